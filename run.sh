@@ -1,0 +1,68 @@
+#!/usr/bin/env bash
+# Orvane: set up, build, test, benchmark and run the demo.
+#   ./run.sh demo              render the built-in Cornell box to cornell.png
+#   ./run.sh test [--sanitize] build and run every test (ASan + UBSan with --sanitize)
+#   ./run.sh bench             build in Release and run the benchmarks
+set -euo pipefail
+cd "$(dirname "$0")"
+ROOT=$(pwd)
+JOBS=$(nproc)
+
+# Debian packages the project builds with (see the table in README.md).
+PACKAGES=(cmake g++ make pkg-config zlib1g-dev libjpeg-dev libpng-dev libopenexr-dev libassimp-dev
+          libgl-dev libglu1-mesa-dev libegl-dev qt6-base-dev libembree-dev
+          libgtest-dev libgmock-dev libbenchmark-dev xvfb)
+
+install_missing() {
+  local missing=()
+  for p in "${PACKAGES[@]}"; do
+    dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q 'install ok installed' || missing+=("$p")
+  done
+  [ ${#missing[@]} -eq 0 ] && return 0
+  echo "run.sh: installing ${missing[*]}" >&2
+  local sudo=""
+  [ "$(id -u)" -eq 0 ] || sudo="sudo"
+  $sudo apt-get update -qq
+  DEBIAN_FRONTEND=noninteractive $sudo apt-get install -y -qq --no-install-recommends "${missing[@]}" >/dev/null
+}
+
+configure_and_build() {  # build-dir build-type extra-cmake-args...
+  local dir=$1 type=$2; shift 2
+  cmake -S "$ROOT" -B "$dir" -DCMAKE_BUILD_TYPE="$type" "$@" >/dev/null
+  cmake --build "$dir" -j "$JOBS"
+}
+
+cmd=${1:-}
+shift || true
+case "$cmd" in
+  test)
+    install_missing
+    if [ "${1:-}" = "--sanitize" ]; then
+      configure_and_build "$ROOT/build-sanitize" RelWithDebInfo -DORV_SANITIZE=ON -DORV_BUILD_BENCH=OFF
+      export ASAN_OPTIONS=detect_leaks=1:abort_on_error=1 UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1
+      ctest --test-dir "$ROOT/build-sanitize" --output-on-failure -j "$JOBS"
+    else
+      configure_and_build "$ROOT/build" RelWithDebInfo
+      ctest --test-dir "$ROOT/build" --output-on-failure -j "$JOBS"
+    fi
+    ;;
+  bench)
+    install_missing
+    configure_and_build "$ROOT/build-release" Release -DORV_BUILD_TESTS=OFF
+    status=0
+    for b in "$ROOT"/build-release/bench/bench_*; do
+      [ -x "$b" ] || continue
+      echo "== $(basename "$b")"
+      "$b" "$@" || status=1
+    done
+    exit $status
+    ;;
+  demo)
+    echo "run.sh demo: the renderer does not exist yet, so there is no demo to run." >&2
+    exit 1
+    ;;
+  *)
+    echo "usage: ./run.sh demo | test [--sanitize] | bench [benchmark options]" >&2
+    exit 2
+    ;;
+esac

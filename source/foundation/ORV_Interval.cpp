@@ -1,0 +1,1 @@
+#include "foundation/ORV_Interval.h"
