@@ -3,14 +3,9 @@
 #include <cmath>
 
 #include "foundation/ORV_Color3.h"
+#include "tests/foundation/ColorTestExpect.h"
 
 namespace {
-
-void ExpectColorNear(const ORV_Color3& actual, const ORV_Color3& expected, float tol) {
-  EXPECT_NEAR(actual.r, expected.r, tol);
-  EXPECT_NEAR(actual.g, expected.g, tol);
-  EXPECT_NEAR(actual.b, expected.b, tol);
-}
 
 TEST(Color3Test, DefaultIsBlackAndLayoutIsThreeFloats) {
   ORV_Color3 c;

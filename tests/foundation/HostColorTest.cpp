@@ -5,14 +5,9 @@
 
 #include "foundation/Orv_HostColor.h"
 #include "foundation/Orv_Photometry.h"
+#include "tests/foundation/ColorTestExpect.h"
 
 namespace {
-
-void ExpectColorNear(const Color& actual, const Color& expected, float tol) {
-  EXPECT_NEAR(actual.r, expected.r, tol);
-  EXPECT_NEAR(actual.g, expected.g, tol);
-  EXPECT_NEAR(actual.b, expected.b, tol);
-}
 
 TEST(HostColorTest, ConversionsCopyChannels) {
   const ORV_Color3 c = Orv_MAXColorToColor3(Color(0.1f, 2.0f, -3.0f));

@@ -4,16 +4,11 @@
 #include <limits>
 
 #include "foundation/Orv_Photometry.h"
+#include "tests/foundation/ColorTestExpect.h"
 
 namespace {
 
 constexpr int N = ORV_SPECTRUM_SAMPLES;
-
-void ExpectColorNear(const ORV_Color3& actual, const ORV_Color3& expected, float tol) {
-  EXPECT_NEAR(actual.r, expected.r, tol);
-  EXPECT_NEAR(actual.g, expected.g, tol);
-  EXPECT_NEAR(actual.b, expected.b, tol);
-}
 
 // The matrix's row sums: XYZ (1, 1, 1) maps to these.
 ORV_Color3 RowSums() {
