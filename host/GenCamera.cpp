@@ -1,0 +1,36 @@
+#include "host/GenCamera.h"
+
+#include "host/INode.h"
+#include "host/ViewExp.h"
+
+void GenCamera::SetFOV(TimeValue, float radians) {
+  if (radians > 0.0f && radians < 3.14159f) m_FOV = radians;
+}
+
+void GenCamera::SetClipRange(float hither, float yon) {
+  if (hither > 0.0f && yon > hither) {
+    m_Hither = hither;
+    m_Yon = yon;
+  }
+}
+
+bool ViewExp::SetFromCamera(INode* cameraNode, TimeValue t) {
+  if (!cameraNode) return false;
+  ObjectState os = cameraNode->EvalWorldState(t);
+  if (!os.obj || os.obj->SuperClassID() != CAMERA_CLASS_ID || os.obj->ClassID() != GenCamera::GetClassID())
+    return false;
+  auto* cam = static_cast<GenCamera*>(os.obj);
+  // The view transform ignores scale: rebuild an orthonormal frame.
+  Matrix3 tm = cameraNode->GetObjectTM(t);
+  Point3 z = Normalize(tm.GetRow(2)), y = tm.GetRow(1);
+  Point3 x = Normalize(CrossProd(y, z));
+  y = CrossProd(z, x);
+  m_AffineTM = Matrix3(x, y, z, tm.GetTrans()).Inverse();
+  m_Persp = !cam->IsOrtho();
+  m_FOV = cam->GetFOV(t);
+  m_OrthoWidth = cam->GetOrthoWidth();
+  m_Hither = cam->GetClipDist(t, CAM_HITHER_CLIP);
+  m_Yon = cam->GetClipDist(t, CAM_YON_CLIP);
+  UpdateProjection();
+  return true;
+}

@@ -1,0 +1,46 @@
+#pragma once
+// Base of everything a scene node can carry (geometry, cameras, lights). An
+// object answers what it is (super-class, Class_ID), whether it renders, whether
+// it converts to other object types, and how long its current state is valid.
+
+#include <string>
+
+#include "host/Class_ID.h"
+#include "host/Interval.h"
+#include "host/ObjectState.h"
+#include "host/ReferenceTarget.h"
+
+// Channels whose validity an object tracks.
+constexpr int TOPO_CHANNEL = 0x01;
+constexpr int GEOM_CHANNEL = 0x02;
+constexpr int TEXMAP_CHANNEL = 0x04;
+constexpr int VERTCOLOR_CHANNEL = 0x80;
+
+class Object : public ReferenceTarget {
+ public:
+  virtual SClass_ID SuperClassID() = 0;
+  virtual Class_ID ClassID() = 0;
+  virtual const char* GetObjectName() { return "Object"; }
+
+  virtual int IsRenderable() { return 0; }
+  virtual int IsParticleSystem() { return 0; }
+  virtual int CanConvertToType(Class_ID) { return 0; }
+  // The object converted to the given type; the object itself when it already
+  // is one; null when it cannot convert. A new object belongs to the caller.
+  virtual Object* ConvertToType(TimeValue, Class_ID) { return nullptr; }
+
+  // The object as it stands at t (pipelines evaluate their stack here).
+  virtual ObjectState Eval(TimeValue) { return ObjectState(this); }
+  // How long the object's state at t stays valid: the intersection of its
+  // channels' validities.
+  virtual Interval ObjectValidity(TimeValue t);
+  // Narrows (or sets, for an infinite interval) one channel's validity.
+  void UpdateValidity(int channel, Interval iv);
+  Interval ChannelValidity(int channel) const;
+
+ private:
+  Interval m_TopoValid = FOREVER();
+  Interval m_GeomValid = FOREVER();
+  Interval m_TexValid = FOREVER();
+  Interval m_VCValid = FOREVER();
+};
