@@ -1,0 +1,61 @@
+#pragma once
+// ORV_Instance: the environment's model of one scene object.
+//
+// Contract: owns its surfaces (one per material id and smoothing group) and
+// its patches (entry i is the patch of mesh face i) and deletes them in
+// FreeMemory, patches first. m_NumElements counts the instance's leaf
+// elements and is kept by whoever creates or deletes elements. The object
+// reference belongs to the host implementation.
+
+#include <cstdint>
+
+#include "foundation/ORV_BoundBox.h"
+#include "foundation/ORV_Matrix4.h"
+#include "foundation/ORV_MemoryPool.h"
+#include "foundation/ORV_String.h"
+#include "foundation/ORV_Table.h"
+
+class ORV_Environment;
+class ORV_ObjectRef;
+class ORV_Patch;
+class ORV_Surface;
+class ORV_System;
+
+// Bit of ORV_Instance::m_State: the host object changed since the build.
+inline constexpr uint8_t ORV_INSTANCE_CHANGED = 2;
+
+class ORV_Instance {
+  ORV_POOLED_CLASS(ORV_Instance)
+
+  explicit ORV_Instance(ORV_Environment* environment) : m_Environment(environment) {}
+  ~ORV_Instance() { FreeMemory(); }
+  ORV_Instance(const ORV_Instance&) = delete;
+  ORV_Instance& operator=(const ORV_Instance&) = delete;
+
+  ORV_Environment* GetEnvironment() const { return m_Environment; }
+  ORV_System* GetSystem() const;
+
+  // The first surface with both keys, or null.
+  ORV_Surface* GetSurface(uint32_t materialID, uint32_t smoothGroup) const;
+  // A new surface with those keys, appended (no duplicate check). The caller
+  // counts it. Null when no memory is left.
+  ORV_Surface* CreateSurface(uint32_t materialID, uint32_t smoothGroup);
+
+  // Deletes every patch (with its elements), then every surface (with its
+  // vertices and edges); clears both tables and m_NumElements. The
+  // environment's counters are the caller's to adjust.
+  void FreeMemory();
+
+  ORV_Environment* m_Environment = nullptr;
+  ORV_String m_Name;
+  ORV_Table<ORV_Surface*> m_Surfaces;
+  ORV_Table<ORV_Patch*> m_Patches;
+  ORV_BoundBox m_Bound;
+  ORV_Matrix4 m_WorldToObject;
+  ORV_Matrix4 m_NormalTransform;
+  ORV_ObjectRef* m_ObjectRef = nullptr;
+  uint32_t m_Reserved = 0;
+  int32_t m_NumElements = 0;
+  uint8_t m_State = 0;
+  uint8_t m_Flags = 0;
+};

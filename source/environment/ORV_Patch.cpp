@@ -1,0 +1,105 @@
+#include "environment/ORV_Patch.h"
+
+#include "environment/ORV_Element.h"
+#include "environment/ORV_Surface.h"
+#include "environment/ORV_TriangleSampling.h"
+#include "environment/ORV_Vertex.h"
+#include "foundation/Orv_Triangle.h"
+
+ORV_POOLED_CLASS_POOL(ORV_Patch);
+
+ORV_Instance* ORV_Patch::GetInstance() const { return m_Surface ? m_Surface->GetInstance() : nullptr; }
+
+ORV_Environment* ORV_Patch::GetEnvironment() const { return m_Surface ? m_Surface->GetEnvironment() : nullptr; }
+
+ORV_System* ORV_Patch::GetSystem() const { return m_Surface ? m_Surface->GetSystem() : nullptr; }
+
+void ORV_Patch::Setup(ORV_Vertex* a, ORV_Vertex* b, ORV_Vertex* c) {
+  m_Vertex[0] = a;
+  m_Vertex[1] = b;
+  m_Vertex[2] = c;
+  if (!a || !b || !c) return;
+  const ORV_Vector3 n = (b->m_Position - a->m_Position) ^ (c->m_Position - a->m_Position);
+  m_Area = 0.5f * n.Magnitude();
+  if (!(m_Area >= ORV_DEAD_AREA)) m_Area = static_cast<float>(ORV_DEAD_AREA);
+  ORV_Element* e = new ORV_Element(this);
+  if (!e) return;
+  e->SetCorners(a, b, c);
+  e->m_Area = m_Area;
+  m_Elements.Append(e);
+}
+
+bool ORV_Patch::CheckExclusion(const char* name) const {
+  return m_Surface && m_Surface->m_Exclusion.ExcludeObject(name);
+}
+
+bool ORV_Patch::PlaneIntersect(const ORV_Ray& ray, float& t) const {
+  const ORV_Vector3 n = m_Vertex[0]->m_Normal * ORV_CENTERBC.x + m_Vertex[1]->m_Normal * ORV_CENTERBC.y +
+                        m_Vertex[2]->m_Normal * ORV_CENTERBC.z;
+  const float facing = n % ray.m_Direction;
+  if (!(facing < 0.0f)) return false;
+  t = -((n % ray.m_Origin) - (n % m_Vertex[0]->m_Position)) / facing;
+  return t >= 0.0f;
+}
+
+ORV_Vector3 ORV_Patch::UVPoint(float u, float v) const { return Orv_TriangleUVPoint(m_Vertex, u, v); }
+
+ORV_Vector3 ORV_Patch::GetRandomSample() const { return Orv_TriangleRandomSample(m_Vertex); }
+
+int ORV_Patch::GetElementIndex(const ORV_Vector3& p) const {
+  const int count = m_Elements.Count();
+  if (count <= 1) return count - 1;
+  for (int i = 0; i < count; ++i) {
+    const ORV_Element* e = m_Elements[i];
+    if (!e || !e->m_Vertex[0] || !e->m_Vertex[1] || !e->m_Vertex[2]) continue;
+    if (Orv_ValidBaryCoords(
+            Orv_BaryCoords(e->m_Vertex[0]->m_Position, e->m_Vertex[1]->m_Position, e->m_Vertex[2]->m_Position, p)))
+      return i;
+  }
+  return -1;
+}
+
+ORV_Element* ORV_Patch::GetPatchElement(const ORV_Vector3& p) const {
+  const int i = GetElementIndex(p);
+  return i < 0 ? nullptr : m_Elements[i];
+}
+
+void ORV_Patch::AddElement(ORV_Element* e) {
+  if (m_Elements.Find(e) >= 0) return;
+  e->m_Patch = this;
+  m_Elements.Append(e);
+}
+
+void ORV_Patch::ReplaceElement(ORV_Element* old, ORV_Element* e) {
+  e->m_Patch = this;
+  const int i = m_Elements.Find(old);
+  if (i < 0)
+    m_Elements.Append(e);
+  else
+    m_Elements[i] = e;
+}
+
+void ORV_Patch::RemoveElement(ORV_Element* e) {
+  const int i = m_Elements.Find(e);
+  if (i >= 0) m_Elements.Delete(i, 1);
+}
+
+void ORV_Patch::FreeElements() {
+  for (ORV_Element* e : m_Elements) delete e;
+  m_Elements.Clear();
+}
+
+ORV_Color3 ORV_Patch::GetSmoothRadiance(const ORV_Vector3& bc) const {
+  const ORV_Vertex* const* p = m_Vertex;
+  if (!p[0] || !p[1] || !p[2]) return {};
+  if (m_Elements.Count() <= 1)
+    return p[0]->GetAdjustedExitance(true, true) * bc.x + p[1]->GetAdjustedExitance(true, true) * bc.y +
+           p[2]->GetAdjustedExitance(true, true) * bc.z;
+  const ORV_Vector3 point = p[0]->m_Position * bc.x + p[1]->m_Position * bc.y + p[2]->m_Position * bc.z;
+  const ORV_Element* e = GetPatchElement(point);
+  if (!e || e->m_Patch != this || !e->m_Vertex[0] || !e->m_Vertex[1] || !e->m_Vertex[2]) return {};
+  const ORV_Vertex* const* v = e->m_Vertex;
+  const ORV_Vector3 b = Orv_BaryCoords(v[0]->m_Position, v[1]->m_Position, v[2]->m_Position, point);
+  return v[0]->GetAdjustedExitance(true, true) * b.x + v[1]->GetAdjustedExitance(true, true) * b.y +
+         v[2]->GetAdjustedExitance(true, true) * b.z;
+}

@@ -1,0 +1,66 @@
+#pragma once
+// ORV_Vertex: a mesh vertex of one surface, where light accumulates.
+//
+// Contract: m_Edges lists, once each, exactly the leaf edges that end at the
+// vertex. m_Exitance is the light arriving before the vertex's reflectance
+// m_Color is applied. The owning surface creates and deletes vertices; they
+// never move.
+
+#include "foundation/ORV_Color3.h"
+#include "foundation/ORV_PackedColor.h"
+#include "foundation/ORV_MemoryPool.h"
+#include "foundation/ORV_Table.h"
+#include "foundation/ORV_Vector3.h"
+
+class ORV_Edge;
+class ORV_Element;
+class ORV_Environment;
+class ORV_Instance;
+class ORV_Patch;
+class ORV_Surface;
+class ORV_System;
+
+class ORV_Vertex {
+  ORV_POOLED_CLASS(ORV_Vertex)
+
+  // The position stays unset.
+  explicit ORV_Vertex(ORV_Surface* surface) : m_Surface(surface) {}
+  ORV_Vertex(const ORV_Vector3& p, ORV_Surface* surface) : m_Position(p), m_Surface(surface) {}
+  ORV_Vertex(const ORV_Vertex&) = delete;
+  ORV_Vertex& operator=(const ORV_Vertex&) = delete;
+
+  ORV_Surface* GetSurface() const { return m_Surface; }
+  ORV_Instance* GetInstance() const;
+  ORV_Environment* GetEnvironment() const;
+  ORV_System* GetSystem() const;
+
+  // Appends e unless listed.
+  void AddEdge(ORV_Edge* e);
+  // e takes old's place; when e is listed already old is only removed (an
+  // edge is never listed twice); when old is not listed e is added.
+  void ReplaceEdge(ORV_Edge* old, ORV_Edge* e);
+  // Removes e when listed.
+  void RemoveEdge(ORV_Edge* e);
+  // Removes e from the split family of every edge of the vertex.
+  void RemoveElement(ORV_Element* e);
+
+  // Number of distinct live elements around the vertex.
+  int GetNumElements();
+  // Every element listed on the vertex's edges, once each (list is cleared first).
+  void GetElementList(ORV_Table<ORV_Element*>& list) const;
+  // The patches of those elements, once each (list is cleared first).
+  void GetPatchList(ORV_Table<ORV_Patch*>& list) const;
+
+  // The vertex's output colour: exitance, plus the ambient term when the
+  // system uses ambience; when adjust, normalised by the environment's maximum
+  // intensity and gamma-corrected as the system's output settings ask; unless
+  // raw, multiplied by the vertex reflectance.
+  ORV_Color3 GetAdjustedExitance(bool adjust, bool raw) const;
+
+  ORV_Vector3 m_Position;
+  ORV_Vector3 m_Normal{1.0f, 0.0f, 0.0f};
+  ORV_Color3 m_Exitance;
+  ORV_PackedColor m_Color;
+  ORV_Table<ORV_Edge*> m_Edges;
+  ORV_Surface* m_Surface = nullptr;
+};
