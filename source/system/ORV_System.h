@@ -1,0 +1,252 @@
+#pragma once
+// ORV_System: the one object that owns everything a calculation needs: every
+// user setting, the run-time state of the render cycle and of the solution,
+// the registered modules and the current selection among them, the ray tracer
+// worker, the list of dialog windows to repaint and the host interface
+// implementation. Exactly one instance serves the library, orv_SharedSystem
+// (reached through Orv_GetSharedSystem); tests may build their own.
+//
+// Settings are public members, read and written directly by the panels,
+// presets, scene file and script commands. The system reaches the host only
+// through its ORV_HostInterface, installed with SetHostInterface.
+//
+// Locks: the solve lock guards the on-demand solve of FindRadiance, the render
+// lock the render-cycle state, the trace lock the ray tracer during queries,
+// the environment lock the structure of the environment. When two are held
+// they are taken render before environment, and solve before environment or
+// trace. All four are re-entrant for the owning thread.
+
+#include <atomic>
+#include <cstdint>
+
+#include "foundation/ORV_Color3.h"
+#include "foundation/ORV_Matrix4.h"
+#include "foundation/ORV_NameTable.h"
+#include "foundation/ORV_String.h"
+#include "foundation/ORV_Table.h"
+#include "modules/ORV_ModuleManager.h"
+#include "platform/ORV_CriticalSection.h"
+#include "platform/ORV_WindowHandle.h"
+#include "system/ORV_HostInterface.h"
+
+class ORV_Environment;
+class ORV_Module;
+class ORV_Patch;
+class ORV_RayAccel;
+class ORV_SolverContext;
+class RendContext;
+class RenderGlobalContext;
+
+class ORV_System {
+ public:
+  ORV_System();
+  ~ORV_System();
+  ORV_System(const ORV_System&) = delete;
+  ORV_System& operator=(const ORV_System&) = delete;
+
+  // Installs the host interface implementation. The system takes ownership:
+  // it deletes the previous implementation at once and the last one in its
+  // destructor. Null leaves the system without a host; then the forwarding
+  // operations do nothing and answer 0, false or null (GetTicksPerFrame 1),
+  // and a render cycle cannot begin.
+  void SetHostInterface(ORV_HostInterface* host);
+  ORV_HostInterface* GetHostInterface() const { return m_HostInterface; }
+
+  // The owned environment; never null.
+  ORV_Environment* GetEnvironment() const { return m_Environment; }
+  ORV_ModuleManager* GetModuleManager() { return &m_ModuleManager; }
+
+  // Master switches.
+  bool GetEnableOrvane() const { return m_EnableOrvane; }
+  // Stores the switch and repaints the dialogs; with updateLight also adds the
+  // global illumination light to the scene (enable) or removes it.
+  void SetEnableOrvane(bool enable, bool updateLight);
+  bool GetEnableRadiosity() const { return m_EnableRadiosity; }
+  void SetEnableRadiosity(bool enable);
+
+  void SetRunning(bool running) { m_Running = running; }
+  bool IsRunning() const { return m_Running; }
+  bool IsSystemActive() const { return m_RenderActive != 0; }
+  // The host's current time divided by its ticks per frame (toward zero).
+  int32_t GetCurrentFrame();
+
+  // Repaints every registered dialog window (the argument is not used).
+  void UpdateDialogs(ORV_WindowHandle window = nullptr);
+  // Adds a window to, or removes it from, the windows UpdateDialogs repaints.
+  void AddDialog(ORV_WindowHandle window);
+  void RemoveDialog(ORV_WindowHandle window);
+  // The windows UpdateDialogs repaints, in registration order.
+  ORV_Table<ORV_WindowHandle> GetDialogs();
+
+  // Forgets the solution and the render-cycle state and deletes the
+  // environment's contents.
+  void Reset();
+  // Keeps the meshes and clears the light energy: every vertex's exitance and
+  // every patch's unsent energy; the next calculation re-initialises the
+  // energy on the existing meshes.
+  void ResetIllumination();
+
+  // The render cycle: RenderBegin, then per frame FrameBegin and any number of
+  // FindRadiance queries, then RenderEnd. flags is not used.
+  void RenderBegin(int32_t time, uint32_t flags);
+  void FrameBegin(int32_t time, const RendContext* rc, RenderGlobalContext* rgc);
+  void RenderEnd(int32_t time);
+  // Answers one radiance query into context.m_Radiance (black first). False,
+  // with black, when the query's time is not the current frame. The first
+  // query of a frame solves every active solver that is not up to date, on the
+  // querying thread, while other querying threads wait.
+  bool FindRadiance(ORV_SolverContext& context);
+
+  // Closes the ray tracer, when there is one.
+  void CloseRayTracer();
+
+  // Module registration and selection.
+  bool RegisterModule(ORV_Module* module);
+  void RemoveAllModules();
+  void SetDistributionModule(int index);
+  void SetDistributionModule(uint32_t classID, uint32_t type);
+  void SetRayAccelModule(int index);
+  void SetRayAccelModule(uint32_t classID, uint32_t type);
+
+  // Forwarding operations to the host interface implementation.
+  ORV_WindowHandle GetRootWindow();
+  void SystemRegisterDialog(ORV_WindowHandle window);
+  void SystemUnRegisterDialog(ORV_WindowHandle window);
+  void DisableKeyboardShortcuts();
+  void EnableKeyboardShortcuts();
+  int32_t GetSystemTime();
+  int32_t GetTicksPerFrame();
+  uint8_t ValidateEnvironment(int32_t time);
+  void AddStandardLights();
+  void UpdateSystemView(int32_t width, int32_t height);
+  bool UpdateVertexColors(int32_t time, bool requested);
+  void RemoveAllVertexColors();
+  bool DispatchMessages();
+  void SetupGlobalIllumLight();
+  void RemoveGlobalIllumLight();
+  float ConvertSystemMetric(float value);
+
+  // Locks.
+  ORV_CriticalSection m_SolveLock;
+  ORV_CriticalSection m_RenderLock;
+  ORV_CriticalSection m_TraceLock;
+  ORV_CriticalSection m_EnvironmentLock;
+
+  // Master switches.
+  bool m_EnableOrvane = false;
+  bool m_EnableRadiosity = true;
+  bool m_ContinueCalculations = false;
+
+  // Calculation settings.
+  int32_t m_MaxSteps = 1000;
+  float m_StopConvergence = 0.1f;
+  bool m_UseConvergence = true;
+  bool m_UseAmbience = false;
+  bool m_UseGamma = true;
+  float m_Gamma = 2.2f;
+  bool m_NormalizeOutput = false;
+  bool m_ExcludeParticles = true;
+  bool m_PreviewUpdate = true;
+  int32_t m_UpdateSteps = 3;
+  bool m_AutoVertexColors = false;
+  bool m_StandardLights = true;
+  bool m_ValidateGeometry = true;
+  bool m_ReservedSceneFlag = false;
+
+  // Meshing settings.
+  bool m_DoMeshing = false;
+  bool m_UseMinSubs = false;
+  int32_t m_MinSubdivisions = 1;
+  bool m_UseMaxArea = false;
+  float m_MaxSurfaceArea = 1000.0f;
+  bool m_DoAdaptiveMeshing = true;
+  float m_AdaptiveTolerance = 0.1f;
+  float m_MinSurfaceArea = 10.0f;
+  bool m_AdaptiveDirectOnly = true;
+
+  // Distribution settings. m_Distribution: bit 1 shoots direct energy, bit 2
+  // indirect (reflected) energy.
+  uint8_t m_Distribution = 3;
+  bool m_UsePriorityList = true;
+  bool m_UseOnlyPriority = false;
+  ORV_NameTable m_PriorityList;
+  ORV_NameTable m_GlobalExclude;  // exclude mode
+
+  // Specular settings. m_SpecularDecay: 0 none, 1 inverse, 2 inverse square.
+  bool m_DoSpecular = false;
+  int32_t m_SpecularLimit = 5;
+  int32_t m_SpecularSamples = 1;
+  int32_t m_SpecularDecay = 0;
+  bool m_SpecularDirectOnly = true;
+
+  // Import and export of solutions during rendering.
+  bool m_ImportSolution = false;
+  ORV_String m_ImportFile;
+  bool m_ExportSolution = false;
+  ORV_String m_ExportFile;
+
+  // Preview options. m_FrontShading is a 1-based index into the front-shading
+  // methods, m_BackShading a 0-based one into the back-shading methods.
+  bool m_ShowSourcePatch = true;
+  bool m_OverlayWireframe = false;
+  uint8_t m_FrontShading = 2;
+  uint8_t m_BackShading = 0;
+  bool m_ShowSolution = true;
+
+  // Preview view state, filled from the host's active viewport.
+  ORV_Matrix4 m_ViewProjection{true};
+  ORV_Matrix4 m_ViewMatrix{true};
+  ORV_Matrix4 m_ViewNormalMatrix{true};
+  float m_ViewFov = 42.0f / 57.2952f;  // radians
+  float m_ViewFovDegrees = 42.0f;
+  float m_ViewAspect = 1.0f;     // width / height
+  float m_ViewInvAspect = 1.0f;  // height / width
+  float m_ViewNear = 1.0f;
+  float m_ViewFar = 1000.0f;
+  bool m_ViewPerspective = true;
+  float m_ViewFocalDistance = 1.0f;
+
+  // Run-time state.
+  // The three members other threads read while the render thread writes them
+  // are atomic.
+  std::atomic<int32_t> m_CurrentTime{-1};  // host time of the frame being rendered; -1 when none
+  std::atomic<int32_t> m_RenderActive{0};  // 1 between a successful RenderBegin and RenderEnd
+  std::atomic<bool> m_Running{false};      // a calculation is running
+  int32_t m_SolutionFrame = -1;
+  int32_t m_SolutionTime = 0;
+  bool m_SolutionReady = false;
+  int32_t m_CalculationTime = 0;  // clock ticks, accumulated over continued calculations
+  int32_t m_StepsDone = 0;
+  float m_Convergence = 0.0f;  // remaining unsent fraction of the initial energy
+  float m_TotalUnsent = 0.0f;
+  ORV_Patch* m_Shooter = nullptr;
+  ORV_Color3 m_SourceEnergy;
+  int32_t m_StartClock = 0;
+  bool m_IlluminationReset = false;
+  ORV_String m_LogText;
+  ORV_String m_ErrorText;
+  bool m_HostFlag = false;
+
+  // Module selection: the selected modules (not owned) and the ray tracer
+  // worker of the selected ray accelerator (owned, ended with DeleteThis).
+  ORV_Module* m_DistributionModule = nullptr;
+  ORV_Module* m_RayAccelModule = nullptr;
+  ORV_RayAccel* m_RayTracer = nullptr;
+
+ private:
+  // Makes module the selected ray accelerator; on a change replaces the ray
+  // tracer by a new worker of the module.
+  void SelectRayAccel(ORV_Module* module);
+
+  ORV_Environment* m_Environment;     // owned
+  ORV_CriticalSection m_DialogLock;  // guards m_Dialogs
+  ORV_Table<ORV_WindowHandle> m_Dialogs;
+  ORV_ModuleManager m_ModuleManager;
+  ORV_HostInterface* m_HostInterface = nullptr;
+};
+
+// The library's one system.
+extern ORV_System orv_SharedSystem;
+
+// The address of orv_SharedSystem.
+ORV_System* Orv_GetSharedSystem();
