@@ -1,0 +1,3 @@
+#include "foundation/ORV_FaceRef.h"
+
+ORV_POOLED_CLASS_POOL(ORV_FaceRef);
