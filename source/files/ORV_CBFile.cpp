@@ -518,7 +518,9 @@ bool ORV_CBFile::ReadStream(void* dest, int32_t n) {
 // Makes sure the next n bytes lie in the current chunk, loading the next
 // chunk when they do not (or noting that the block is unstaged).
 bool ORV_CBFile::EnsureWhole(int32_t n) {
-  if (!m_File || m_Mode != ORV_CBFILE_READ || n < 0) return Fail();
+  // A read on a writer is refused without spoiling what is being written.
+  if (!m_File || m_Mode != ORV_CBFILE_READ) return false;
+  if (n < 0) return Fail();
   if (m_Unstaged[m_Depth] || static_cast<int64_t>(m_BufferPos) + n <= m_BufferSize) return true;
   switch (ReadChunk()) {
     case 1:
@@ -542,7 +544,8 @@ bool ORV_CBFile::ReadFromChunk(void* dest, int32_t n) {
 
 bool ORV_CBFile::BufferRead(void* dest, int32_t n) {
   if (n == 0) return m_File && m_Mode == ORV_CBFILE_READ;
-  if (!dest || !EnsureWhole(n)) return Fail();
+  if (!EnsureWhole(n)) return false;
+  if (!dest) return Fail();
   return m_Unstaged[m_Depth] ? ReadStream(dest, n) : ReadFromChunk(dest, n);
 }
 
