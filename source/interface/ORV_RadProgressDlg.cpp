@@ -15,16 +15,6 @@ namespace {
 
 constexpr const char* kNone = "[None]";
 
-// The one place the dialog reaches the system's environment.
-template <typename System>
-ORV_Environment* EnvironmentOf(System* system) {
-  if constexpr (requires { system->GetEnvironment(); }) {
-    return system ? system->GetEnvironment() : nullptr;
-  } else {
-    return nullptr;
-  }
-}
-
 }  // namespace
 
 void Orv_FormatDialogFloat(char* buffer, unsigned int size, float value) {
@@ -235,7 +225,7 @@ void ORV_RadProgressDlg::SetTime(int id, long milliseconds) {
 }
 
 void ORV_RadProgressDlg::ShowEnvironmentCounts() {
-  const ORV_Environment* environment = EnvironmentOf(m_System);
+  const ORV_Environment* environment = m_System->GetEnvironment();
   SetNumber(ORV_IDC_RAD_OBJECTS, environment ? environment->NumInstances() : 0);
   SetNumber(ORV_IDC_RAD_SURFACES, environment ? environment->NumSurfaces() : 0);
   SetNumber(ORV_IDC_RAD_PATCHES, environment ? environment->NumPatches() : 0);

@@ -8,6 +8,8 @@
 
 #include "ProgressTestDoubles.h"
 #include "environment/ORV_Environment.h"
+#include "environment/ORV_Instance.h"
+#include "environment/ORV_Patch.h"
 #include "interface/ORV_RadProgressDlg.h"
 #include "interface/ORV_TerminalProgressView.h"
 #include "modules/ORV_RayAccel.h"
@@ -177,6 +179,42 @@ TEST_F(RadProgressDlgTest, StatisticsReportShowsCountsAndElapsedTime) {
   EXPECT_EQ(view.Text(ORV_IDC_RAD_OBJECTS), "0");
   EXPECT_EQ(view.Text(ORV_IDC_RAD_VERTICES), "0");
   EXPECT_FALSE(view.Has(ORV_IDC_RAD_STEPS)) << "only counts and time";
+}
+
+TEST_F(RadProgressDlgTest, CountsAndSourceComeFromTheEnvironment) {
+  ORV_Environment* environment = m_System.GetEnvironment();
+  ASSERT_NE(environment, nullptr);
+  auto* instance = new ORV_Instance(environment);
+  instance->m_Name = "Box01";
+  ORV_Surface* surface = instance->CreateSurface(0, 0);
+  for (int i = 0; i < 3; ++i) instance->m_Patches.Append(new ORV_Patch(surface));
+  environment->m_Instances.Append(instance);
+  environment->m_NumInstances = 1;
+  environment->m_NumSurfaces = 2;
+  environment->m_NumPatches = 3;
+  environment->m_NumElements = 40;
+  environment->m_NumVertices = 5;
+
+  ORV_ViewRecord& view = Open();
+  EXPECT_EQ(view.Text(ORV_IDC_RAD_OBJECTS), "1");
+  EXPECT_EQ(view.Text(ORV_IDC_RAD_SURFACES), "2");
+  EXPECT_EQ(view.Text(ORV_IDC_RAD_PATCHES), "3");
+  EXPECT_EQ(view.Text(ORV_IDC_RAD_ELEMENTS), "40");
+  EXPECT_EQ(view.Text(ORV_IDC_RAD_VERTICES), "5");
+
+  environment->m_NumElements = 160;
+  m_Dlg.UpdateStats();
+  EXPECT_EQ(view.Text(ORV_IDC_RAD_ELEMENTS), "160");
+
+  m_System.m_Shooter = instance->m_Patches[2];
+  m_Dlg.UpdateProgress();
+  EXPECT_EQ(view.Text(ORV_IDC_RAD_SOURCEOBJECT), "Box01");
+  EXPECT_EQ(view.Text(ORV_IDC_RAD_SOURCEPATCH), "2");
+  m_System.m_Shooter = nullptr;
+  m_Dlg.UpdateProgress();
+  EXPECT_EQ(view.Text(ORV_IDC_RAD_SOURCEOBJECT), "[None]");
+  EXPECT_EQ(view.Text(ORV_IDC_RAD_SOURCEPATCH), "[None]");
+  environment->DeleteEnvironment();
 }
 
 TEST_F(RadProgressDlgTest, StatusAndSourceObjectTexts) {
