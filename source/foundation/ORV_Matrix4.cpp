@@ -258,9 +258,11 @@ void ORV_Matrix4::Invert() {
   }
   double det = Determinant(m_Value);
   if (det == 0.0) return;
+  // Adding +0 turns the -0 of negated zero cofactors into +0, so that an
+  // inverse with identity values compares bitwise equal in CheckFlags.
   float inv[4][4];
   for (int i = 0; i < 4; ++i)
-    for (int j = 0; j < 4; ++j) inv[i][j] = static_cast<float>(Cofactor(m_Value, j, i) / det);
+    for (int j = 0; j < 4; ++j) inv[i][j] = static_cast<float>(Cofactor(m_Value, j, i) / det) + 0.0f;
   std::memcpy(m_Value, inv, sizeof(m_Value));
   m_Flags &= static_cast<uint8_t>(~ORV_MATRIX4_IDENTITY);
 }
