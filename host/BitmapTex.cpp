@@ -1,0 +1,82 @@
+#include "host/BitmapTex.h"
+
+#include <cmath>
+#include <filesystem>
+
+#include "host/Interface.h"
+#include "host/ShadeContext.h"
+
+namespace fs = std::filesystem;
+
+void BitmapTex::SetMapName(const std::string& name) {
+  m_MapName = name;
+  m_Image = HostImage();
+  m_Tried = false;
+}
+
+std::string BitmapTex::FindMapFile() const {
+  if (m_MapName.empty()) return {};
+  std::error_code ec;
+  // Names written on other systems may use backslashes.
+  std::string name = m_MapName;
+  for (char& c : name)
+    if (c == '\\') c = '/';
+  if (fs::is_regular_file(name, ec)) return name;
+  fs::path leaf = fs::path(name).filename();
+  if (leaf.empty()) return {};
+  Interface* ip = GetCOREInterface();
+  for (int i = 0; i < ip->GetMapDirCount(); ++i) {
+    fs::path candidate = fs::path(ip->GetMapDir(i)) / leaf;
+    if (fs::is_regular_file(candidate, ec)) return candidate.string();
+  }
+  return {};
+}
+
+bool BitmapTex::LoadMap(std::string* error) {
+  m_Tried = true;
+  std::string path = FindMapFile(), err;
+  if (path.empty()) {
+    if (error) *error = "map file \"" + m_MapName + "\" not found";
+    return false;
+  }
+  if (!LoadImageFile(path, m_Image, err)) {
+    if (error) *error = err;
+    return false;
+  }
+  return true;
+}
+
+void BitmapTex::SetImage(HostImage image) {
+  m_Image = std::move(image);
+  m_Tried = true;
+}
+
+AColor BitmapTex::Sample(float u, float v) const {
+  if (m_Image.Empty()) return AColor(0, 0, 0, 0);
+  const int w = m_Image.width, h = m_Image.height;
+  u = u * m_TileU + m_OffU;
+  v = v * m_TileV + m_OffV;
+  if (!std::isfinite(u) || !std::isfinite(v)) return AColor(0, 0, 0, 0);
+  u -= std::floor(u);
+  v -= std::floor(v);
+  float x = u * float(w) - 0.5f, y = (1.0f - v) * float(h) - 0.5f;
+  int x0 = int(std::floor(x)), y0 = int(std::floor(y));
+  float fx = x - float(x0), fy = y - float(y0);
+  auto texel = [&](int xi, int yi) {
+    xi = ((xi % w) + w) % w;
+    yi = ((yi % h) + h) % h;
+    const float* p = &m_Image.rgba[(size_t(yi) * size_t(w) + size_t(xi)) * 4];
+    return AColor(p[0], p[1], p[2], p[3]);
+  };
+  AColor a = texel(x0, y0) * ((1 - fx) * (1 - fy)) + texel(x0 + 1, y0) * (fx * (1 - fy)) +
+             texel(x0, y0 + 1) * ((1 - fx) * fy) + texel(x0 + 1, y0 + 1) * (fx * fy);
+  return a;
+}
+
+AColor BitmapTex::EvalColor(ShadeContext& sc) {
+  if (!m_Tried) LoadMap();
+  Point3 uvw = sc.UVW(GetMapChannel());
+  AColor c = Sample(uvw.x, uvw.y);
+  // Premultiply so that compositing over a colour is rgb + (1 - alpha) colour.
+  return AColor(c.r * c.a, c.g * c.a, c.b * c.a, c.a);
+}

@@ -1,0 +1,20 @@
+#pragma once
+// Reading texture images: PNG (libpng) and JPEG (libjpeg) files into linear
+// arrays of RGBA floats in [0, 1], top row first. Reading never throws: a
+// missing, unreadable, oversized or malformed file gives false and a message.
+
+#include <string>
+#include <vector>
+
+struct HostImage {
+  int width = 0, height = 0;
+  std::vector<float> rgba;  // width * height * 4
+  bool Empty() const { return width <= 0 || height <= 0; }
+};
+
+// Largest image accepted (pixels), so that a hostile header cannot make the
+// host allocate without bound.
+constexpr long long kMaxImagePixels = 1LL << 27;
+
+// Chooses the reader by the file's signature, not its name.
+bool LoadImageFile(const std::string& path, HostImage& image, std::string& error);
