@@ -172,12 +172,15 @@ void ORV_TerminalProgressView::Changed() {
 void ORV_TerminalProgressView::Show(const std::string& line) {
   if (m_IsTerminal) {
     // Cut to the width so the line never wraps (a wrapped line cannot be
-    // rewritten with "\r"), and blank what is left of a longer previous one.
+    // rewritten with "\r"), and blank what is left of a longer previous one;
+    // the first line of a view blanks the whole width, since another view may
+    // have left its line there.
     std::string text = line;
     const size_t columns = m_Width > 1 ? static_cast<size_t>(m_Width - 1) : 1;
     if (text.size() > columns) text.resize(columns);
     const size_t shown = text.size();
-    if (shown < m_LastLength) text.append(m_LastLength - shown, ' ');
+    const size_t cover = m_Written ? m_LastLength : columns;
+    if (shown < cover) text.append(cover - shown, ' ');
     fputc('\r', m_Out);
     fputs(text.c_str(), m_Out);
     m_LastLength = shown;

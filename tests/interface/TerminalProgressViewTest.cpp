@@ -142,12 +142,15 @@ TEST(TerminalProgressView, TerminalRewritesOneLineInPlaceAndEndsItOnClose) {
   ORV_TerminalProgressView view(out.File(), true, false, 40, clock.Function());
   view.Open(ORV_IDD_PROGRESS, "", nullptr, nullptr);
   view.SetItemText(ORV_IDC_PROGRESS_TITLE1, "Ray Trace Acceleration");
-  EXPECT_EQ(out.Text(), "\rRay Trace Acceleration | 0%");
+  // The first line blanks the whole width (less one column) of what another
+  // view may have left.
+  const std::string first = "Ray Trace Acceleration | 0%";
+  EXPECT_EQ(out.Text(), "\r" + first + std::string(39 - first.size(), ' '));
 
   // A new title is shown at once; a percent change only after the interval.
   view.SetItemText(ORV_IDC_PROGRESS_TITLE1, "Grid");
   // Padded over what is left of the longer line.
-  EXPECT_EQ(out.Text().substr(28), "\rGrid | 0%" + std::string(27 - 9, ' '));
+  EXPECT_EQ(out.Text().substr(40), "\rGrid | 0%" + std::string(first.size() - 9, ' '));
   view.SetProgressPos(ORV_IDC_PROGRESS_BAR, 10);
   EXPECT_EQ(out.Text().find("10%"), std::string::npos);
   clock.now += ORV_TerminalProgressView::ORV_INPLACE_INTERVAL;
