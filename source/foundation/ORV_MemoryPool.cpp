@@ -53,7 +53,7 @@ void* ORV_MemoryPool::NewAligned(uint32_t size, uint32_t alignment) {
     block = m_Head;
   } else if (m_Head && Serves(m_Head->m_Hint, wanted, alignment)) {
     block = m_Head->m_Hint;
-  } else {
+  } else if (m_FreeSlots > 0) {
     int examined = 0;
     for (BlockHeader* b = m_Head; b && examined < ORV_POOL_SEARCHLIMIT; b = b->m_Next, ++examined) {
       if (Serves(b, wanted, alignment)) {
@@ -74,11 +74,13 @@ void* ORV_MemoryPool::NewAligned(uint32_t size, uint32_t alignment) {
     }
     block->m_Next = m_Head;
     m_Head = block;
+    m_FreeSlots += block->m_SlotCount;
   }
 
   char* slot = SlotArea(block) + static_cast<size_t>(block->m_FirstFree) * block->m_SlotSize;
   block->m_FirstFree = ReadIndex(slot);
   ++block->m_Used;
+  --m_FreeSlots;
   return slot;
 }
 
@@ -141,6 +143,7 @@ void ORV_MemoryPool::Free(void* pointer) {
   if (!block) return;
 
   --block->m_Used;
+  ++m_FreeSlots;
   WriteIndex(p, block->m_FirstFree);
   block->m_FirstFree = static_cast<uint16_t>((p - SlotArea(block)) / block->m_SlotSize);
 
@@ -165,6 +168,7 @@ void ORV_MemoryPool::ReleaseBlock(BlockHeader* block) {
   }
   if (m_Head && (m_Head->m_Hint == nullptr || m_Head->m_Hint == block)) m_Head->m_Hint = next;
   if (!m_Head) m_MixedSizes = false;
+  m_FreeSlots -= block->m_SlotCount;
   ::operator delete(block, std::align_val_t(ORV_POOL_MAXALIGN));
 }
 
@@ -177,6 +181,7 @@ void ORV_MemoryPool::FreeAll() {
   }
   m_Head = nullptr;
   m_MixedSizes = false;
+  m_FreeSlots = 0;
 }
 
 int ORV_MemoryPool::BlockCount() const {

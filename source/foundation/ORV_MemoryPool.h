@@ -79,6 +79,9 @@ class ORV_MemoryPool {
   // Set while blocks of different slot sizes coexist; Free then finds blocks
   // by walking the list, since the trailer search assumes one slot size.
   bool m_MixedSizes = false;
+  // Free slots over all blocks. When it is 0 the bounded search could find
+  // nothing, so a new block is made at once.
+  size_t m_FreeSlots = 0;
 };
 
 // Gives a class its own static pool: operator new takes objects from it and

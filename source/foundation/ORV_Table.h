@@ -101,7 +101,7 @@ class ORV_Table {
       return;
     }
     const int remaining = m_Count - n;
-    T* data = new T[remaining]();
+    T* data = Allocate(remaining);
     MoveElements(data, m_Data, start);
     MoveElements(data + start, m_Data + start + n, m_Count - start - n);
     delete[] m_Data;
@@ -135,6 +135,9 @@ class ORV_Table {
   }
 
  private:
+  // Constructed elements; trivial ones are left for the caller to fill.
+  static T* Allocate(int n) { return new T[n]; }
+
   static void MoveElements(T* to, T* from, int n) {
     if (n <= 0) return;
     if constexpr (std::is_trivially_copyable_v<T>) {
@@ -154,9 +157,11 @@ class ORV_Table {
   // New storage of exactly capacity elements holding the first
   // min(count, capacity) elements.
   void Reallocate(int capacity) {
-    T* data = new T[capacity]();
+    T* data = Allocate(capacity);
     const int kept = m_Count < capacity ? m_Count : capacity;
     MoveElements(data, m_Data, kept);
+    if constexpr (std::is_trivially_default_constructible_v<T>)
+      std::memset(static_cast<void*>(data + kept), 0, sizeof(T) * static_cast<size_t>(capacity - kept));
     delete[] m_Data;
     m_Data = data;
     m_Capacity = capacity;
@@ -165,7 +170,7 @@ class ORV_Table {
 
   void CopyFrom(const ORV_Table& other) {
     if (other.m_Count == 0) return;
-    m_Data = new T[other.m_Count]();
+    m_Data = Allocate(other.m_Count);
     for (int32_t i = 0; i < other.m_Count; ++i) m_Data[i] = other.m_Data[i];
     m_Count = other.m_Count;
     m_Capacity = other.m_Count;

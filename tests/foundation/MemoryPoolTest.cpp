@@ -271,3 +271,28 @@ TEST(OrvMemoryPool, SubclassesOfAPooledClassGetSlotsOfTheirOwnSize) {
   for (Base24* o : objects) delete o;
   EXPECT_EQ(Base24::GetPool().BlockCount(), 0);
 }
+
+TEST(OrvMemoryPool, SearchForRoomIsBoundedTo500Blocks) {
+  for (const int depth : {10, 499, 501}) {
+    Pool pool;
+    const int blocks = depth + 1;
+    std::vector<void*> all;
+    for (int i = 0; i < blocks * 68; ++i) all.push_back(pool.New(56));
+    ASSERT_EQ(pool.BlockCount(), blocks);
+    // all[0] lives in the oldest block, depth blocks behind the head. Free it,
+    // then move the hint away by freeing and reusing a slot of the second block.
+    void* deep = all[0];
+    void* second = all[(blocks - 2) * 68];
+    pool.Free(deep);
+    pool.Free(second);
+    ASSERT_EQ(pool.New(56), second);
+    void* next = pool.New(56);
+    if (depth < Pool::ORV_POOL_SEARCHLIMIT) {
+      EXPECT_EQ(next, deep) << depth;
+      EXPECT_EQ(pool.BlockCount(), blocks) << depth;
+    } else {
+      EXPECT_NE(next, deep) << depth;
+      EXPECT_EQ(pool.BlockCount(), blocks + 1) << depth;
+    }
+  }
+}
