@@ -57,12 +57,33 @@ case "$cmd" in
     done
     exit $status
     ;;
+  fuzz)
+    # Every fuzz target for the given number of seconds each (default 60), on a
+    # corpus kept in build-fuzz/corpus/<name>, seeded by seed_<name> if present.
+    PACKAGES+=(clang libclang-rt-14-dev)
+    install_missing
+    seconds=${1:-60}
+    CC=clang CXX=clang++ configure_and_build "$ROOT/build-fuzz" RelWithDebInfo \
+      -DORV_FUZZ=ON -DORV_BUILD_TESTS=OFF -DORV_BUILD_BENCH=OFF
+    status=0
+    for t in "$ROOT"/build-fuzz/fuzz/fuzz_*; do
+      [ -f "$t" ] && [ -x "$t" ] || continue
+      name=$(basename "$t")
+      corpus="$ROOT/build-fuzz/corpus/${name#fuzz_}"
+      mkdir -p "$corpus"
+      seed="$ROOT/build-fuzz/fuzz/seed_${name#fuzz_}"
+      if [ -x "$seed" ]; then "$seed" "$corpus" || status=1; fi
+      echo "== $name (${seconds} s)"
+      "$t" -max_total_time="$seconds" -print_final_stats=1 -artifact_prefix="$ROOT/build-fuzz/" "$corpus" || status=1
+    done
+    exit $status
+    ;;
   demo)
     echo "run.sh demo: the renderer does not exist yet, so there is no demo to run." >&2
     exit 1
     ;;
   *)
-    echo "usage: ./run.sh demo | test [--sanitize] | bench [benchmark options]" >&2
+    echo "usage: ./run.sh demo | test [--sanitize] | bench [benchmark options] | fuzz [seconds]" >&2
     exit 2
     ;;
 esac
