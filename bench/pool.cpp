@@ -12,17 +12,23 @@ struct Object56 {
   char m_Bytes[56];
 };
 
-void BM_PoolNewFreeBulk(benchmark::State& state) {
+// Allocates n objects, then frees them in allocation order or, reversed, so
+// that every block empties from its last-handed slot.
+template <bool kReverse>
+void PoolBulk(benchmark::State& state) {
   const int n = static_cast<int>(state.range(0));
   ORV_MemoryPool pool;
   std::vector<void*> objects(n);
   for (auto _ : state) {
     for (int i = 0; i < n; ++i) objects[i] = pool.New(sizeof(Object56));
     benchmark::DoNotOptimize(objects.data());
-    for (int i = 0; i < n; ++i) pool.Free(objects[i]);
+    for (int i = 0; i < n; ++i) pool.Free(objects[kReverse ? n - 1 - i : i]);
   }
   state.SetItemsProcessed(state.iterations() * n);
 }
+
+void BM_PoolNewFreeBulk(benchmark::State& state) { PoolBulk<false>(state); }
+void BM_PoolNewFreeReverse(benchmark::State& state) { PoolBulk<true>(state); }
 
 void BM_HeapNewDeleteBulk(benchmark::State& state) {
   const int n = static_cast<int>(state.range(0));
@@ -31,19 +37,6 @@ void BM_HeapNewDeleteBulk(benchmark::State& state) {
     for (int i = 0; i < n; ++i) objects[i] = new Object56;
     benchmark::DoNotOptimize(objects.data());
     for (int i = 0; i < n; ++i) delete objects[i];
-  }
-  state.SetItemsProcessed(state.iterations() * n);
-}
-
-// Frees in reverse order: every block empties from its last-handed slot.
-void BM_PoolNewFreeReverse(benchmark::State& state) {
-  const int n = static_cast<int>(state.range(0));
-  ORV_MemoryPool pool;
-  std::vector<void*> objects(n);
-  for (auto _ : state) {
-    for (int i = 0; i < n; ++i) objects[i] = pool.New(sizeof(Object56));
-    benchmark::DoNotOptimize(objects.data());
-    for (int i = n - 1; i >= 0; --i) pool.Free(objects[i]);
   }
   state.SetItemsProcessed(state.iterations() * n);
 }

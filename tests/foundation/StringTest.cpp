@@ -48,7 +48,8 @@ TEST(OrvString, SelfAssignmentFromOwnTextKeepsTheContents) {
   ORV_String s("teapot");
   s = s.GetText();
   EXPECT_STREQ(s.GetText(), "teapot");
-  s = s;
+  const ORV_String& alias = s;
+  s = alias;
   EXPECT_STREQ(s.GetText(), "teapot");
   s = s.GetText() + 3;
   EXPECT_STREQ(s.GetText(), "pot");
@@ -120,7 +121,7 @@ TEST(OrvString, FormatAssignsAndCounts) {
 TEST(OrvString, FormatWithNullFormatChangesNothing) {
   ORV_String s("keep");
   const char* nullFormat = nullptr;
-  EXPECT_EQ(s.Format(nullFormat), -1);
+  EXPECT_EQ(s.Format(nullFormat, 1), -1);
   EXPECT_STREQ(s.GetText(), "keep");
 }
 

@@ -220,7 +220,8 @@ TEST(OrvTable, ConstructedElementsMoveByAssignmentWhenStorageMoves) {
 
 TEST(OrvTable, MoveAndSelfAssignment) {
   ORV_Table<int> a = Numbers(3);
-  a = a;
+  const ORV_Table<int>& alias = a;
+  a = alias;
   EXPECT_EQ(Items(a), (std::vector<int>{0, 1, 2}));
   ORV_Table<int> b(std::move(a));
   EXPECT_EQ(Items(b), (std::vector<int>{0, 1, 2}));
