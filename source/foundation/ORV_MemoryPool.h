@@ -88,11 +88,12 @@ class ORV_MemoryPool {
 // operator delete returns them. Put ORV_POOLED_CLASS(Class) inside the class
 // body and ORV_POOLED_CLASS_POOL(Class) in exactly one .cpp file. A null
 // result of the pool makes the new-expression yield null (operator new is
-// noexcept); placement new stays available.
+// noexcept); placement new stays available. The macro leaves the class body in
+// public access.
 #define ORV_POOLED_CLASS(Class)                                                                     \
  public:                                                                                            \
   static void* operator new(std::size_t size) noexcept {                                            \
-    return Class::s_Pool.New(static_cast<uint32_t>(size > UINT32_MAX ? 0 : size));                  \
+    return Class::s_Pool.New(size > UINT32_MAX ? UINT32_MAX : static_cast<uint32_t>(size));         \
   }                                                                                                 \
   static void operator delete(void* p) noexcept { Class::s_Pool.Free(p); }                          \
   static void* operator new(std::size_t, void* where) noexcept { return where; }                    \
