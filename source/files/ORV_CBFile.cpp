@@ -5,6 +5,7 @@
 #include <unistd.h>
 #include <zlib.h>
 
+#include <algorithm>
 #include <atomic>
 #include <cerrno>
 #include <climits>
@@ -45,6 +46,50 @@ float GetFloat(const uint8_t* p) {
   float f;
   std::memcpy(&f, &bits, 4);
   return f;
+}
+
+// Unpacks a zlib stream that must yield exactly unpacked bytes. The output
+// grows with what the stream really produces, so a header that overstates the
+// size costs no more memory than the data itself. Null on any mismatch.
+uint8_t* Inflate(const uint8_t* data, int32_t stored, int32_t unpacked) {
+  z_stream zs;
+  std::memset(&zs, 0, sizeof zs);
+  if (inflateInit(&zs) != Z_OK) return nullptr;
+  size_t capacity = std::min<size_t>(static_cast<size_t>(unpacked), size_t{1} << 16);
+  uint8_t* out = static_cast<uint8_t*>(std::malloc(capacity));
+  zs.next_in = const_cast<Bytef*>(data);
+  zs.avail_in = static_cast<uInt>(stored);
+  int status = Z_OK;
+  while (out) {
+    zs.next_out = out + zs.total_out;
+    zs.avail_out = static_cast<uInt>(capacity - zs.total_out);
+    status = inflate(&zs, Z_NO_FLUSH);
+    if (status != Z_OK || zs.total_out < capacity) break;
+    if (capacity == static_cast<size_t>(unpacked)) {
+      // Full: the stream must end here without a further byte.
+      uint8_t extra;
+      zs.next_out = &extra;
+      zs.avail_out = 1;
+      status = inflate(&zs, Z_NO_FLUSH);
+      break;
+    }
+    size_t grown = std::min<size_t>(capacity * 2, static_cast<size_t>(unpacked));
+    uint8_t* bigger = static_cast<uint8_t*>(std::realloc(out, grown));
+    if (!bigger) {
+      std::free(out);
+      out = nullptr;
+      break;
+    }
+    out = bigger;
+    capacity = grown;
+  }
+  bool ok = out && status == Z_STREAM_END && zs.total_out == static_cast<uLong>(unpacked);
+  inflateEnd(&zs);
+  if (!ok) {
+    std::free(out);
+    return nullptr;
+  }
+  return out;
 }
 
 bool ValidTag(const char* tag) { return tag != nullptr && strnlen(tag, 5) == 4; }
@@ -478,25 +523,20 @@ int ORV_CBFile::ReadChunk() {
   // can possibly expand to.
   if (unpacked < 0 || stored < 0 || stored > unpacked || stored > room) return 0;
   if (stored < unpacked && unpacked > kMaxInflateRatio * stored) return 0;
-  uint8_t* result = static_cast<uint8_t*>(std::malloc(static_cast<size_t>(unpacked)));
-  if (!result) return 0;
+  uint8_t* result = nullptr;
   if (stored == unpacked) {
+    result = static_cast<uint8_t*>(std::malloc(static_cast<size_t>(unpacked)));
+    if (!result) return 0;
     if (std::fread(result, 1, static_cast<size_t>(stored), m_File) != static_cast<size_t>(stored)) {
       std::free(result);
       return 0;
     }
   } else {
     uint8_t* data = static_cast<uint8_t*>(std::malloc(static_cast<size_t>(stored)));
-    bool ok = data && std::fread(data, 1, static_cast<size_t>(stored), m_File) == static_cast<size_t>(stored);
-    uLongf length = static_cast<uLongf>(unpacked);
-    // A stream that unpacks to anything but the stated size is refused.
-    ok = ok && uncompress(result, &length, data, static_cast<uLong>(stored)) == Z_OK &&
-         length == static_cast<uLongf>(unpacked);
+    if (data && std::fread(data, 1, static_cast<size_t>(stored), m_File) == static_cast<size_t>(stored))
+      result = Inflate(data, stored, unpacked);
     std::free(data);
-    if (!ok) {
-      std::free(result);
-      return 0;
-    }
+    if (!result) return 0;
   }
   m_Buffer = result;
   m_BufferSize = unpacked;

@@ -94,6 +94,7 @@ TEST(CBFileBadInput, BadOuterRecordIsRefusedAndLeavesTheObjectClosed) {
 TEST(CBFileBadInput, LyingChunksAreRefused) {
   const Bytes four = Ints({77});
   const Bytes zeros(4000, 0);
+  const Bytes manyZeros(200000, 0);
   Bytes garbage = PackedChunk(four, 4);
   garbage[8] ^= 0xFF;  // break the zlib header
   Bytes negative;
@@ -122,6 +123,8 @@ TEST(CBFileBadInput, LyingChunksAreRefused) {
       {"unpacked size beyond any zlib ratio", huge},
       {"zlib stream shorter than stated", PackedChunk(zeros, 4500)},
       {"zlib stream longer than stated", PackedChunk(zeros, 3999)},
+      {"long zlib stream shorter than stated", PackedChunk(manyZeros, 250000)},
+      {"long zlib stream longer than stated", PackedChunk(manyZeros, 150000)},
       {"corrupt zlib stream", garbage},
       {"header cut by the block end", Bytes{4, 0, 0}},
       {"chunk smaller than the value", RawChunk({1, 2})},
