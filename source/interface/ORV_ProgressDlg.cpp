@@ -25,8 +25,9 @@ void ORV_ProgressDlg::StartProgress(const char* title1, const char* title2, unsi
   m_View->SetProgressPos(ORV_IDC_PROGRESS_BAR, 0);
   if (m_System && m_Window) m_System->SystemRegisterDialog(m_Window);
 
-  m_View->SetItemText(ORV_IDC_PROGRESS_TITLE1, title1 ? title1 : "");
+  // The detail line first, so that a view logging on the first title shows both.
   m_View->SetItemText(ORV_IDC_PROGRESS_TITLE2, title2 ? title2 : ORV_PROGRESS_CAPTION);
+  m_View->SetItemText(ORV_IDC_PROGRESS_TITLE1, title1 ? title1 : "");
   m_View->EnableItem(ORV_IDC_CANCEL, cancelEnabled != 0);
 }
 

@@ -40,6 +40,7 @@ bool ORV_TerminalProgressView::Open(int dialogId, const char* caption, ORV_Windo
   m_Open = true;
   m_DialogId = dialogId;
   m_Caption = caption ? caption : "";
+  m_LastWrite = Now();
   return true;
 }
 
@@ -112,11 +113,8 @@ int ORV_TerminalProgressView::Percent() const {
 
 std::string ORV_TerminalProgressView::StatusKey() const {
   if (m_DialogId == ORV_IDD_RADPROGRESS) return Text(ORV_IDC_RAD_STATUS);
-  if (m_DialogId == ORV_IDD_PROGRESS) {
-    const std::string& title1 = Text(ORV_IDC_PROGRESS_TITLE1);
-    const std::string& title2 = Text(ORV_IDC_PROGRESS_TITLE2);
-    return title1.empty() && title2.empty() ? std::string() : title1 + "\n" + title2;
-  }
+  // The second title is detail (a file name, a frame) of the first.
+  if (m_DialogId == ORV_IDD_PROGRESS) return Text(ORV_IDC_PROGRESS_TITLE1);
   return m_Caption;
 }
 
@@ -137,7 +135,7 @@ std::string ORV_TerminalProgressView::ComposeLine() const {
     }
   } else if (m_DialogId == ORV_IDD_PROGRESS) {
     // A bare percentage says nothing; the line starts with a title.
-    if (StatusKey().empty()) return line;
+    if (Text(ORV_IDC_PROGRESS_TITLE1).empty() && Text(ORV_IDC_PROGRESS_TITLE2).empty()) return line;
     Append(line, "", Text(ORV_IDC_PROGRESS_TITLE1));
     Append(line, "", Text(ORV_IDC_PROGRESS_TITLE2));
     Append(line, "", std::to_string(Percent()) + "%");
@@ -160,13 +158,12 @@ void ORV_TerminalProgressView::Changed() {
     if (!m_Written || key != m_LastKey || elapsed >= ORV_INPLACE_INTERVAL) Show(line);
     return;
   }
-  // A status not shown before marks a new phase and is logged at once; the
-  // set is bounded so that statuses made from changing text cannot flood.
-  if (!key.empty() && !m_SeenStatus.count(key) && m_SeenStatus.size() < ORV_MAX_SEEN_STATUS) {
-    Show(line);
-  } else if (!m_Written || elapsed >= ORV_PLAIN_INTERVAL) {
-    Show(line);
-  }
+  // A status not shown before marks a new phase and is logged at once (the
+  // set is bounded, so statuses made from changing text cannot flood); any
+  // other change waits for the interval since the last line or the opening,
+  // so the texts a dialog sets while it opens arrive as one line.
+  const bool fresh = !key.empty() && !m_SeenStatus.count(key) && m_SeenStatus.size() < ORV_MAX_SEEN_STATUS;
+  if (fresh || elapsed >= ORV_PLAIN_INTERVAL) Show(line);
 }
 
 void ORV_TerminalProgressView::Show(const std::string& line) {

@@ -7,7 +7,8 @@
 // rewritten in place ("\r", padded over the previous text, cut to the
 // terminal's width) at most every ORV_INPLACE_INTERVAL ms, at once when the
 // status changes, and ended with a newline when the dialog closes. On a plain
-// stream (a log, a pipe) a line is printed when a status appears that the
+// stream (a log, a pipe) a line is printed when a status (the radiosity
+// dialog's status line, the small dialog's first title) appears that the
 // dialog has not shown before, otherwise at most every ORV_PLAIN_INTERVAL ms,
 // and once more with the final state when the dialog closes; so a long
 // calculation writes a few dozen lines, not one per step. Quiet views print

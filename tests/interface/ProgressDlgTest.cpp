@@ -4,9 +4,12 @@
 #include <gtest/gtest.h>
 
 #include <climits>
+#include <cstdio>
+#include <cstdlib>
 
 #include "ProgressTestDoubles.h"
 #include "interface/ORV_ProgressDlg.h"
+#include "interface/ORV_TerminalProgressView.h"
 #include "system/ORV_System.h"
 
 namespace {
@@ -151,4 +154,22 @@ TEST(ProgressDlgNoSystem, WorksWithoutASystem) {
   EXPECT_EQ(dlg.CheckCancel(), 0);
   dlg.EndProgress();
   EXPECT_EQ(factory.Last().m_Closes, 1);
+}
+
+TEST_F(ProgressDlgTest, OnAPlainLogTheBoxWritesBothTitlesAtOnceAndTheFinalPercent) {
+  char* buffer = nullptr;
+  size_t size = 0;
+  FILE* log = open_memstream(&buffer, &size);
+  ORV_TerminalProgressViewFactory terminal(log, false);
+  ORV_ScopedProgressViewFactory scope(&terminal);
+  ORV_ProgressDlg dlg(&m_System);
+  dlg.StartProgress("Exporting Radiosity Solution", "scene.orv", 1);
+  for (int i = 0; i <= 100; ++i) dlg.SetPercent(i);
+  dlg.EndProgress();
+  fclose(log);
+  const std::string text(buffer, size);
+  free(buffer);
+  EXPECT_EQ(text,
+            "Exporting Radiosity Solution | scene.orv | 0%\n"
+            "Exporting Radiosity Solution | scene.orv | 100%\n");
 }

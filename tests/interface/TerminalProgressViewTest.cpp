@@ -158,6 +158,7 @@ TEST(TerminalProgressView, TerminalRewritesOneLineInPlaceAndEndsItOnClose) {
   EXPECT_NE(out.Text().find("\rGrid | 20%"), std::string::npos);
 
   // Lines never wrap: cut to the width less one column.
+  clock.now += ORV_TerminalProgressView::ORV_INPLACE_INTERVAL;
   view.SetItemText(ORV_IDC_PROGRESS_TITLE2, "Setting Up Uniform Spatial Subdivision");
   const std::string text = out.Text();
   const std::string last = text.substr(text.rfind('\r') + 1);
