@@ -3,6 +3,7 @@
 #include "environment/ORV_Environment.h"
 #include "environment/ORV_Instance.h"
 #include "environment/ORV_Patch.h"
+#include "interface/ORV_RadProgressDlg.h"
 #include "modules/ORV_Module.h"
 #include "modules/ORV_RayAccel.h"
 #include "modules/ORV_Solver.h"
@@ -26,7 +27,8 @@ ORV_Solver* SolverAt(ORV_ModuleManager& manager, int i) { return static_cast<ORV
 
 }  // namespace
 
-ORV_System::ORV_System() : m_Environment(new ORV_Environment(this)) {
+ORV_System::ORV_System()
+    : m_Environment(new ORV_Environment(this)), m_ProgressDlg(new ORV_RadProgressDlg(this)) {
   m_GlobalExclude.m_Include = false;
   Reset();
   m_DistributionModule = nullptr;
@@ -47,6 +49,7 @@ ORV_System::~ORV_System() {
   m_HostInterface = nullptr;
   if (m_RayTracer) m_RayTracer->DeleteThis();
   m_RayTracer = nullptr;
+  delete m_ProgressDlg;
   delete m_Environment;
 }
 

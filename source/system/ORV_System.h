@@ -32,6 +32,7 @@
 class ORV_Environment;
 class ORV_Module;
 class ORV_Patch;
+class ORV_RadProgressDlg;
 class ORV_RayAccel;
 class ORV_SolverContext;
 class RendContext;
@@ -54,6 +55,8 @@ class ORV_System {
 
   // The owned environment; never null.
   ORV_Environment* GetEnvironment() const { return m_Environment; }
+  // The owned radiosity progress dialog; never null.
+  ORV_RadProgressDlg* GetProgressDlg() const { return m_ProgressDlg; }
   ORV_ModuleManager* GetModuleManager() { return &m_ModuleManager; }
 
   // Master switches.
@@ -239,6 +242,7 @@ class ORV_System {
   void SelectRayAccel(ORV_Module* module);
 
   ORV_Environment* m_Environment;     // owned
+  ORV_RadProgressDlg* m_ProgressDlg;  // owned
   ORV_CriticalSection m_DialogLock;  // guards m_Dialogs
   ORV_Table<ORV_WindowHandle> m_Dialogs;
   ORV_ModuleManager m_ModuleManager;

@@ -88,6 +88,7 @@ TEST(SystemState, DefaultsOfSettingsAndRunTimeState) {
   EXPECT_EQ(s.m_RayTracer, nullptr);
   ASSERT_NE(s.GetEnvironment(), nullptr);
   EXPECT_EQ(s.GetEnvironment()->GetSystem(), &s);
+  ASSERT_NE(s.GetProgressDlg(), nullptr);
 }
 
 TEST(SystemState, SharedSystemIsTheExportedObject) { EXPECT_EQ(Orv_GetSharedSystem(), &orv_SharedSystem); }
