@@ -1,11 +1,12 @@
 #pragma once
-// How the meshing passes report to the system: the status line and the
-// statistics of its radiosity progress dialog, and the host's message
-// dispatch that keeps the user interface responsive. Nothing happens without
-// a system.
+// How the environment's long operations report to the system: the status
+// line, statistics and cancel flag of its radiosity progress dialog, and the
+// host's message dispatch that keeps the user interface responsive. Nothing
+// happens (and nothing is cancelled) without a system.
 
 class ORV_System;
 
-void Orv_MeshingStatus(ORV_System* system, const char* text);
-void Orv_MeshingStats(ORV_System* system);
-void Orv_MeshingDispatch(ORV_System* system);
+void Orv_EnvironmentStatus(ORV_System* system, const char* text);
+void Orv_EnvironmentStats(ORV_System* system);
+void Orv_EnvironmentDispatch(ORV_System* system);
+bool Orv_EnvironmentCancelled(ORV_System* system);

@@ -5,6 +5,7 @@
 #include <cmath>
 
 #include "environment/ORV_Environment.h"
+#include "environment/ORV_EnvironmentProgress.h"
 #include "environment/ORV_EnvironmentSettings.h"
 #include "environment/ORV_Instance.h"
 #include "environment/ORV_Patch.h"
@@ -66,4 +67,13 @@ void ORV_Environment::GetEnvironmentStats() {
   FindMaxIntensity();
   if (m_TotalArea > 0.0f) reflectance /= m_TotalArea;
   for (int c = 0; c < 3; ++c) m_Interreflection[c] = 1.0f / (1.0f - std::min(reflectance[c], kMaxMeanReflectance));
+}
+
+void ORV_Environment::DiffuseShade() {
+  for (ORV_Instance* instance : m_Instances)
+    for (ORV_Surface* surface : instance->m_Surfaces)
+      for (ORV_Vertex* v : surface->m_Vertices) {
+        if (Orv_EnvironmentCancelled(m_System)) return;
+        v->m_Exitance = Orv_UnpackColor(v->m_Color);
+      }
 }

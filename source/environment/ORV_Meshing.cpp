@@ -6,7 +6,7 @@
 #include "environment/ORV_Element.h"
 #include "environment/ORV_Environment.h"
 #include "environment/ORV_Instance.h"
-#include "environment/ORV_MeshingProgress.h"
+#include "environment/ORV_EnvironmentProgress.h"
 #include "environment/ORV_Patch.h"
 #include "environment/ORV_Surface.h"
 #include "environment/ORV_Vertex.h"
@@ -312,14 +312,14 @@ ORV_Element* ORV_Environment::RestoreBisected(ORV_Element* e) {
 template <class Needs, class Refine>
 static void ConformPass(ORV_Environment& env, const char* status, Needs needs, Refine refine) {
   ORV_System* system = env.GetSystem();
-  Orv_MeshingStatus(system, status);
+  Orv_EnvironmentStatus(system, status);
   bool changed;
   do {
     changed = false;
     for (ORV_Instance* instance : env.m_Instances) {
       for (int p = 0; p < instance->m_Patches.Count(); ++p) {
         ORV_Patch* patch = instance->m_Patches[p];
-        Orv_MeshingDispatch(system);
+        Orv_EnvironmentDispatch(system);
         const int count = patch->m_Elements.Count();
         for (int i = 0; i < count && i < patch->m_Elements.Count(); ++i) {
           ORV_Element* e = patch->m_Elements[i];
@@ -330,7 +330,7 @@ static void ConformPass(ORV_Environment& env, const char* status, Needs needs, R
         }
       }
     }
-    Orv_MeshingStats(system);
+    Orv_EnvironmentStats(system);
   } while (changed);
 }
 

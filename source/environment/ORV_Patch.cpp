@@ -1,5 +1,8 @@
 #include "environment/ORV_Patch.h"
 
+#include <algorithm>
+#include <cmath>
+
 #include "environment/ORV_Element.h"
 #include "environment/ORV_Surface.h"
 #include "environment/ORV_TriangleSampling.h"
@@ -89,6 +92,27 @@ void ORV_Patch::FreeElements() {
   m_Elements.Clear();
 }
 
+// Points on the patch's own border come out of the barycentric computation a
+// rounding error outside every element; they belong to the element they are
+// nearest to, within a small tolerance. Points further out stay outside.
+static constexpr float kBorderTolerance = 1e-4f;
+
+const ORV_Element* ORV_Patch::GetBorderElement(const ORV_Vector3& p) const {
+  const ORV_Element* best = nullptr;
+  float bestMin = -kBorderTolerance;
+  for (const ORV_Element* e : m_Elements) {
+    if (!e || !e->m_Vertex[0] || !e->m_Vertex[1] || !e->m_Vertex[2]) continue;
+    const ORV_Vector3 bc =
+        Orv_BaryCoords(e->m_Vertex[0]->m_Position, e->m_Vertex[1]->m_Position, e->m_Vertex[2]->m_Position, p);
+    const float lowest = std::min(bc.x, std::min(bc.y, bc.z));
+    if (lowest >= bestMin && std::fabs(bc.x + bc.y + bc.z - 1.0f) < 0.001f) {
+      best = e;
+      bestMin = lowest;
+    }
+  }
+  return best;
+}
+
 ORV_Color3 ORV_Patch::GetSmoothRadiance(const ORV_Vector3& bc) const {
   const ORV_Vertex* const* p = m_Vertex;
   if (!p[0] || !p[1] || !p[2]) return {};
@@ -97,6 +121,7 @@ ORV_Color3 ORV_Patch::GetSmoothRadiance(const ORV_Vector3& bc) const {
            p[2]->GetAdjustedExitance(true, true) * bc.z;
   const ORV_Vector3 point = p[0]->m_Position * bc.x + p[1]->m_Position * bc.y + p[2]->m_Position * bc.z;
   const ORV_Element* e = GetPatchElement(point);
+  if (!e) e = GetBorderElement(point);
   if (!e || e->m_Patch != this || !e->m_Vertex[0] || !e->m_Vertex[1] || !e->m_Vertex[2]) return {};
   const ORV_Vertex* const* v = e->m_Vertex;
   const ORV_Vector3 b = Orv_BaryCoords(v[0]->m_Position, v[1]->m_Position, v[2]->m_Position, point);

@@ -71,8 +71,15 @@ class ORV_Patch {
 
   // The adjusted exitance (normalised and gamma-corrected, no reflectance)
   // interpolated at barycentric coordinates bc of the patch, over the leaf
-  // element containing the point; black outside every element.
+  // element containing the point (a point on the patch border within
+  // rounding counts as inside); black outside every element.
   ORV_Color3 GetSmoothRadiance(const ORV_Vector3& bc) const;
+
+ private:
+  // The element p lies on the border of within rounding, or null.
+  const ORV_Element* GetBorderElement(const ORV_Vector3& p) const;
+
+ public:
 
   ORV_Vertex* m_Vertex[3] = {nullptr, nullptr, nullptr};
   ORV_Surface* m_Surface = nullptr;
