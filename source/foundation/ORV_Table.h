@@ -3,8 +3,9 @@
 //
 // Contract: owns storage for Capacity() elements of which the first Count()
 // are in use; never owns what pointer elements point to. Storage is an array
-// of constructed T released with its destructors. When storage moves,
-// trivially copyable elements are byte-copied and all others move-assigned.
+// of constructed T released with its destructors; trivially copyable T
+// (pointers, plain values) is kept in malloc storage and moved by byte copy
+// (realloc), all others are move-assigned into new storage.
 // Append grows the capacity geometrically (amortized constant time); SetCount,
 // Reserve, Delete and Shrink size the storage exactly, so the gathering
 // pattern Clear, Reserve(estimate), Append..., Shrink ends exactly sized.
@@ -14,7 +15,9 @@
 #include <cassert>
 #include <climits>
 #include <cstdint>
+#include <cstdlib>
 #include <cstring>
+#include <new>
 #include <type_traits>
 #include <utility>
 
@@ -101,13 +104,20 @@ class ORV_Table {
       return;
     }
     const int remaining = m_Count - n;
-    T* data = Allocate(remaining);
-    MoveElements(data, m_Data, start);
-    MoveElements(data + start, m_Data + start + n, m_Count - start - n);
-    delete[] m_Data;
-    m_Data = data;
-    m_Count = remaining;
-    m_Capacity = remaining;
+    if constexpr (kRaw) {
+      std::memmove(static_cast<void*>(m_Data + start), static_cast<const void*>(m_Data + start + n),
+                   sizeof(T) * static_cast<size_t>(m_Count - start - n));
+      m_Count = remaining;
+      Reallocate(remaining);
+    } else {
+      T* data = new T[remaining];
+      MoveElements(data, m_Data, start);
+      MoveElements(data + start, m_Data + start + n, m_Count - start - n);
+      delete[] m_Data;
+      m_Data = data;
+      m_Count = remaining;
+      m_Capacity = remaining;
+    }
   }
 
   // Reallocates the storage to exactly count elements (none when empty).
@@ -128,23 +138,24 @@ class ORV_Table {
   }
 
   void Clear() {
-    delete[] m_Data;
+    if constexpr (kRaw) {
+      std::free(m_Data);
+    } else {
+      delete[] m_Data;
+    }
     m_Data = nullptr;
     m_Count = 0;
     m_Capacity = 0;
   }
 
  private:
-  // Constructed elements; trivial ones are left for the caller to fill.
-  static T* Allocate(int n) { return new T[n]; }
+  // Trivially copyable elements live in malloc storage that realloc resizes
+  // (large tables then grow without copying); all others in an array of
+  // constructed elements.
+  static constexpr bool kRaw = std::is_trivially_copyable_v<T>;
 
   static void MoveElements(T* to, T* from, int n) {
-    if (n <= 0) return;
-    if constexpr (std::is_trivially_copyable_v<T>) {
-      std::memcpy(static_cast<void*>(to), static_cast<const void*>(from), sizeof(T) * static_cast<size_t>(n));
-    } else {
-      for (int i = 0; i < n; ++i) to[i] = std::move(from[i]);
-    }
+    for (int i = 0; i < n; ++i) to[i] = std::move(from[i]);
   }
 
   int GrownCapacity(int extra) const {
@@ -154,26 +165,37 @@ class ORV_Table {
     return wanted > INT32_MAX ? INT32_MAX : static_cast<int>(wanted);
   }
 
-  // New storage of exactly capacity elements holding the first
-  // min(count, capacity) elements.
+  // Storage of exactly capacity elements holding the first min(count,
+  // capacity) elements; the rest value-initialized.
   void Reallocate(int capacity) {
-    T* data = Allocate(capacity);
     const int kept = m_Count < capacity ? m_Count : capacity;
-    MoveElements(data, m_Data, kept);
-    if constexpr (std::is_trivially_default_constructible_v<T>)
-      std::memset(static_cast<void*>(data + kept), 0, sizeof(T) * static_cast<size_t>(capacity - kept));
-    delete[] m_Data;
-    m_Data = data;
+    if constexpr (kRaw) {
+      void* data = std::realloc(m_Data, sizeof(T) * static_cast<size_t>(capacity));
+      if (!data) throw std::bad_alloc();
+      m_Data = static_cast<T*>(data);
+      for (int i = kept; i < capacity; ++i) ::new (static_cast<void*>(m_Data + i)) T();
+    } else {
+      T* data = new T[capacity];
+      MoveElements(data, m_Data, kept);
+      delete[] m_Data;
+      m_Data = data;
+    }
     m_Capacity = capacity;
     m_Count = kept;
   }
 
   void CopyFrom(const ORV_Table& other) {
     if (other.m_Count == 0) return;
-    m_Data = Allocate(other.m_Count);
-    for (int32_t i = 0; i < other.m_Count; ++i) m_Data[i] = other.m_Data[i];
+    if constexpr (kRaw) {
+      Reallocate(other.m_Count);
+      std::memcpy(static_cast<void*>(m_Data), static_cast<const void*>(other.m_Data),
+                  sizeof(T) * static_cast<size_t>(other.m_Count));
+    } else {
+      m_Data = new T[other.m_Count];
+      for (int32_t i = 0; i < other.m_Count; ++i) m_Data[i] = other.m_Data[i];
+      m_Capacity = other.m_Count;
+    }
     m_Count = other.m_Count;
-    m_Capacity = other.m_Count;
   }
 
   void Steal(ORV_Table& other) {
