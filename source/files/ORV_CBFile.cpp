@@ -254,6 +254,9 @@ bool ORV_CBFile::CloseStream(bool keep) {
   m_Depth = 0;
   ReleaseBuffers();
   m_FileName = "";
+  std::free(m_Scratch);
+  m_Scratch = nullptr;
+  m_ScratchSize = 0;
   return ok;
 }
 
@@ -384,8 +387,10 @@ void ORV_CBFile::WriteVector(const ORV_Vector3& value) {
 
 void ORV_CBFile::WriteMatrix(const ORV_Matrix4& value) {
   if (m_BufferPos + 64 > m_BufferSize) WriteChunk();
+  // A flagged matrix is the identity whatever its values hold: store that.
+  const bool identity = value.IsIdentity();
   for (int i = 0; i < 4; ++i)
-    for (int j = 0; j < 4; ++j) WriteFloat(value.m_Value[i][j]);
+    for (int j = 0; j < 4; ++j) WriteFloat(identity ? (i == j ? 1.0f : 0.0f) : value.m_Value[i][j]);
 }
 
 void ORV_CBFile::WriteColor(const ORV_Color3& value) {

@@ -103,7 +103,8 @@ class ORV_CBFile {
   void WriteString(const ORV_String& value);
   bool ReadVector(ORV_Vector3& value);
   void WriteVector(const ORV_Vector3& value);
-  // The 16 values row by row; reading sets the identity flag from the values.
+  // The 16 values row by row. A matrix flagged as the identity is written as
+  // the identity values; reading sets the flag from the values read.
   bool ReadMatrix(ORV_Matrix4& value);
   void WriteMatrix(const ORV_Matrix4& value);
   bool ReadColor(ORV_Color3& value);

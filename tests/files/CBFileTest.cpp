@@ -47,6 +47,8 @@ TEST_P(CBFileRoundTrip, EveryWriteCallReadsBackThroughItsMirror) {
   const std::string s300 = std::string(255, 'a') + std::string(45, 'b');
   const ORV_Matrix4 matrix = SampleMatrix();
   ORV_Matrix4 identity(true);
+  ORV_Matrix4 flagged = SampleMatrix();  // stale values behind the identity flag
+  flagged.m_Flags = ORV_MATRIX4_IDENTITY;
 
   {
     ORV_CBFile f;
@@ -62,7 +64,7 @@ TEST_P(CBFileRoundTrip, EveryWriteCallReadsBackThroughItsMirror) {
     f.WriteString(s300.c_str());
     f.WriteVector(ORV_Vector3(1.5f, -2.25f, 1e-30f));
     f.WriteMatrix(matrix);
-    f.WriteMatrix(identity);
+    f.WriteMatrix(flagged);
     f.WriteColor(ORV_Color3(0.25f, 8.0f, -1.0f));
     f.Write(raw.data(), static_cast<int32_t>(raw.size()));
     f.WriteBuffer(big.data(), static_cast<uint32_t>(big.size()));
@@ -118,7 +120,7 @@ TEST_P(CBFileRoundTrip, EveryWriteCallReadsBackThroughItsMirror) {
   EXPECT_FALSE(m.IsIdentity());
   ORV_Matrix4 m2(false);
   ASSERT_TRUE(f.ReadMatrix(m2));
-  EXPECT_EQ(m2, identity);
+  EXPECT_EQ(m2, identity) << "a flagged matrix is stored as the identity it stands for";
   EXPECT_TRUE(m2.IsIdentity());
   ORV_Color3 c;
   ASSERT_TRUE(f.ReadColor(c));
