@@ -111,6 +111,53 @@ class ORV_System {
   void SetRayAccelModule(int index);
   void SetRayAccelModule(uint32_t classID, uint32_t type);
 
+  // Setters of the settings: each stores the value and repaints every
+  // registered dialog. Values a setter ignores leave the setting unchanged
+  // (and repaint nothing).
+  void SetContinueCalculations(bool on);
+  void SetMaxSteps(int32_t steps);
+  void SetStopConvergence(float fraction);
+  void SetUseConvergence(bool on);
+  void SetUseAmbience(bool on);
+  void SetUseGamma(bool on);
+  void SetGamma(float gamma);
+  void SetNormalizeOutput(bool on);
+  void SetExcludeParticles(bool on);
+  void SetPreviewUpdate(bool on);
+  void SetUpdateSteps(int32_t steps);  // values below 1 are ignored (it is a divisor)
+  void SetAutoVertexColors(bool on);
+  void SetStandardLights(bool on);
+  void SetValidateGeometry(bool on);
+  void SetDoMeshing(bool on);
+  void SetUseMinSubs(bool on);
+  void SetMinSubdivisions(int32_t rounds);  // negative values are ignored
+  void SetUseMaxArea(bool on);
+  void SetMaxSurfaceArea(float area);  // negative values are ignored
+  void SetDoAdaptiveMeshing(bool on);
+  void SetAdaptiveTolerance(float tolerance);  // values below 1e-10 are ignored
+  void SetMinSurfaceArea(float area);          // negative values are ignored
+  void SetAdaptiveDirectOnly(bool on);
+  void SetDistribution(uint8_t bits);
+  void SetUsePriorityList(bool on);
+  void SetUseOnlyPriority(bool on);
+  void SetDoSpecular(bool on);
+  void SetSpecularLimit(int32_t limit);
+  void SetSpecularSamples(int32_t samples);
+  void SetSpecularDecay(int32_t decay);
+  void SetSpecularDirectOnly(bool on);
+  void SetImportSolution(bool on);
+  // Also switches the import off when the name becomes empty, and on when a
+  // name is given where there was none.
+  void SetImportFile(const char* file);
+  void SetExportSolution(bool on);
+  // The same for the export.
+  void SetExportFile(const char* file);
+  void SetShowSourcePatch(bool on);
+  void SetOverlayWireframe(bool on);
+  void SetFrontShading(uint8_t method);  // 0 is stored as 1
+  void SetBackShading(uint8_t method);
+  void SetShowSolution(bool on);
+
   // Forwarding operations to the host interface implementation.
   ORV_WindowHandle GetRootWindow();
   void SystemRegisterDialog(ORV_WindowHandle window);
@@ -237,6 +284,15 @@ class ORV_System {
   ORV_RayAccel* m_RayTracer = nullptr;
 
  private:
+  template <class T>
+  void Store(T& setting, T value) {
+    setting = value;
+    UpdateDialogs();
+  }
+  // Stores file as the file name of a solution import or export, switching
+  // the matching flag as SetImportFile describes.
+  void StoreSolutionFile(ORV_String& file, bool& flag, const char* name);
+
   // Makes module the selected ray accelerator; on a change replaces the ray
   // tracer by a new worker of the module.
   void SelectRayAccel(ORV_Module* module);
