@@ -1,14 +1,16 @@
 #include "environment/ORV_EnvironmentProgress.h"
 
+#include "interface/ORV_RadProgressDlg.h"
 #include "system/ORV_System.h"
 
+static ORV_RadProgressDlg* ProgressOf(ORV_System* system) { return system ? system->GetProgressDlg() : nullptr; }
+
 void Orv_EnvironmentStatus(ORV_System* system, const char* text) {
-  (void)system;
-  (void)text;  // TODO: the progress dialog's SetStatusText once the system hands it out
+  if (ORV_RadProgressDlg* dialog = ProgressOf(system)) dialog->SetStatusText(text);
 }
 
 void Orv_EnvironmentStats(ORV_System* system) {
-  (void)system;  // TODO: the progress dialog's UpdateStats once the system hands it out
+  if (ORV_RadProgressDlg* dialog = ProgressOf(system)) dialog->UpdateStats();
 }
 
 void Orv_EnvironmentDispatch(ORV_System* system) {
@@ -16,6 +18,6 @@ void Orv_EnvironmentDispatch(ORV_System* system) {
 }
 
 bool Orv_EnvironmentCancelled(ORV_System* system) {
-  (void)system;  // TODO: the progress dialog's CheckCancel once the system hands it out
-  return false;
+  ORV_RadProgressDlg* dialog = ProgressOf(system);
+  return dialog && dialog->CheckCancel();
 }
