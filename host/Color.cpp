@@ -17,7 +17,9 @@ Color RGBtoHSV(const Color& rgb) {
     else
       h = 4.0f + (rgb.r - rgb.g) / delta;
     h /= 6.0f;
+    // A hue a hair below 0 can round up to exactly 1 when wrapped; that is 0.
     if (h < 0.0f) h += 1.0f;
+    if (h >= 1.0f) h = 0.0f;
   }
   return {h, s, mx};
 }

@@ -100,6 +100,8 @@ TEST(Vector3Test, RefractIntoZeroIndexIsGuarded) {
   ORV_Vector3 t = d.Refract({0, 1, 0}, 1.0f, 0.0f);
   EXPECT_TRUE(std::isfinite(t.x) && std::isfinite(t.y) && std::isfinite(t.z));
   ExpectNear(d.Reflect({0, 1, 0}), t);
+  // Both indices 0: a ratio of 0 rather than 0 / 0.
+  ExpectNear({0, -1, 0}, d.Refract({0, 1, 0}, 0.0f, 0.0f));
 }
 
 TEST(Vector4Test, ScalarOnTheLeftIsTheLeftOperand) {
