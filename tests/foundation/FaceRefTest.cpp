@@ -13,12 +13,15 @@ TEST(OrvFaceRef, ConstructionAndPool) {
   EXPECT_EQ(copy.m_Object, 3);
   EXPECT_EQ(copy.m_Face, 7);
 
-  const int blocksBefore = ORV_FaceRef::GetPool().BlockCount();
+  // Created with new, face references come from their own pool.
+  ASSERT_EQ(ORV_FaceRef::GetPool().BlockCount(), 0);
   ORV_FaceRef* heap = new ORV_FaceRef(2, 5);
-  EXPECT_EQ(ORV_FaceRef::GetPool().BlockCount(), blocksBefore + (blocksBefore == 0 ? 1 : 0));
+  ASSERT_EQ(ORV_FaceRef::GetPool().BlockCount(), 1);
+  EXPECT_EQ(ORV_FaceRef::GetPool().GetHead()->m_SlotSize, 8);
+  EXPECT_EQ(ORV_FaceRef::GetPool().GetHead()->m_Used, 1);
   EXPECT_EQ(heap->m_Face, 5);
   delete heap;
-  EXPECT_EQ(ORV_FaceRef::GetPool().BlockCount(), blocksBefore);
+  EXPECT_EQ(ORV_FaceRef::GetPool().BlockCount(), 0);
 }
 
 TEST(OrvFaceRefList, SkipFaceMatchesObjectAndFaceOrEveryFace) {
