@@ -327,3 +327,15 @@ TEST(SystemState, ResetIlluminationKeepsTheMeshAndClearsAllEnergy) {
 }
 
 }  // namespace
+
+namespace {
+
+// The shared system still holds an environment when the library unloads: its
+// destruction must find the entity pools alive (the process exit is the check).
+TEST(SystemState, SharedSystemHoldingAnEnvironmentShutsDownCleanly) {
+  ORV_Environment* env = Orv_GetSharedSystem()->GetEnvironment();
+  BuildLitEnvironment(env);
+  EXPECT_EQ(env->m_Instances.Count(), 1);
+}
+
+}  // namespace
