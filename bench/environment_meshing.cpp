@@ -84,10 +84,7 @@ BENCHMARK(BM_BytesPerLeafElement)->Iterations(1)->Unit(benchmark::kMillisecond);
 // random barycentric coordinates.
 void BM_GetSmoothRadiance(benchmark::State& state) {
   ORV_Environment env(nullptr);
-  MeshSpec spec;
-  spec.positions = {{0, 0, 0}, {10, 0, 0}, {0, 10, 0}};
-  spec.faces = {{{0, 1, 2}, 0}};
-  ORV_Instance* instance = AddInstance(env, spec);
+  ORV_Instance* instance = AddInstance(env, TriangleSpec(10.0f));
   ORV_Patch* patch = instance->m_Patches[0];
   for (int r = 0; r < state.range(0); ++r) {
     std::vector<ORV_Element*> round(patch->m_Elements.begin(), patch->m_Elements.end());

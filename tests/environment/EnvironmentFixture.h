@@ -117,6 +117,25 @@ inline MeshSpec FanSpec(int n, float radius = 4.0f) {
   return spec;
 }
 
+// One triangle with legs of the given length along x and y.
+inline MeshSpec TriangleSpec(float leg) {
+  MeshSpec spec;
+  spec.name = "Triangle";
+  spec.positions = {{0, 0, 0}, {leg, 0, 0}, {0, leg, 0}};
+  spec.faces = {{{0, 1, 2}, 0}};
+  return spec;
+}
+
+// Two triangles of area 8 sharing the edge between positions 1 and 2:
+// patch 0 = (0, 1, 2), patch 1 = (1, 3, 2).
+inline MeshSpec PairSpec() {
+  MeshSpec spec;
+  spec.name = "Pair";
+  spec.positions = {{0, 0, 0}, {4, 0, 0}, {0, 4, 0}, {4, 4, 0}};
+  spec.faces = {{{0, 1, 2}, 0}, {{1, 3, 2}, 0}};
+  return spec;
+}
+
 // A closed tetrahedron: every edge has two patches, faces not coplanar.
 inline MeshSpec TetraSpec() {
   MeshSpec spec;

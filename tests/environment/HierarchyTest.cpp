@@ -10,18 +10,6 @@
 
 using namespace orv_test;
 
-namespace {
-
-// Two triangles sharing the edge (1, 2).
-MeshSpec PairSpec() {
-  MeshSpec spec;
-  spec.positions = {{0, 0, 0}, {4, 0, 0}, {0, 4, 0}, {4, 4, 0}};
-  spec.faces = {{{0, 1, 2}, 0}, {{1, 3, 2}, 0}};
-  return spec;
-}
-
-}  // namespace
-
 TEST(HierarchyTest, NewEntitiesHaveTheirDefaults) {
   ORV_Environment env(nullptr);
   EXPECT_EQ(env.m_Time, -1);

@@ -14,15 +14,6 @@ namespace {
 
 ORV_Vector3 Mid(const ORV_Vertex* a, const ORV_Vertex* b) { return (a->m_Position + b->m_Position) * 0.5f; }
 
-// Two triangles sharing the edge (1, 2): patch 0 = (0, 1, 2), patch 1 = (1, 3, 2).
-MeshSpec TwoPatchSpec() {
-  MeshSpec spec;
-  spec.name = "Pair";
-  spec.positions = {{0, 0, 0}, {4, 0, 0}, {0, 4, 0}, {4, 4, 0}};
-  spec.faces = {{{0, 1, 2}, 0}, {{1, 3, 2}, 0}};
-  return spec;
-}
-
 void ExpectSound(const ORV_Environment& env, bool conforming) {
   const std::vector<std::string> faults = CheckInvariants(env, conforming);
   EXPECT_TRUE(faults.empty()) << Join(faults);
@@ -32,10 +23,7 @@ void ExpectSound(const ORV_Environment& env, bool conforming) {
 
 TEST(MeshingTest, SubdividingASinglePatchMakesFourQuarterElements) {
   ORV_Environment env(nullptr);
-  MeshSpec spec;
-  spec.positions = {{0, 0, 0}, {2, 0, 0}, {0, 2, 0}};
-  spec.faces = {{{0, 1, 2}, 0}};
-  ORV_Instance* instance = AddInstance(env, spec);
+  ORV_Instance* instance = AddInstance(env, TriangleSpec(2.0f));
   ORV_Patch* patch = instance->m_Patches[0];
   ORV_Vertex* a = patch->m_Vertex[0];
   const int vertices = env.NumVertices(), edges = env.NumEdges();
@@ -57,7 +45,7 @@ TEST(MeshingTest, SubdividingASinglePatchMakesFourQuarterElements) {
 
 TEST(MeshingTest, NeighbourOfASubdividedPatchIsBisectedByFixMeshing) {
   ORV_Environment env(nullptr);
-  ORV_Instance* instance = AddInstance(env, TwoPatchSpec());
+  ORV_Instance* instance = AddInstance(env, PairSpec());
   ORV_Patch* left = instance->m_Patches[0];
   ORV_Patch* right = instance->m_Patches[1];
   env.SubdivideElement(0, left->m_Elements[0]);
@@ -82,7 +70,7 @@ TEST(MeshingTest, NeighbourOfASubdividedPatchIsBisectedByFixMeshing) {
 
 TEST(MeshingTest, SubdividingABisectedHalfMergesItFirst) {
   ORV_Environment env(nullptr);
-  ORV_Instance* instance = AddInstance(env, TwoPatchSpec());
+  ORV_Instance* instance = AddInstance(env, PairSpec());
   ORV_Patch* right = instance->m_Patches[1];
   env.SubdivideElement(0, instance->m_Patches[0]->m_Elements[0]);
   env.FixMeshing();
@@ -106,7 +94,7 @@ TEST(MeshingTest, SubdividingABisectedHalfMergesItFirst) {
 
 TEST(MeshingTest, RestoreBisectedGivesBackTheElementAndLeavesLoneElementsAlone) {
   ORV_Environment env(nullptr);
-  ORV_Instance* instance = AddInstance(env, TwoPatchSpec());
+  ORV_Instance* instance = AddInstance(env, PairSpec());
   ORV_Patch* right = instance->m_Patches[1];
   ORV_Element* lone = instance->m_Patches[0]->m_Elements[0];
   EXPECT_EQ(env.RestoreBisected(lone), lone);
@@ -127,7 +115,7 @@ TEST(MeshingTest, RestoreBisectedGivesBackTheElementAndLeavesLoneElementsAlone) 
 
 TEST(MeshingTest, RestoreBisectedWithoutMatchingGeometryChangesNothing) {
   ORV_Environment env(nullptr);
-  ORV_Instance* instance = AddInstance(env, TwoPatchSpec());
+  ORV_Instance* instance = AddInstance(env, PairSpec());
   // Two patches made partners by hand: they share an edge but no corner is
   // the midpoint of the two others.
   ORV_Element* e = instance->m_Patches[0]->m_Elements[0];
@@ -165,7 +153,7 @@ TEST(MeshingTest, ElementWithTwoSplitEdgesIsSubdividedReusingBothMidpoints) {
 
 TEST(MeshingTest, MidpointInterpolatesExitanceAndNormalOfItsEdge) {
   ORV_Environment env(nullptr);
-  ORV_Instance* instance = AddInstance(env, TwoPatchSpec());
+  ORV_Instance* instance = AddInstance(env, PairSpec());
   ORV_Patch* left = instance->m_Patches[0];
   ORV_Vertex* a = left->m_Vertex[0];
   ORV_Vertex* b = left->m_Vertex[1];
@@ -202,7 +190,7 @@ TEST(MeshingTest, FixMeshingOnAConformingMeshChangesNothing) {
 
 TEST(MeshingTest, MissingEdgeMakesMeshingOperationsDoNothing) {
   ORV_Environment env(nullptr);
-  ORV_Instance* instance = AddInstance(env, TwoPatchSpec());
+  ORV_Instance* instance = AddInstance(env, PairSpec());
   ORV_Surface* s = instance->m_Surfaces[0];
   ORV_Element* e = instance->m_Patches[0]->m_Elements[0];
   ORV_Edge* side = s->GetEdge(e->m_Vertex[0], e->m_Vertex[1]);
@@ -263,7 +251,7 @@ TEST(MeshingTest, StatisticsHelpersScanEveryElementAndEdge) {
   EXPECT_EQ(Orv_GetMaxSurfaceArea(&env), 0.0f);
   EXPECT_EQ(Orv_GetMinSurfaceArea(&env), 1e10f);
   EXPECT_EQ(Orv_GetMaxGradient(&env), 0.0f);
-  ORV_Instance* instance = AddInstance(env, TwoPatchSpec());
+  ORV_Instance* instance = AddInstance(env, PairSpec());
   env.SubdivideElement(0, instance->m_Patches[0]->m_Elements[0]);
   env.FixMeshing();
   instance->m_Patches[0]->m_Vertex[1]->m_Exitance = ORV_Color3(0.0f, 0.75f, 0.0f);
