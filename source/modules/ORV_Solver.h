@@ -4,7 +4,8 @@
 // the render cycle: RenderBegin, FrameBegin and RenderEnd are forwarded to
 // every registered solver; while the system's solve lock is held an active
 // solver that is not IsSolved for a frame's time is asked to Solve, and every
-// active solver adds its GetRadiance to each radiance query.
+// active solver adds its GetRadiance to each radiance query. Every module that
+// reports kind 7 derives from this class.
 
 #include "foundation/ORV_Color3.h"
 #include "foundation/ORV_String.h"

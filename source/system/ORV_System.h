@@ -90,7 +90,9 @@ class ORV_System {
   void ResetIllumination();
 
   // The render cycle: RenderBegin, then per frame FrameBegin and any number of
-  // FindRadiance queries, then RenderEnd. flags is not used.
+  // FindRadiance queries, then RenderEnd. flags is not used. RenderBegin inside
+  // a cycle and RenderEnd outside one are ignored; so is FrameBegin outside a
+  // cycle (also when the host refused RenderBegin) and for the current time.
   void RenderBegin(int32_t time, uint32_t flags);
   void FrameBegin(int32_t time, const RendContext* rc, RenderGlobalContext* rgc);
   void RenderEnd(int32_t time);
