@@ -257,6 +257,16 @@ inline std::vector<std::string> CheckInvariants(const ORV_Environment& env, bool
       if (std::fabs(areaSum - p->m_Area) > 1e-4 * p->m_Area) fault("element areas do not add up to the patch area");
     }
     if (instanceElements != instance->m_NumElements) fault("instance element counter differs from a fresh count");
+    // In a conforming mesh the elements found around a vertex through its
+    // edges are exactly the live elements that have it as a corner.
+    if (conforming)
+      for (const ORV_Surface* s : instance->m_Surfaces)
+        for (ORV_Vertex* v : s->m_Vertices) {
+          int corners = 0;
+          for (const ORV_Element* e : live)
+            if (!e->IsDead() && e->UsesVertex(v, false)) ++corners;
+          if (v->GetNumElements() != corners) fault("vertex element count differs from its corner count");
+        }
     // Leaf edges list exactly the elements having both endpoints as corners.
     std::set<const ORV_Element*> liveSet(live.begin(), live.end());
     if (liveSet.size() != live.size()) fault("element listed twice");
