@@ -162,31 +162,21 @@ void ORV_Matrix4::Scale(const ORV_Vector3& s) {
   Concatinate(m);
 }
 
-// The negated sines are written 0 - s: for s = 0 that is +0, so a rotation by 0
-// is bitwise the identity and CheckFlags recognises it.
-void ORV_Matrix4::RotateX(float angle) {
+// The elementary rotation in the plane of axes i and j: rows i and j hold
+// (c, s) and (-s, c) in columns i and j. The negated sine is written 0 - s:
+// for s = 0 that is +0, so a rotation by 0 is bitwise the identity and
+// CheckFlags recognises it.
+void ORV_Matrix4::RotateInPlane(float angle, int i, int j) {
   float c = std::cos(angle), s = std::sin(angle);
   ORV_Matrix4 m(true);
-  m.m_Value[1][1] = c, m.m_Value[1][2] = s;
-  m.m_Value[2][1] = 0.0f - s, m.m_Value[2][2] = c;
+  m.m_Value[i][i] = c, m.m_Value[i][j] = s;
+  m.m_Value[j][i] = 0.0f - s, m.m_Value[j][j] = c;
   ConcatinateChecked(m);
 }
 
-void ORV_Matrix4::RotateY(float angle) {
-  float c = std::cos(angle), s = std::sin(angle);
-  ORV_Matrix4 m(true);
-  m.m_Value[0][0] = c, m.m_Value[0][2] = s;
-  m.m_Value[2][0] = 0.0f - s, m.m_Value[2][2] = c;
-  ConcatinateChecked(m);
-}
-
-void ORV_Matrix4::RotateZ(float angle) {
-  float c = std::cos(angle), s = std::sin(angle);
-  ORV_Matrix4 m(true);
-  m.m_Value[0][0] = c, m.m_Value[0][1] = s;
-  m.m_Value[1][0] = 0.0f - s, m.m_Value[1][1] = c;
-  ConcatinateChecked(m);
-}
+void ORV_Matrix4::RotateX(float angle) { RotateInPlane(angle, 1, 2); }
+void ORV_Matrix4::RotateY(float angle) { RotateInPlane(angle, 0, 2); }
+void ORV_Matrix4::RotateZ(float angle) { RotateInPlane(angle, 0, 1); }
 
 void ORV_Matrix4::Rotate(const ORV_Vector3& r) {
   RotateY(r.y);

@@ -102,6 +102,7 @@ class ORV_Matrix4 {
  private:
   // Checks the flags of the elementary matrix m and concatenates it.
   void ConcatinateChecked(ORV_Matrix4& m);
+  void RotateInPlane(float angle, int i, int j);
 };
 
 ORV_Matrix4 operator*(const ORV_Matrix4& a, const ORV_Matrix4& b);

@@ -4,7 +4,7 @@
 
 #include "foundation/ORV_BoundBox.h"
 #include "foundation/ORV_Ray.h"
-#include "platform/Orv_Rand.h"
+#include "tests/foundation/VectorTestHelpers.h"
 
 namespace {
 
@@ -58,11 +58,10 @@ TEST(BoundBoxTest, RayBoundHitCases) {
 
 TEST(BoundBoxTest, SlabTestsAgreeOnRandomRays) {
   Orv_SRand(7);
-  auto uniform = [](float lo, float hi) { return lo + (hi - lo) * static_cast<float>(Orv_Rand()) / ORV_RAND_MAX; };
   ORV_BoundBox box({-1, 0, 2}, {1, 3, 2.5f});
   int hits = 0;
   for (int i = 0; i < 5000; ++i) {
-    ORV_Ray ray({uniform(-4, 4), uniform(-4, 6), uniform(-2, 6)}, {uniform(-1, 1), uniform(-1, 1), uniform(-1, 1)});
+    ORV_Ray ray({Uniform(-4, 4), Uniform(-4, 6), Uniform(-2, 6)}, {Uniform(-1, 1), Uniform(-1, 1), Uniform(-1, 1)});
     float n1, f1, n2, f2;
     int a = box.RayIntersect(ray, n1, f1);
     bool b = Orv_RayBoundHit(ray, box, n2, f2);
@@ -155,11 +154,10 @@ TEST(BoundBoxTest, ContainsTriAgreesWithSampledOverlap) {
   // Random triangles near a box against a dense sample of the triangle: a
   // sample point strictly inside the box proves overlap.
   Orv_SRand(11);
-  auto uniform = [](float lo, float hi) { return lo + (hi - lo) * static_cast<float>(Orv_Rand()) / ORV_RAND_MAX; };
   int proven = 0;
   for (int i = 0; i < 400; ++i) {
     ORV_Vector3 v[3];
-    for (auto& p : v) p = ORV_Vector3(uniform(-3, 4), uniform(-3, 4), uniform(-3, 4));
+    for (auto& p : v) p = ORV_Vector3(Uniform(-3, 4), Uniform(-3, 4), Uniform(-3, 4));
     bool sampledInside = false;
     const int n = 60;
     for (int s = 0; s <= n && !sampledInside; ++s)

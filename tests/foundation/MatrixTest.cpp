@@ -9,16 +9,11 @@
 
 #include "foundation/ORV_Matrix4.h"
 #include "foundation/Orv_HostValues.h"
+#include "tests/foundation/VectorTestHelpers.h"
 
 namespace {
 
 constexpr float kPi = 3.14159265358979f;
-
-void ExpectNear(const ORV_Vector3& expected, const ORV_Vector3& actual, float tol = 1e-5f) {
-  EXPECT_NEAR(expected.x, actual.x, tol);
-  EXPECT_NEAR(expected.y, actual.y, tol);
-  EXPECT_NEAR(expected.z, actual.z, tol);
-}
 
 void ExpectValuesNear(const ORV_Matrix4& expected, const ORV_Matrix4& actual, float tol = 1e-5f) {
   for (int i = 0; i < 4; ++i)

@@ -6,17 +6,9 @@
 #include <cmath>
 
 #include "foundation/Orv_Triangle.h"
-#include "platform/Orv_Rand.h"
+#include "tests/foundation/VectorTestHelpers.h"
 
 namespace {
-
-void ExpectNear(const ORV_Vector3& expected, const ORV_Vector3& actual, float tol = 1e-5f) {
-  EXPECT_NEAR(expected.x, actual.x, tol);
-  EXPECT_NEAR(expected.y, actual.y, tol);
-  EXPECT_NEAR(expected.z, actual.z, tol);
-}
-
-float Uniform(float lo, float hi) { return lo + (hi - lo) * static_cast<float>(Orv_Rand()) / ORV_RAND_MAX; }
 
 // Counter-clockwise seen from +z: the front faces +z.
 const ORV_Vector3 kTri[3] = {{0, 0, 0}, {2, 0, 0}, {0, 2, 0}};

@@ -7,6 +7,7 @@
 
 #include "foundation/ORV_Vector3.h"
 #include "foundation/ORV_Vector4.h"
+#include "tests/foundation/VectorTestHelpers.h"
 
 static_assert(std::is_trivially_default_constructible_v<ORV_Vector3>);
 static_assert(std::is_trivially_copyable_v<ORV_Vector3>);
@@ -15,12 +16,6 @@ static_assert(std::is_trivially_default_constructible_v<ORV_Vector4>);
 static_assert(sizeof(ORV_Vector4) == 4 * sizeof(float));
 
 namespace {
-
-void ExpectNear(const ORV_Vector3& expected, const ORV_Vector3& actual, float tol = 1e-6f) {
-  EXPECT_NEAR(expected.x, actual.x, tol);
-  EXPECT_NEAR(expected.y, actual.y, tol);
-  EXPECT_NEAR(expected.z, actual.z, tol);
-}
 
 TEST(Vector3Test, CrossProductIsRightHandedAndOrthogonal) {
   ExpectNear({0, 0, 1}, ORV_Vector3(1, 0, 0) ^ ORV_Vector3(0, 1, 0));

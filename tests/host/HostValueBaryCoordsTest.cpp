@@ -3,14 +3,9 @@
 #include <gtest/gtest.h>
 
 #include "host/Point3.h"
+#include "tests/host/HostValueTestHelpers.h"
 
 namespace {
-
-void ExpectNear(const Point3& expected, const Point3& actual, float tol = 1e-5f) {
-  EXPECT_NEAR(expected.x, actual.x, tol);
-  EXPECT_NEAR(expected.y, actual.y, tol);
-  EXPECT_NEAR(expected.z, actual.z, tol);
-}
 
 TEST(HostBaryCoordsTest, CornersCentreEdgeAndOutside) {
   Point3 a(1, 0, 2), b(3, 1, 2), c(1, 4, 5);

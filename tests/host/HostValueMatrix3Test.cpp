@@ -3,16 +3,11 @@
 #include <gtest/gtest.h>
 
 #include "host/Matrix3.h"
+#include "tests/host/HostValueTestHelpers.h"
 
 namespace {
 
 constexpr float kPi = 3.14159265358979f;
-
-void ExpectNear(const Point3& expected, const Point3& actual, float tol = 1e-5f) {
-  EXPECT_NEAR(expected.x, actual.x, tol);
-  EXPECT_NEAR(expected.y, actual.y, tol);
-  EXPECT_NEAR(expected.z, actual.z, tol);
-}
 
 void ExpectNear(const Matrix3& expected, const Matrix3& actual, float tol = 1e-5f) {
   for (int i = 0; i < 4; ++i) ExpectNear(expected[i], actual[i], tol);
