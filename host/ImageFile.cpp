@@ -3,37 +3,33 @@
 #include <csetjmp>
 #include <cstdio>
 #include <cstring>
-#include <memory>
+#include <fstream>
 
 #include <jpeglib.h>
 #include <png.h>
 
 namespace {
 
-struct FileCloser {
-  void operator()(FILE* f) const {
-    if (f) std::fclose(f);
-  }
-};
-using FilePtr = std::unique_ptr<FILE, FileCloser>;
+// Image files larger than this are refused before reading.
+constexpr std::streamoff kMaxImageFileBytes = std::streamoff(1) << 30;
 
-bool LoadPng(const std::string& path, HostImage& image, std::string& error) {
+bool DecodePng(const unsigned char* data, size_t size, HostImage& image, std::string& error) {
   png_image img;
   std::memset(&img, 0, sizeof img);
   img.version = PNG_IMAGE_VERSION;
-  if (!png_image_begin_read_from_file(&img, path.c_str())) {
-    error = "cannot read PNG file \"" + path + "\": " + img.message;
+  if (!png_image_begin_read_from_memory(&img, data, size)) {
+    error = std::string("cannot read PNG image: ") + img.message;
     return false;
   }
   if (img.width == 0 || img.height == 0 || (long long)img.width * img.height > kMaxImagePixels) {
     png_image_free(&img);
-    error = "PNG file \"" + path + "\" is too large or empty";
+    error = "PNG image is too large or empty";
     return false;
   }
   img.format = PNG_FORMAT_RGBA;
   std::vector<unsigned char> buf(PNG_IMAGE_SIZE(img));
   if (!png_image_finish_read(&img, nullptr, buf.data(), 0, nullptr)) {
-    error = "cannot decode PNG file \"" + path + "\": " + img.message;
+    error = std::string("cannot decode PNG image: ") + img.message;
     png_image_free(&img);
     return false;
   }
@@ -58,9 +54,10 @@ void JpegErrorExit(j_common_ptr cinfo) {
 
 void JpegSilent(j_common_ptr) {}
 
-// Decodes into rows; kept free of C++ objects with destructors between setjmp
-// and longjmp.
-bool DecodeJpeg(FILE* f, std::vector<unsigned char>& rgb, int& w, int& h, char* message) {
+// Kept free of objects with destructors between setjmp and longjmp; rgb is
+// sized before any call that may jump.
+bool DecodeJpegRows(const unsigned char* data, size_t size, std::vector<unsigned char>& rgb, int& w, int& h,
+                    char* message) {
   jpeg_decompress_struct cinfo;
   JpegError err;
   cinfo.err = jpeg_std_error(&err.mgr);
@@ -73,7 +70,7 @@ bool DecodeJpeg(FILE* f, std::vector<unsigned char>& rgb, int& w, int& h, char* 
     return false;
   }
   jpeg_create_decompress(&cinfo);
-  jpeg_stdio_src(&cinfo, f);
+  jpeg_mem_src(&cinfo, data, static_cast<unsigned long>(size));
   jpeg_read_header(&cinfo, TRUE);
   cinfo.out_color_space = JCS_RGB;
   jpeg_start_decompress(&cinfo);
@@ -95,17 +92,12 @@ bool DecodeJpeg(FILE* f, std::vector<unsigned char>& rgb, int& w, int& h, char* 
   return true;
 }
 
-bool LoadJpeg(const std::string& path, HostImage& image, std::string& error) {
-  FilePtr f(std::fopen(path.c_str(), "rb"));
-  if (!f) {
-    error = "cannot open \"" + path + "\"";
-    return false;
-  }
+bool DecodeJpeg(const unsigned char* data, size_t size, HostImage& image, std::string& error) {
   std::vector<unsigned char> rgb;
   int w = 0, h = 0;
   char message[JMSG_LENGTH_MAX] = {};
-  if (!DecodeJpeg(f.get(), rgb, w, h, message)) {
-    error = "cannot decode JPEG file \"" + path + "\": " + message;
+  if (!DecodeJpegRows(data, size, rgb, w, h, message)) {
+    error = std::string("cannot decode JPEG image: ") + message;
     return false;
   }
   image.width = w;
@@ -120,28 +112,43 @@ bool LoadJpeg(const std::string& path, HostImage& image, std::string& error) {
 
 }  // namespace
 
-bool LoadImageFile(const std::string& path, HostImage& image, std::string& error) {
+bool LoadImageMemory(const unsigned char* data, size_t size, HostImage& image, std::string& error) {
   image = HostImage();
-  unsigned char sig[8] = {};
-  {
-    FilePtr f(std::fopen(path.c_str(), "rb"));
-    if (!f) {
-      error = "cannot open \"" + path + "\"";
-      return false;
-    }
-    if (std::fread(sig, 1, sizeof sig, f.get()) < 3) {
-      error = "\"" + path + "\" is not an image";
-      return false;
-    }
-  }
   static const unsigned char kPng[8] = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1a, '\n'};
   bool ok = false;
-  if (std::memcmp(sig, kPng, 8) == 0)
-    ok = LoadPng(path, image, error);
-  else if (sig[0] == 0xff && sig[1] == 0xd8 && sig[2] == 0xff)
-    ok = LoadJpeg(path, image, error);
+  if (!data || size < 8)
+    error = "not an image";
+  else if (std::memcmp(data, kPng, 8) == 0)
+    ok = DecodePng(data, size, image, error);
+  else if (data[0] == 0xff && data[1] == 0xd8 && data[2] == 0xff)
+    ok = DecodeJpeg(data, size, image, error);
   else
-    error = "\"" + path + "\" is neither a PNG nor a JPEG file";
+    error = "neither a PNG nor a JPEG image";
   if (!ok) image = HostImage();
   return ok;
+}
+
+bool LoadImageFile(const std::string& path, HostImage& image, std::string& error) {
+  image = HostImage();
+  std::ifstream in(path, std::ios::binary | std::ios::ate);
+  if (!in) {
+    error = "cannot open \"" + path + "\"";
+    return false;
+  }
+  std::streamoff size = in.tellg();
+  if (size < 0 || size > kMaxImageFileBytes) {
+    error = "\"" + path + "\" is too large";
+    return false;
+  }
+  std::vector<unsigned char> bytes(static_cast<size_t>(size));
+  in.seekg(0);
+  if (!in.read(reinterpret_cast<char*>(bytes.data()), size)) {
+    error = "cannot read \"" + path + "\"";
+    return false;
+  }
+  if (!LoadImageMemory(bytes.data(), bytes.size(), image, error)) {
+    error = "\"" + path + "\": " + error;
+    return false;
+  }
+  return true;
 }

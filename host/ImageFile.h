@@ -18,3 +18,5 @@ constexpr long long kMaxImagePixels = 1LL << 27;
 
 // Chooses the reader by the file's signature, not its name.
 bool LoadImageFile(const std::string& path, HostImage& image, std::string& error);
+// The same for a PNG or JPEG file held in memory (an embedded texture).
+bool LoadImageMemory(const unsigned char* data, size_t size, HostImage& image, std::string& error);

@@ -1,0 +1,592 @@
+#include "host/SceneImport.h"
+
+#include <assimp/Importer.hpp>
+#include <assimp/material.h>
+#include <assimp/postprocess.h>
+#include <assimp/scene.h>
+
+#include <algorithm>
+#include <cctype>
+#include <cmath>
+#include <cstring>
+#include <filesystem>
+#include <map>
+#include <memory>
+#include <numeric>
+#include <unordered_map>
+#include <vector>
+
+#include "host/BitmapTex.h"
+#include "host/GenCamera.h"
+#include "host/GenLight.h"
+#include "host/INode.h"
+#include "host/ImageFile.h"
+#include "host/Interface.h"
+#include "host/MultiMtl.h"
+#include "host/StdMat.h"
+#include "host/TriObject.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+constexpr float kPi = 3.14159265358979f;
+// Corner normals closer than this (cosine) count as shared.
+constexpr float kSameNormalCos = 0.9999f;
+// Messages quote at most this much of a file name or library message.
+constexpr size_t kMaxQuoted = 300;
+
+const char* const kExtensions[] = {".obj", ".gltf", ".glb", ".3ds", ".fbx", ".dae", ".ply"};
+
+std::string Bounded(const std::string& s) { return s.size() > kMaxQuoted ? s.substr(0, kMaxQuoted) + "..." : s; }
+
+std::string LowerExtension(const std::string& path) {
+  std::string ext = fs::path(path).extension().string();
+  for (char& c : ext) c = char(std::tolower(static_cast<unsigned char>(c)));
+  return ext;
+}
+
+Matrix3 ToMatrix3(const aiMatrix4x4& m) {
+  return Matrix3(Point3(m.a1, m.b1, m.c1), Point3(m.a2, m.b2, m.c2), Point3(m.a3, m.b3, m.c3),
+                 Point3(m.a4, m.b4, m.c4));
+}
+
+Point3 ToPoint3(const aiVector3D& v) { return Point3(v.x, v.y, v.z); }
+Color ToColor(const aiColor3D& c) { return Color(c.r, c.g, c.b); }
+
+// A frame whose -Z looks along dir with Y towards up, placed at pos.
+Matrix3 LookFrame(const Point3& pos, Point3 dir, Point3 up) {
+  dir = Normalize(dir);
+  if (dir.LengthSquared() == 0.0f) dir = Point3(0, 0, -1);
+  Point3 z = -dir;
+  Point3 x = CrossProd(up, z);
+  if (x.LengthSquared() < 1e-12f) x = CrossProd(std::fabs(z.x) < 0.9f ? Point3(1, 0, 0) : Point3(0, 1, 0), z);
+  x = Normalize(x);
+  Point3 y = CrossProd(z, x);
+  return Matrix3(x, y, z, pos);
+}
+
+// Faces in one smoothing region share normals across their common edges.
+// Regions of more than one face get a smoothing bit that no region touching
+// them at a vertex has; single faces get none (they keep their face normal).
+void AssignSmoothingGroups(Mesh& mesh, const std::vector<Point3>& cornerNormals) {
+  const size_t nf = mesh.faces.size(), nv = mesh.verts.size();
+  struct EdgeRef {
+    uint64_t key;
+    uint32_t face;
+    uint8_t k;
+  };
+  std::vector<EdgeRef> edges;
+  edges.reserve(3 * nf);
+  for (size_t f = 0; f < nf; ++f)
+    for (uint8_t k = 0; k < 3; ++k) {
+      uint64_t a = mesh.faces[f].v[k], b = mesh.faces[f].v[(k + 1) % 3];
+      if (a == b) continue;
+      edges.push_back({std::min(a, b) << 32 | std::max(a, b), uint32_t(f), k});
+    }
+  std::sort(edges.begin(), edges.end(), [](const EdgeRef& x, const EdgeRef& y) { return x.key < y.key; });
+
+  std::vector<uint32_t> parent(nf);
+  std::iota(parent.begin(), parent.end(), 0u);
+  auto find = [&parent](uint32_t x) {
+    while (parent[x] != x) x = parent[x] = parent[parent[x]];
+    return x;
+  };
+  auto normalAt = [&](uint32_t f, uint32_t v) {
+    for (int k = 0; k < 3; ++k)
+      if (mesh.faces[f].v[k] == v) return cornerNormals[3 * size_t(f) + size_t(k)];
+    return Point3();
+  };
+  for (size_t i = 0; i < edges.size();) {
+    size_t j = i;
+    while (j < edges.size() && edges[j].key == edges[i].key) ++j;
+    uint32_t a = uint32_t(edges[i].key >> 32), b = uint32_t(edges[i].key & 0xffffffffu);
+    for (size_t p = i; p < j; ++p)
+      for (size_t q = p + 1; q < j; ++q) {
+        uint32_t f = edges[p].face, g = edges[q].face;
+        if (normalAt(f, a) % normalAt(g, a) >= kSameNormalCos && normalAt(f, b) % normalAt(g, b) >= kSameNormalCos)
+          parent[find(f)] = find(g);
+      }
+    i = j;
+  }
+
+  // Faces around each vertex.
+  std::vector<uint32_t> start(nv + 1, 0), around;
+  for (const Face& fc : mesh.faces)
+    for (uint32_t v : fc.v) ++start[v + 1];
+  for (size_t v = 0; v < nv; ++v) start[v + 1] += start[v];
+  around.resize(start[nv]);
+  std::vector<uint32_t> fill(start.begin(), start.end() - 1);
+  for (size_t f = 0; f < nf; ++f)
+    for (uint32_t v : mesh.faces[f].v) around[fill[v]++] = uint32_t(f);
+
+  std::vector<uint32_t> regionSize(nf, 0), regionBits(nf, 0), regionOrder;
+  for (size_t f = 0; f < nf; ++f) {
+    uint32_t r = find(uint32_t(f));
+    if (regionSize[r]++ == 0) regionOrder.push_back(r);
+  }
+  // Faces of each region, grouped by sorting face indices by region.
+  std::vector<uint32_t> byRegion(nf);
+  std::iota(byRegion.begin(), byRegion.end(), 0u);
+  std::stable_sort(byRegion.begin(), byRegion.end(), [&](uint32_t x, uint32_t y) { return find(x) < find(y); });
+  std::vector<uint32_t> firstOf(nf, 0);
+  for (size_t i = 0; i < nf; ++i)
+    if (i == 0 || find(byRegion[i]) != find(byRegion[i - 1])) firstOf[find(byRegion[i])] = uint32_t(i);
+  for (uint32_t r : regionOrder) {
+    if (regionSize[r] < 2) continue;
+    uint32_t used = 0;
+    for (uint32_t i = firstOf[r]; i < firstOf[r] + regionSize[r]; ++i)
+      for (uint32_t v : mesh.faces[byRegion[i]].v)
+        for (uint32_t k = start[v]; k < start[v + 1]; ++k) {
+          uint32_t other = find(around[k]);
+          if (other != r) used |= regionBits[other];
+        }
+    uint32_t bit = ~used & (used + 1);  // lowest free bit
+    if (bit == 0) bit = 1u << (r % 32);
+    regionBits[r] = bit;
+  }
+  for (size_t f = 0; f < nf; ++f) mesh.faces[f].smGroup = regionBits[find(uint32_t(f))];
+}
+
+class Importer {
+ public:
+  Importer(Interface* ip, const aiScene* scene, const fs::path& dir, bool gltf, SceneImportResult& result)
+      : m_Ip(ip), m_Scene(scene), m_Dir(dir), m_Gltf(gltf), m_Result(result) {}
+
+  ~Importer() {
+    for (Mtl* m : m_Materials)
+      if (m) m->Release();
+  }
+
+  void Run(const Matrix3& rootTM) {
+    m_Materials.assign(m_Scene->mNumMaterials, nullptr);
+    for (unsigned i = 0; i < m_Scene->mNumMaterials; ++i) {
+      m_Materials[i] = ConvertMaterial(m_Scene->mMaterials[i]);
+      m_Materials[i]->AddRef();  // held by the importer until the end
+    }
+    m_Result.materials = int(m_Scene->mNumMaterials);
+    const aiNode* root = m_Scene->mRootNode;
+    // The file's root becomes the staging node itself; its transform and the
+    // axis and unit conversion go to its children.
+    Matrix3 top = ToMatrix3(root->mTransformation) * rootTM;
+    BuildNode(root, &m_Staging, top, true);
+    for (unsigned i = 0; i < root->mNumChildren; ++i) Convert(root->mChildren[i], &m_Staging, &top);
+    AttachLightsAndCameras(rootTM);
+  }
+
+  // Moves the staged nodes into the scene, parents first, naming each unique.
+  void Commit() {
+    std::vector<std::pair<INode*, INode*>> order;  // node, staged parent
+    Collect(&m_Staging, order);
+    for (auto& [node, parent] : order) node->Detach();
+    for (auto& [node, parent] : order) {
+      std::string name = node->GetName();
+      m_Ip->MakeNameUnique(name);
+      node->SetName(name.c_str());
+      INode* target = parent == &m_Staging ? m_Ip->GetRootNode() : parent;
+      target->AttachChild(node, false);
+      if (!m_Result.firstNode) m_Result.firstNode = node;
+      ++m_Result.nodes;
+    }
+  }
+
+ private:
+  static void Collect(INode* n, std::vector<std::pair<INode*, INode*>>& out) {
+    for (int i = 0; i < n->NumberOfChildren(); ++i) {
+      out.push_back({n->GetChildNode(i), n});
+      Collect(n->GetChildNode(i), out);
+    }
+  }
+
+  void Convert(const aiNode* an, INode* parent, const Matrix3* extra) {
+    INode* node = new INode(an->mName.length ? an->mName.C_Str() : "Object");
+    parent->AttachChild(node, false);
+    Matrix3 local = ToMatrix3(an->mTransformation);
+    if (extra) local = local * *extra;
+    node->SetLocalTM(local);
+    BuildNode(an, node, Matrix3(), false);
+    for (unsigned i = 0; i < an->mNumChildren; ++i) Convert(an->mChildren[i], node, nullptr);
+  }
+
+  // Gives node the meshes of an (the root's meshes go to a child of their own).
+  void BuildNode(const aiNode* an, INode* node, const Matrix3& rootLocal, bool isRoot) {
+    m_NodeByName.emplace(an->mName.C_Str(), node);
+    if (an->mNumMeshes == 0) return;
+    if (isRoot) {
+      INode* child = new INode(an->mName.length ? an->mName.C_Str() : "Object");
+      node->AttachChild(child, false);
+      child->SetLocalTM(rootLocal);
+      node = child;
+    }
+    TriObject* tri = CreateNewTriObject();
+    node->SetObjectRef(tri);
+    Mesh& mesh = tri->mesh;
+    std::vector<unsigned> mtlOfId;  // local material id -> file material
+    std::unordered_map<uint64_t, uint32_t> weld;
+    std::vector<Point3> cornerNormals;
+    std::vector<UVVert> uvs;
+    bool anyUV = false;
+    size_t faceTotal = 0;
+    for (unsigned i = 0; i < an->mNumMeshes; ++i) faceTotal += m_Scene->mMeshes[an->mMeshes[i]]->mNumFaces;
+    mesh.faces.reserve(faceTotal);
+    cornerNormals.reserve(3 * faceTotal);
+    std::vector<uint32_t> uvFaces;
+    uvFaces.reserve(3 * faceTotal);
+    for (unsigned i = 0; i < an->mNumMeshes; ++i) {
+      const aiMesh* am = m_Scene->mMeshes[an->mMeshes[i]];
+      if (!(am->mPrimitiveTypes & aiPrimitiveType_TRIANGLE)) continue;
+      auto it = std::find(mtlOfId.begin(), mtlOfId.end(), am->mMaterialIndex);
+      uint16_t id = uint16_t(it - mtlOfId.begin());
+      if (it == mtlOfId.end()) mtlOfId.push_back(am->mMaterialIndex);
+      std::vector<uint32_t> remap(am->mNumVertices);
+      for (unsigned v = 0; v < am->mNumVertices; ++v) {
+        const aiVector3D& p = am->mVertices[v];
+        uint32_t bits[3];
+        std::memcpy(bits, &p, sizeof bits);
+        uint64_t key = (uint64_t(bits[0]) * 0x9E3779B97F4A7C15ull) ^ (uint64_t(bits[1]) << 21) ^
+                       (uint64_t(bits[2]) * 0xC2B2AE3D27D4EB4Full);
+        // Collisions of the hash are resolved by comparing the stored point.
+        uint32_t idx;
+        for (;;) {
+          auto [w, fresh] = weld.emplace(key, uint32_t(mesh.verts.size()));
+          if (fresh) {
+            mesh.verts.push_back(ToPoint3(p));
+            idx = w->second;
+            break;
+          }
+          if (mesh.verts[w->second] == ToPoint3(p)) {
+            idx = w->second;
+            break;
+          }
+          ++key;
+        }
+        remap[v] = idx;
+      }
+      size_t uvBase = uvs.size();
+      bool hasUV = am->HasTextureCoords(0);
+      if (hasUV) {
+        anyUV = true;
+        for (unsigned v = 0; v < am->mNumVertices; ++v) uvs.push_back(ToPoint3(am->mTextureCoords[0][v]));
+      }
+      for (unsigned f = 0; f < am->mNumFaces; ++f) {
+        const aiFace& af = am->mFaces[f];
+        if (af.mNumIndices != 3) continue;
+        Face face;
+        for (int k = 0; k < 3; ++k) {
+          unsigned ai = af.mIndices[k];
+          face.v[k] = remap[ai];
+          cornerNormals.push_back(am->HasNormals() ? Normalize(ToPoint3(am->mNormals[ai])) : Point3());
+          uvFaces.push_back(hasUV ? uint32_t(uvBase + ai) : UINT32_MAX);
+        }
+        face.setMatID(id);
+        mesh.faces.push_back(face);
+      }
+      ++m_Result.meshes;
+    }
+    mesh.InvalidateGeomCache();
+    if (anyUV) {
+      // Faces of meshes without coordinates use one extra (0, 0) vertex.
+      uint32_t zero = uint32_t(uvs.size());
+      uvs.push_back(UVVert());
+      mesh.setMapSupport(1, true);
+      MeshMap* map = mesh.getMap(1);
+      map->verts = std::move(uvs);
+      for (size_t f = 0; f < mesh.faces.size(); ++f)
+        for (int k = 0; k < 3; ++k) {
+          uint32_t t = uvFaces[3 * f + size_t(k)];
+          map->faces[f].t[k] = t == UINT32_MAX ? zero : t;
+        }
+    }
+    // Missing normals (no normals in a mesh) count as hard everywhere.
+    AssignSmoothingGroups(mesh, cornerNormals);
+    m_Result.faces += mesh.getNumFaces();
+    if (mtlOfId.size() == 1) {
+      node->SetMtl(m_Materials[mtlOfId[0]]);
+    } else if (mtlOfId.size() > 1) {
+      auto* multi = new MultiMtl(int(mtlOfId.size()));
+      multi->SetName(node->GetName());
+      for (size_t i = 0; i < mtlOfId.size(); ++i) multi->SetSubMtl(int(i), m_Materials[mtlOfId[i]]);
+      node->SetMtl(multi);
+    }
+    if (node->GetMtl()) {
+      const Color d = node->GetMtl()->GetDiffuse(0);
+      node->SetWireColor(WireColorRGB(int(std::clamp(d.r, 0.0f, 1.0f) * 255), int(std::clamp(d.g, 0.0f, 1.0f) * 255),
+                                      int(std::clamp(d.b, 0.0f, 1.0f) * 255)));
+    }
+  }
+
+  Mtl* ConvertMaterial(const aiMaterial* am) {
+    auto* m = new StdMat;
+    aiString name;
+    m->SetName(am->Get(AI_MATKEY_NAME, name) == AI_SUCCESS && name.length ? name.C_Str() : "Material");
+    aiColor3D c;
+    float f = 0;
+    if (am->Get(AI_MATKEY_COLOR_DIFFUSE, c) == AI_SUCCESS) m->SetDiffuse(ToColor(c));
+    aiColor4D base;
+    if (am->Get(AI_MATKEY_BASE_COLOR, base) == AI_SUCCESS) m->SetDiffuse(Color(base.r, base.g, base.b));
+    m->SetAmbient(m->GetDiffuse() * 0.2f);
+    if (am->Get(AI_MATKEY_COLOR_SPECULAR, c) == AI_SUCCESS) m->SetSpecular(ToColor(c));
+    if (am->Get(AI_MATKEY_SHININESS, f) == AI_SUCCESS && f > 0.0f) {
+      m->SetShininess((f - 4.0f) / 196.0f);
+      float strength = 1.0f;
+      am->Get(AI_MATKEY_SHININESS_STRENGTH, strength);
+      m->SetShinStr(strength);
+    }
+    if (am->Get(AI_MATKEY_OPACITY, f) == AI_SUCCESS) m->SetOpacity(f);
+    if (am->Get(AI_MATKEY_TRANSMISSION_FACTOR, f) == AI_SUCCESS && f > 0.0f) m->SetOpacity(1.0f - f);
+    if (am->Get(AI_MATKEY_REFRACTI, f) == AI_SUCCESS && f > 0.0f) m->SetIOR(f);
+    if (am->Get(AI_MATKEY_COLOR_EMISSIVE, c) == AI_SUCCESS && (c.r > 0 || c.g > 0 || c.b > 0)) {
+      float strength = 1.0f;
+      am->Get(AI_MATKEY_EMISSIVE_INTENSITY, strength);
+      m->SetSelfIllumColorOn(true);
+      m->SetSelfIllumColor(ToColor(c) * strength);
+    }
+    float reflectivity = 0;
+    if (am->Get(AI_MATKEY_REFLECTIVITY, reflectivity) == AI_SUCCESS && reflectivity > 0.0f) {
+      Color rc(1, 1, 1);
+      if (am->Get(AI_MATKEY_COLOR_REFLECTIVE, c) == AI_SUCCESS && (c.r > 0 || c.g > 0 || c.b > 0)) rc = ToColor(c);
+      m->SetReflectivity(rc * std::min(reflectivity, 1.0f));
+    }
+    float metallic = 0, roughness = 1;
+    if (am->Get(AI_MATKEY_METALLIC_FACTOR, metallic) == AI_SUCCESS &&
+        am->Get(AI_MATKEY_ROUGHNESS_FACTOR, roughness) == AI_SUCCESS && metallic >= 0.9f && roughness <= 0.1f)
+      m->SetReflectivity(m->GetDiffuse());
+    int twoSided = 0;
+    if (am->Get(AI_MATKEY_TWOSIDED, twoSided) == AI_SUCCESS) m->SetTwoSided(twoSided != 0);
+
+    aiString tex;
+    if (am->GetTexture(aiTextureType_DIFFUSE, 0, &tex) == AI_SUCCESS ||
+        am->GetTexture(aiTextureType_BASE_COLOR, 0, &tex) == AI_SUCCESS) {
+      if (BitmapTex* map = ConvertTexture(tex.C_Str())) m->SetSubTexmap(ID_DI, map);
+    }
+    return m;
+  }
+
+  BitmapTex* ConvertTexture(const std::string& ref) {
+    if (ref.empty()) return nullptr;
+    auto* map = new BitmapTex;
+    if (const aiTexture* emb = m_Scene->GetEmbeddedTexture(ref.c_str())) {
+      HostImage img;
+      std::string err;
+      if (emb->mHeight == 0) {
+        LoadImageMemory(reinterpret_cast<const unsigned char*>(emb->pcData), emb->mWidth, img, err);
+      } else if (emb->mWidth > 0 && (long long)emb->mWidth * emb->mHeight <= kMaxImagePixels) {
+        img.width = int(emb->mWidth);
+        img.height = int(emb->mHeight);
+        img.rgba.resize(size_t(img.width) * size_t(img.height) * 4);
+        for (size_t i = 0; i < size_t(img.width) * size_t(img.height); ++i) {
+          const aiTexel& t = emb->pcData[i];
+          img.rgba[4 * i] = t.r / 255.0f;
+          img.rgba[4 * i + 1] = t.g / 255.0f;
+          img.rgba[4 * i + 2] = t.b / 255.0f;
+          img.rgba[4 * i + 3] = t.a / 255.0f;
+        }
+      }
+      map->SetMapName(ref);
+      if (!img.Empty()) map->SetImage(std::move(img));
+      return map;
+    }
+    std::string name = ref;
+    for (char& ch : name)
+      if (ch == '\\') ch = '/';
+    std::error_code ec;
+    fs::path p(name);
+    if (p.is_relative() && fs::is_regular_file(m_Dir / p, ec)) p = m_Dir / p;
+    map->SetMapName(p.string());
+    map->LoadMap();  // a missing map shows the material's own colour
+    return map;
+  }
+
+  // Lights and cameras sit on the nodes of their names; a node that already
+  // carries geometry gets a child for them.
+  INode* HolderFor(const char* name, const char* fallback) {
+    // Of several nodes with that name, one still free is preferred.
+    INode* parent = &m_Staging;
+    auto [lo, hi] = m_NodeByName.equal_range(name);
+    for (auto it = lo; it != hi; ++it) {
+      if (parent == &m_Staging) parent = it->second;
+      if (it->second != &m_Staging && !it->second->GetObjectRef() && it->second->NumberOfChildren() == 0)
+        return it->second;
+    }
+    INode* child = new INode(*name ? name : fallback);
+    parent->AttachChild(child, false);
+    if (parent == &m_Staging) child->SetLocalTM(m_RootTM);
+    return child;
+  }
+
+  void Place(INode* node, const Matrix3& frame) {
+    node->SetLocalTM(frame * node->GetLocalTM(0));
+  }
+
+  void AttachLightsAndCameras(const Matrix3& rootTM) {
+    m_RootTM = ToMatrix3(m_Scene->mRootNode->mTransformation) * rootTM;
+    for (unsigned i = 0; i < m_Scene->mNumLights; ++i) {
+      const aiLight* al = m_Scene->mLights[i];
+      LightType type;
+      switch (al->mType) {
+        case aiLightSource_POINT:
+        case aiLightSource_AREA: type = OMNI_LGT; break;
+        case aiLightSource_SPOT: type = SPOT_LGT; break;
+        case aiLightSource_DIRECTIONAL: type = DIRECT_LGT; break;
+        default: continue;
+      }
+      auto* light = new GenLight(type);
+      Color col = ToColor(al->mColorDiffuse);
+      float peak = std::max({col.r, col.g, col.b});
+      if (peak > 1.0f) {
+        light->SetRGBColor(0, col / peak);
+        light->SetIntensity(0, peak);
+      } else {
+        light->SetRGBColor(0, col);
+      }
+      if (type == SPOT_LGT) {
+        float outer = std::clamp(2.0f * al->mAngleOuterCone * 180.0f / kPi, 1.0f, 179.5f);
+        float inner = std::clamp(2.0f * al->mAngleInnerCone * 180.0f / kPi, 0.5f, outer);
+        if (inner >= outer) inner = outer * 0.9f;
+        light->SetFallsize(0, outer);
+        light->SetHotspot(0, inner);
+      }
+      if (al->mAttenuationQuadratic > 0.0f)
+        light->SetDecay(DECAY_INVSQ, 1.0f / std::sqrt(al->mAttenuationQuadratic));
+      else if (al->mAttenuationLinear > 0.0f)
+        light->SetDecay(DECAY_INV, 1.0f / al->mAttenuationLinear);
+      light->SetShadow(true);
+      INode* node = HolderFor(al->mName.C_Str(), "Light");
+      node->SetObjectRef(light);
+      Place(node, LookFrame(ToPoint3(al->mPosition), ToPoint3(al->mDirection), ToPoint3(al->mUp)));
+      ++m_Result.lights;
+    }
+    for (unsigned i = 0; i < m_Scene->mNumCameras; ++i) {
+      const aiCamera* ac = m_Scene->mCameras[i];
+      auto* cam = new GenCamera;
+      // assimp gives half the horizontal angle, except that its glTF reader
+      // gives the whole angle and repeats the node's translation as the
+      // camera's own position.
+      if (ac->mHorizontalFOV > 0.0f) cam->SetFOV(0, m_Gltf ? ac->mHorizontalFOV : 2.0f * ac->mHorizontalFOV);
+      Point3 camPos = m_Gltf ? Point3() : ToPoint3(ac->mPosition);
+      if (ac->mOrthographicWidth > 0.0f) {
+        cam->SetOrtho(true);
+        cam->SetOrthoWidth(2.0f * ac->mOrthographicWidth);
+      }
+      cam->SetClipRange(ac->mClipPlaneNear, ac->mClipPlaneFar);
+      float lookLen = ToPoint3(ac->mLookAt).Length();
+      if (lookLen > 1.0f) cam->SetTDist(0, lookLen);
+      INode* node = HolderFor(ac->mName.C_Str(), "Camera");
+      node->SetObjectRef(cam);
+      Place(node, LookFrame(camPos, ToPoint3(ac->mLookAt), ToPoint3(ac->mUp)));
+      if (!m_Result.firstCamera) m_Result.firstCamera = node;
+      ++m_Result.cameras;
+    }
+  }
+
+  Interface* m_Ip;
+  const aiScene* m_Scene;
+  fs::path m_Dir;
+  bool m_Gltf;
+  SceneImportResult& m_Result;
+  INode m_Staging{"import"};
+  std::vector<Mtl*> m_Materials;
+  std::multimap<std::string, INode*> m_NodeByName;
+  Matrix3 m_RootTM;
+};
+
+// The file's unit in metres (0 when the file does not say) and its up axis
+// (1 = Y, 2 = Z) with its sign.
+void FileFrame(const aiScene* scene, const std::string& ext, double& metres, int& up, int& upSign) {
+  metres = 0.0;
+  up = 1;
+  upSign = 1;
+  if (ext == ".gltf" || ext == ".glb" || ext == ".dae") metres = 1.0;
+  if (const aiMetadata* md = scene->mMetaData) {
+    double d = 0;
+    float fl = 0;
+    int32_t i = 0;
+    if (ext == ".fbx") {
+      if (md->Get("UnitScaleFactor", d) && d > 0)
+        metres = d * 0.01;
+      else if (md->Get("UnitScaleFactor", fl) && fl > 0)
+        metres = double(fl) * 0.01;
+      if (md->Get("UpAxis", i) && (i == 1 || i == 2)) up = i;
+      if (md->Get("UpAxisSign", i) && i < 0) upSign = -1;
+    }
+  }
+}
+
+}  // namespace
+
+bool IsSceneFileSupported(const std::string& path) {
+  std::string ext = LowerExtension(path);
+  if (ext.empty()) {
+    ext = path;
+    if (!ext.empty() && ext[0] != '.') ext = "." + ext;
+    for (char& c : ext) c = char(std::tolower(static_cast<unsigned char>(c)));
+  }
+  return std::find(std::begin(kExtensions), std::end(kExtensions), ext) != std::end(kExtensions);
+}
+
+bool ImportScene(const std::string& path, Interface* ip, SceneImportResult& result, std::string& error) {
+  result = SceneImportResult();
+  if (!ip) {
+    error = "no host interface";
+    return false;
+  }
+  std::error_code ec;
+  if (!fs::exists(path, ec)) {
+    error = "scene file \"" + Bounded(path) + "\" not found";
+    return false;
+  }
+  if (!fs::is_regular_file(path, ec)) {
+    error = "\"" + Bounded(path) + "\" is not a file";
+    return false;
+  }
+  std::string ext = LowerExtension(path);
+  if (!IsSceneFileSupported(path)) {
+    error = "unknown scene format \"" + Bounded(ext) + "\" of \"" + Bounded(path) +
+            "\" (supported: .obj, .gltf, .glb, .3ds, .fbx, .dae, .ply)";
+    return false;
+  }
+  try {
+    Assimp::Importer importer;
+    importer.SetPropertyInteger(AI_CONFIG_PP_SBP_REMOVE, aiPrimitiveType_POINT | aiPrimitiveType_LINE);
+    importer.SetPropertyFloat(AI_CONFIG_PP_GSN_MAX_SMOOTHING_ANGLE, 80.0f);
+    const aiScene* scene =
+        importer.ReadFile(path, aiProcess_Triangulate | aiProcess_JoinIdenticalVertices | aiProcess_SortByPType |
+                                    aiProcess_GenSmoothNormals | aiProcess_ValidateDataStructure);
+    if (!scene || !scene->mRootNode || (scene->mFlags & AI_SCENE_FLAGS_INCOMPLETE)) {
+      error = "cannot read \"" + Bounded(path) + "\": " + Bounded(importer.GetErrorString());
+      return false;
+    }
+    double metres = 0;
+    int up = 1, upSign = 1;
+    FileFrame(scene, ext, metres, up, upSign);
+    Matrix3 conv;
+    if (up == 1) conv = RotateXMatrix(upSign * kPi / 2);  // Y up -> Z up
+    else if (upSign < 0) conv = RotateXMatrix(kPi);
+    bool emptyScene = ip->GetRootNode()->NumberOfChildren() == 0;
+    if (metres > 0.0) {
+      if (emptyScene) {
+        if (std::fabs(metres - 1.0) < 1e-9)
+          ip->SetSystemUnits(UNITS_METERS, 1.0f);
+        else if (std::fabs(metres - 0.01) < 1e-9)
+          ip->SetSystemUnits(UNITS_CENTIMETERS, 1.0f);
+        else
+          ip->SetSystemUnits(UNITS_METERS, float(metres));
+      } else {
+        float s = float(metres / double(ip->GetMasterScale(UNITS_METERS)));
+        conv = conv * ScaleMatrix(Point3(s, s, s));
+      }
+    }
+    Importer imp(ip, scene, fs::path(path).parent_path(), ext == ".gltf" || ext == ".glb", result);
+    imp.Run(conv);
+    imp.Commit();
+  } catch (const std::exception& e) {
+    error = "cannot import \"" + Bounded(path) + "\": " + Bounded(e.what());
+    result = SceneImportResult();
+    return false;
+  } catch (...) {
+    error = "cannot import \"" + Bounded(path) + "\"";
+    result = SceneImportResult();
+    return false;
+  }
+  return true;
+}
