@@ -18,12 +18,6 @@ ORV_System* ORV_Edge::GetSystem() const {
   return s ? s->GetSystem() : nullptr;
 }
 
-ORV_Edge* ORV_Edge::UsesVertices(const ORV_Vertex* a, const ORV_Vertex* b) {
-  for (ORV_Edge* e = this; e; e = e->m_Parent)
-    if (e->HasEndpoints(a, b)) return e;
-  return nullptr;
-}
-
 ORV_Edge* ORV_Edge::UsesVerticesSub(const ORV_Vertex* a, const ORV_Vertex* b) {
   if (HasEndpoints(a, b)) return this;
   for (ORV_Edge* child : m_Child)

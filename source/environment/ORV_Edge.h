@@ -40,7 +40,11 @@ class ORV_Edge {
   void CopyElementList(const ORV_Table<ORV_Element*>& list) { m_Elements = list; }
 
   // This edge or its nearest ancestor joining a and b (either order), or null.
-  ORV_Edge* UsesVertices(const ORV_Vertex* a, const ORV_Vertex* b);
+  ORV_Edge* UsesVertices(const ORV_Vertex* a, const ORV_Vertex* b) {
+    for (ORV_Edge* e = this; e; e = e->m_Parent)
+      if (e->HasEndpoints(a, b)) return e;
+    return nullptr;
+  }
   // This edge or its first descendant (child 0's subtree first) joining a and b.
   ORV_Edge* UsesVerticesSub(const ORV_Vertex* a, const ORV_Vertex* b);
   // v is an endpoint of this edge or of any descendant.
