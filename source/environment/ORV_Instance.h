@@ -54,7 +54,12 @@ class ORV_Instance {
   ORV_Matrix4 m_WorldToObject;
   ORV_Matrix4 m_NormalTransform;
   ORV_ObjectRef* m_ObjectRef = nullptr;
-  uint32_t m_Reserved = 0;
+  // Kept and saved; during a calculation the solver's priority scheme keeps
+  // a working sum of unsent power in the same 32 bits.
+  union {
+    uint32_t m_Reserved = 0;
+    float m_UnsentSum;
+  };
   int32_t m_NumElements = 0;
   uint8_t m_State = 0;
   uint8_t m_Flags = 0;

@@ -93,6 +93,11 @@ class ORV_Surface {
   ORV_Table<ORV_Vertex*> m_Vertices;
   ORV_Table<ORV_Edge*> m_Edges;
   int32_t m_BaseVertexCount = 0;
-  uint32_t m_Reserved = 0;
+  // Kept and saved; during a calculation the solver's priority scheme keeps
+  // a working sum of unsent power in the same 32 bits.
+  union {
+    uint32_t m_Reserved = 0;
+    float m_UnsentSum;
+  };
   float m_TotalArea = 1.0f;
 };
