@@ -263,3 +263,62 @@ TEST(MeshingTest, StatisticsHelpersScanEveryElementAndEdge) {
   EXPECT_EQ(minCount, 0);  // split edges list no elements
   EXPECT_EQ(maxCount, 2);
 }
+
+// BisectElement cuts through the one split side, towards the opposite corner,
+// with the halves' corners in the element's order.
+TEST(MeshingTest, BisectionHalvesFollowTheSplitSide) {
+  struct Case {
+    const char* side;
+    int neighbour;      // patch whose subdivision splits that side of the centre
+    int h1[3], h2[3];   // corners of the halves: 0-2 the centre's corners, 3 the midpoint
+  };
+  const Case cases[] = {
+      {"AB", 1, {0, 3, 2}, {3, 1, 2}},
+      {"AC", 3, {0, 1, 3}, {3, 1, 2}},
+      {"BC", 2, {0, 1, 3}, {0, 3, 2}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.side);
+    ORV_Environment env(nullptr);
+    MeshSpec spec;  // the centre (A, B, C) = (0, 1, 2) and a neighbour on each side
+    spec.positions = {{0, 0, 0}, {4, 0, 0}, {2, 4, 0}, {2, -4, 0}, {6, 4, 0}, {-2, 4, 0}};
+    spec.faces = {{{0, 1, 2}, 0}, {{0, 3, 1}, 0}, {{1, 4, 2}, 0}, {{0, 2, 5}, 0}};
+    ORV_Instance* instance = AddInstance(env, spec);
+    ORV_Patch* centre = instance->m_Patches[0];
+    ORV_Element* e = centre->m_Elements[0];
+    EXPECT_FALSE(e->NeedsBisect());
+    env.BisectElement(e);  // nothing split yet: nothing happens
+    ASSERT_EQ(centre->m_Elements[0], e);
+
+    env.SubdivideElement(c.neighbour, instance->m_Patches[c.neighbour]->m_Elements[0]);
+    ORV_Vertex* v[4] = {e->m_Vertex[0], e->m_Vertex[1], e->m_Vertex[2], nullptr};
+    const int first = c.side[0] - 'A', second = c.side[1] - 'A';
+    v[3] = centre->m_Surface->GetVertex(Mid(v[first], v[second]));
+    ASSERT_NE(v[3], nullptr);
+    const int edges = env.NumEdges();
+    env.BisectElement(e);
+    ASSERT_EQ(centre->m_Elements.Count(), 2);
+    for (int k = 0; k < 3; ++k) {
+      EXPECT_EQ(centre->m_Elements[0]->m_Vertex[k], v[c.h1[k]]);
+      EXPECT_EQ(centre->m_Elements[1]->m_Vertex[k], v[c.h2[k]]);
+    }
+    EXPECT_EQ(env.NumEdges(), edges + 1);
+    env.FixMeshing();
+    ExpectSound(env, true);
+  }
+}
+
+// An element deleted by a subdivision never stays another element's partner.
+TEST(MeshingTest, SubdivisionDetachesAPartnerItCouldNotMerge) {
+  ORV_Environment env(nullptr);
+  ORV_Instance* instance = AddInstance(env, PairSpec());
+  ORV_Element* e = instance->m_Patches[0]->m_Elements[0];
+  ORV_Element* f = instance->m_Patches[1]->m_Elements[0];
+  e->m_Partner = f;  // partners whose geometry does not match a bisection
+  f->m_Partner = e;
+  env.SubdivideElement(0, e);
+  EXPECT_EQ(instance->m_Patches[0]->m_Elements.Count(), 4);
+  EXPECT_EQ(f->m_Partner, nullptr);
+  env.FixMeshing();
+  ExpectSound(env, true);
+}
