@@ -1,0 +1,87 @@
+#include <gtest/gtest.h>
+
+#include <unistd.h>
+
+#include <filesystem>
+#include <fstream>
+
+#include "host/ClassDirectory.h"
+#include "host/Interface.h"
+#include "host/PluginManager.h"
+#include "host/TriObject.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+// The test plug-in is built into <build>/testplugins beside <build>/tests.
+fs::path TestPluginFile() { return fs::read_symlink("/proc/self/exe").parent_path().parent_path() / "testplugins" / "testplugin.so"; }
+
+class PluginTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    ASSERT_TRUE(fs::exists(TestPluginFile())) << TestPluginFile();
+    ip = GetCOREInterface();
+    ip->Reset();
+    install = fs::temp_directory_path() / ("orvhost_plugins_" + std::to_string(::getpid()) + "_" +
+                                           ::testing::UnitTest::GetInstance()->current_test_info()->name());
+    fs::create_directories(install / "plugins");
+    fs::create_directories(install / "extra");
+    ip->SetInstallDir(install.string());
+  }
+  void TearDown() override {
+    ip->Reset();
+    fs::remove_all(install);
+  }
+  Interface* ip = nullptr;
+  fs::path install;
+};
+
+TEST_F(PluginTest, LoadsPluginDirectoryAndPluginIni) {
+  fs::copy_file(TestPluginFile(), install / "plugins" / "shell.so");
+  fs::copy_file(TestPluginFile(), install / "extra" / "listed.so");
+  std::ofstream(install / "plugins" / "readme.txt") << "not a plug-in";
+  std::ofstream(install / "plugin.ini") << "[Help]\nOrvane=help\n[Plugins]\nListed=extra/listed.so\n";
+  std::vector<std::string> errors;
+  PluginManager& pm = PluginManager::Instance();
+  int before = pm.NumPlugins();
+  EXPECT_EQ(pm.LoadAll(errors), 2);
+  EXPECT_TRUE(errors.empty()) << errors.front();
+  EXPECT_EQ(pm.NumPlugins(), before + 2);
+  EXPECT_EQ(pm.PluginDescription(before), "Orvane host test plug-in");
+
+  ClassDesc* d = ClassDirectory::Instance().Find(GEOMOBJECT_CLASS_ID, Class_ID(0x7e57b0c5, 0x1));
+  ASSERT_NE(d, nullptr);
+  EXPECT_STREQ(d->ClassName(), "Test Box");
+  EXPECT_STREQ(d->Category(), "Orvane Tests");
+  EXPECT_TRUE(d->IsPublic());
+  auto* obj = static_cast<TriObject*>(d->Create());
+  EXPECT_EQ(obj->mesh.getNumVerts(), 8);
+  obj->MaybeAutoDelete();
+
+  // Loading again changes nothing.
+  EXPECT_EQ(pm.LoadAll(errors), 2);
+  EXPECT_EQ(pm.NumPlugins(), before + 2);
+}
+
+TEST_F(PluginTest, RefusesWhatIsNotAPlugin) {
+  std::ofstream(install / "plugins" / "garbage.so") << "garbage";
+  fs::copy_file(TestPluginFile(), install / "plugins" / "open.so");
+  fs::permissions(install / "plugins" / "open.so", fs::perms::others_write, fs::perm_options::add);
+  std::vector<std::string> errors;
+  EXPECT_EQ(PluginManager::Instance().LoadPluginDirectory((install / "plugins").string(), errors), 0);
+  ASSERT_EQ(errors.size(), 2u);
+  EXPECT_NE(errors[0].find("cannot load plug-in"), std::string::npos) << errors[0];
+  EXPECT_NE(errors[1].find("writable by anyone"), std::string::npos) << errors[1];
+  std::string err;
+  for (const char* lib : {"/lib/x86_64-linux-gnu/libz.so.1", "/usr/lib/x86_64-linux-gnu/libz.so.1"}) {
+    if (!fs::exists(lib)) continue;
+    EXPECT_FALSE(PluginManager::Instance().LoadPlugin(lib, err));
+    EXPECT_NE(err.find("not a plug-in"), std::string::npos) << err;
+    break;
+  }
+  EXPECT_FALSE(PluginManager::Instance().LoadPlugin((install / "none.so").string(), err));
+  EXPECT_NE(err.find("not found"), std::string::npos);
+}
+
+}  // namespace
