@@ -121,8 +121,8 @@ void ORV_Environment::SubdivideElement(int face, ORV_Element* e) {
   ORV_Vertex* const mab = mid[0];
   ORV_Vertex* const mac = mid[1];
   ORV_Vertex* const mbc = mid[2];
+  // Inner edge k borders corner child k and the centre child.
   ORV_Edge* inner[3];
-  static_assert(sizeof(inner) / sizeof(inner[0]) == 3);
   ORV_Vertex* const innerEnds[3][2] = {{mab, mac}, {mab, mbc}, {mbc, mac}};
   for (int k = 0; k < 3; ++k) {
     bool created = false;
@@ -149,10 +149,9 @@ void ORV_Environment::SubdivideElement(int face, ORV_Element* e) {
   AttachToHalves(edges[0], corner[0], child[0], child[1]);
   AttachToHalves(edges[1], corner[0], child[0], child[2]);
   AttachToHalves(edges[2], corner[1], child[1], child[2]);
-  const int innerOuter[3] = {0, 1, 2};  // the corner child beside each inner edge
   for (int k = 0; k < 3; ++k) {
     if (!inner[k]) continue;
-    inner[k]->AddElement(child[innerOuter[k]]);
+    inner[k]->AddElement(child[k]);
     inner[k]->AddElement(child[3]);
   }
 
