@@ -17,10 +17,10 @@ namespace {
 
 // A grid of n by 2n squares of two patches each: 4n^2 patches (2,500,
 // 10,000 and 40,000 for n = 25, 50 and 100).
-MeshSpec PatchGrid(int patches) {
+MeshDesc PatchGrid(int patches) {
   int n = 1;
   while (4 * n * n < patches) ++n;
-  return GridSpec(n, 2 * n);
+  return GridMesh(n, 2 * n);
 }
 
 // Subdivides, twice, every element the patch holds at the start of the round.
@@ -38,12 +38,12 @@ void SubdivideAllTwice(ORV_Environment& env) {
 size_t HeapInUse() { return mallinfo2().uordblks; }
 
 void BM_SubdivideTwiceAndBalance(benchmark::State& state) {
-  const MeshSpec spec = PatchGrid(static_cast<int>(state.range(0)));
+  const MeshDesc desc = PatchGrid(static_cast<int>(state.range(0)));
   int elements = 0;
   for (auto _ : state) {
     state.PauseTiming();
     ORV_Environment env(nullptr);
-    AddInstance(env, spec);
+    AddInstance(env, desc);
     state.ResumeTiming();
     SubdivideAllTwice(env);
     env.FixMeshing();
@@ -52,7 +52,7 @@ void BM_SubdivideTwiceAndBalance(benchmark::State& state) {
     env.DeleteEnvironment();
     state.ResumeTiming();
   }
-  state.counters["patches"] = static_cast<double>(spec.faces.size());
+  state.counters["patches"] = static_cast<double>(desc.faces.size());
   state.counters["elements"] = elements;
   state.counters["ns_per_element"] =
       benchmark::Counter(static_cast<double>(elements), benchmark::Counter::kIsIterationInvariantRate |
@@ -63,11 +63,11 @@ BENCHMARK(BM_SubdivideTwiceAndBalance)->Arg(2500)->Arg(10000)->Arg(40000)->Unit(
 // Heap bytes the meshed environment holds (pool blocks, tables and their
 // allocation overhead) divided by its leaf elements.
 void BM_BytesPerLeafElement(benchmark::State& state) {
-  const MeshSpec spec = PatchGrid(10000);
+  const MeshDesc desc = PatchGrid(10000);
   for (auto _ : state) {
     const size_t before = HeapInUse();
     ORV_Environment env(nullptr);
-    AddInstance(env, spec);
+    AddInstance(env, desc);
     SubdivideAllTwice(env);
     env.FixMeshing();
     const size_t after = HeapInUse();
@@ -84,7 +84,7 @@ BENCHMARK(BM_BytesPerLeafElement)->Iterations(1)->Unit(benchmark::kMillisecond);
 // random barycentric coordinates.
 void BM_GetSmoothRadiance(benchmark::State& state) {
   ORV_Environment env(nullptr);
-  ORV_Instance* instance = AddInstance(env, TriangleSpec(10.0f));
+  ORV_Instance* instance = AddInstance(env, TriangleMesh(10.0f));
   ORV_Patch* patch = instance->m_Patches[0];
   for (int r = 0; r < state.range(0); ++r) {
     std::vector<ORV_Element*> round(patch->m_Elements.begin(), patch->m_Elements.end());

@@ -25,32 +25,32 @@ struct Face {
   int surface = 0;  // index into the instance's surfaces
 };
 
-struct MeshSpec {
+struct MeshDesc {
   const char* name = "Object";
   std::vector<ORV_Vector3> positions;
   std::vector<Face> faces;
   int surfaces = 1;
 };
 
-// Adds an instance built from spec; vertices are shared by the faces of one
+// Adds an instance built from desc; vertices are shared by the faces of one
 // surface (a surface gets its own copy of a position another surface uses).
-inline ORV_Instance* AddInstance(ORV_Environment& env, const MeshSpec& spec) {
+inline ORV_Instance* AddInstance(ORV_Environment& env, const MeshDesc& desc) {
   ORV_Instance* instance = new ORV_Instance(&env);
-  instance->m_Name = spec.name;
+  instance->m_Name = desc.name;
   env.m_Instances.Append(instance);
   ++env.m_NumInstances;
-  std::vector<std::vector<ORV_Vertex*>> vertexOf(spec.surfaces, std::vector<ORV_Vertex*>(spec.positions.size()));
-  for (int s = 0; s < spec.surfaces; ++s) {
+  std::vector<std::vector<ORV_Vertex*>> vertexOf(desc.surfaces, std::vector<ORV_Vertex*>(desc.positions.size()));
+  for (int s = 0; s < desc.surfaces; ++s) {
     instance->CreateSurface(1, 1u << s);
     ++env.m_NumSurfaces;
   }
-  for (const Face& f : spec.faces) {
+  for (const Face& f : desc.faces) {
     ORV_Surface* s = instance->m_Surfaces[f.surface];
     ORV_Vertex* v[3];
     for (int k = 0; k < 3; ++k) {
       ORV_Vertex*& slot = vertexOf[f.surface][f.v[k]];
       if (!slot) {
-        slot = s->CreateVertex(spec.positions[f.v[k]]);
+        slot = s->CreateVertex(desc.positions[f.v[k]]);
         slot->m_Normal = ORV_Vector3(0.0f, 0.0f, 1.0f);
         ++env.m_NumVertices;
       }
@@ -76,73 +76,73 @@ inline ORV_Instance* AddInstance(ORV_Environment& env, const MeshSpec& spec) {
 
 // nx by ny unit squares in the plane z = 0, each split into two triangles
 // along alternating diagonals, counter-clockwise seen from +z.
-inline MeshSpec GridSpec(int nx, int ny, float cell = 1.0f, int surfaces = 1) {
-  MeshSpec spec;
-  spec.name = "Grid";
-  spec.surfaces = surfaces;
+inline MeshDesc GridMesh(int nx, int ny, float cell = 1.0f, int surfaces = 1) {
+  MeshDesc desc;
+  desc.name = "Grid";
+  desc.surfaces = surfaces;
   for (int j = 0; j <= ny; ++j)
-    for (int i = 0; i <= nx; ++i) spec.positions.push_back(ORV_Vector3(i * cell, j * cell, 0.0f));
+    for (int i = 0; i <= nx; ++i) desc.positions.push_back(ORV_Vector3(i * cell, j * cell, 0.0f));
   auto at = [nx](int i, int j) { return j * (nx + 1) + i; };
   for (int j = 0; j < ny; ++j)
     for (int i = 0; i < nx; ++i) {
       const int s = surfaces > 1 ? (i * surfaces) / nx : 0;
       if ((i + j) % 2 == 0) {
-        spec.faces.push_back({{at(i, j), at(i + 1, j), at(i + 1, j + 1)}, s});
-        spec.faces.push_back({{at(i, j), at(i + 1, j + 1), at(i, j + 1)}, s});
+        desc.faces.push_back({{at(i, j), at(i + 1, j), at(i + 1, j + 1)}, s});
+        desc.faces.push_back({{at(i, j), at(i + 1, j + 1), at(i, j + 1)}, s});
       } else {
-        spec.faces.push_back({{at(i, j), at(i + 1, j), at(i, j + 1)}, s});
-        spec.faces.push_back({{at(i + 1, j), at(i + 1, j + 1), at(i, j + 1)}, s});
+        desc.faces.push_back({{at(i, j), at(i + 1, j), at(i, j + 1)}, s});
+        desc.faces.push_back({{at(i + 1, j), at(i + 1, j + 1), at(i, j + 1)}, s});
       }
     }
-  return spec;
+  return desc;
 }
 
 // n triangles around a centre vertex (a vertex of high valence), with
 // alternating corner order so some patches start at the rim.
-inline MeshSpec FanSpec(int n, float radius = 4.0f) {
-  MeshSpec spec;
-  spec.name = "Fan";
-  spec.positions.push_back(ORV_Vector3(0.0f, 0.0f, 0.0f));
+inline MeshDesc FanMesh(int n, float radius = 4.0f) {
+  MeshDesc desc;
+  desc.name = "Fan";
+  desc.positions.push_back(ORV_Vector3(0.0f, 0.0f, 0.0f));
   for (int k = 0; k < n; ++k) {
     const float a = 6.2831853f * static_cast<float>(k) / static_cast<float>(n);
-    spec.positions.push_back(ORV_Vector3(radius * std::cos(a), radius * std::sin(a), 0.0f));
+    desc.positions.push_back(ORV_Vector3(radius * std::cos(a), radius * std::sin(a), 0.0f));
   }
   for (int k = 0; k < n; ++k) {
     const int a = 1 + k, b = 1 + (k + 1) % n;
     if (k % 2 == 0)
-      spec.faces.push_back({{0, a, b}, 0});
+      desc.faces.push_back({{0, a, b}, 0});
     else
-      spec.faces.push_back({{a, b, 0}, 0});
+      desc.faces.push_back({{a, b, 0}, 0});
   }
-  return spec;
+  return desc;
 }
 
 // One triangle with legs of the given length along x and y.
-inline MeshSpec TriangleSpec(float leg) {
-  MeshSpec spec;
-  spec.name = "Triangle";
-  spec.positions = {{0, 0, 0}, {leg, 0, 0}, {0, leg, 0}};
-  spec.faces = {{{0, 1, 2}, 0}};
-  return spec;
+inline MeshDesc TriangleMesh(float leg) {
+  MeshDesc desc;
+  desc.name = "Triangle";
+  desc.positions = {{0, 0, 0}, {leg, 0, 0}, {0, leg, 0}};
+  desc.faces = {{{0, 1, 2}, 0}};
+  return desc;
 }
 
 // Two triangles of area 8 sharing the edge between positions 1 and 2:
 // patch 0 = (0, 1, 2), patch 1 = (1, 3, 2).
-inline MeshSpec PairSpec() {
-  MeshSpec spec;
-  spec.name = "Pair";
-  spec.positions = {{0, 0, 0}, {4, 0, 0}, {0, 4, 0}, {4, 4, 0}};
-  spec.faces = {{{0, 1, 2}, 0}, {{1, 3, 2}, 0}};
-  return spec;
+inline MeshDesc PairMesh() {
+  MeshDesc desc;
+  desc.name = "Pair";
+  desc.positions = {{0, 0, 0}, {4, 0, 0}, {0, 4, 0}, {4, 4, 0}};
+  desc.faces = {{{0, 1, 2}, 0}, {{1, 3, 2}, 0}};
+  return desc;
 }
 
 // A closed tetrahedron: every edge has two patches, faces not coplanar.
-inline MeshSpec TetraSpec() {
-  MeshSpec spec;
-  spec.name = "Tetra";
-  spec.positions = {{0, 0, 0}, {3, 0, 0}, {0, 3, 0}, {0, 0, 3}};
-  spec.faces = {{{0, 2, 1}, 0}, {{0, 1, 3}, 0}, {{0, 3, 2}, 0}, {{1, 2, 3}, 0}};
-  return spec;
+inline MeshDesc TetraMesh() {
+  MeshDesc desc;
+  desc.name = "Tetra";
+  desc.positions = {{0, 0, 0}, {3, 0, 0}, {0, 3, 0}, {0, 0, 3}};
+  desc.faces = {{{0, 2, 1}, 0}, {{0, 1, 3}, 0}, {{0, 3, 2}, 0}, {{1, 2, 3}, 0}};
+  return desc;
 }
 
 // Calls f for every leaf edge in the subtree of edge.

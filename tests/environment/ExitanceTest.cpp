@@ -51,7 +51,7 @@ ORV_Vector3 PatchBC(const ORV_Patch* p, const ORV_Vector3& point) {
 }  // namespace
 
 TEST_F(PlainOutput, AdjustedExitanceAppliesAmbienceNormalisationGammaAndReflectance) {
-  ORV_Instance* instance = AddInstance(*env, GridSpec(1, 1));
+  ORV_Instance* instance = AddInstance(*env, GridMesh(1, 1));
   ORV_Vertex* v = instance->m_Surfaces[0]->m_Vertices[0];
   v->m_Exitance = ORV_Color3(2.0f, 2.0f, 2.0f);
   v->m_Color = Orv_PackColor(ORV_Color3(0.5f, 0.25f, 0.0f));
@@ -77,7 +77,7 @@ TEST_F(PlainOutput, AdjustedExitanceAppliesAmbienceNormalisationGammaAndReflecta
 
 TEST(ExitanceTest, WithoutASystemTheDefaultOutputSettingsApply) {
   ORV_Environment env(nullptr);  // UseGamma on with gamma 2.2, no ambience, no normalisation
-  ORV_Instance* instance = AddInstance(env, GridSpec(1, 1));
+  ORV_Instance* instance = AddInstance(env, GridMesh(1, 1));
   ORV_Vertex* v = instance->m_Surfaces[0]->m_Vertices[0];
   v->m_Exitance = ORV_Color3(0.5f, 1.0f, 0.0f);
   env.m_Ambient = ORV_Color3(1.0f, 1.0f, 1.0f);
@@ -86,7 +86,7 @@ TEST(ExitanceTest, WithoutASystemTheDefaultOutputSettingsApply) {
 }
 
 TEST_F(PlainOutput, SmoothRadianceOfASingleElementPatchBlendsTheCorners) {
-  ORV_Instance* instance = AddInstance(*env, GridSpec(1, 1));
+  ORV_Instance* instance = AddInstance(*env, GridMesh(1, 1));
   ORV_Patch* p = instance->m_Patches[0];
   p->m_Vertex[0]->m_Exitance = ORV_Color3(1.0f, 0.0f, 0.0f);
   p->m_Vertex[1]->m_Exitance = ORV_Color3(0.0f, 1.0f, 0.0f);
@@ -96,7 +96,7 @@ TEST_F(PlainOutput, SmoothRadianceOfASingleElementPatchBlendsTheCorners) {
 }
 
 TEST_F(PlainOutput, SmoothRadianceIsExactAtVerticesAndBlackOutsideARefinedPatch) {
-  ORV_Instance* instance = AddInstance(*env, GridSpec(2, 2));
+  ORV_Instance* instance = AddInstance(*env, GridMesh(2, 2));
   std::mt19937 random(7);
   for (int k = 0; k < 12; ++k) {
     const int face = static_cast<int>(random() % instance->m_Patches.Count());
@@ -120,7 +120,7 @@ TEST_F(PlainOutput, SmoothRadianceIsExactAtVerticesAndBlackOutsideARefinedPatch)
 // taken just on either side of the border agree up to the slope times the
 // gap, and the value on the border is the same from both patches.
 TEST_F(PlainOutput, SmoothRadianceIsContinuousAcrossElementBorders) {
-  ORV_Instance* instance = AddInstance(*env, GridSpec(3, 3));
+  ORV_Instance* instance = AddInstance(*env, GridMesh(3, 3));
   std::mt19937 random(99);
   for (int k = 0; k < 30; ++k) {
     const int face = static_cast<int>(random() % instance->m_Patches.Count());
@@ -163,7 +163,7 @@ TEST_F(PlainOutput, SmoothRadianceIsContinuousAcrossElementBorders) {
 }
 
 TEST_F(PlainOutput, ResetAndMaximumIntensity) {
-  ORV_Instance* instance = AddInstance(*env, GridSpec(2, 1));
+  ORV_Instance* instance = AddInstance(*env, GridMesh(2, 1));
   for (ORV_Vertex* v : instance->m_Surfaces[0]->m_Vertices) v->m_Color = Orv_PackColor(ORV_Color3(1.0f, 1.0f, 0.5f));
   instance->m_Surfaces[0]->m_Vertices[3]->m_Exitance = ORV_Color3(1.0f, 2.0f, 8.0f);
   env->FindMaxIntensity();
@@ -180,7 +180,7 @@ TEST_F(PlainOutput, ResetAndMaximumIntensity) {
 }
 
 TEST_F(PlainOutput, EnvironmentStatisticsSumPatchesAndBoundTheInterreflection) {
-  ORV_Instance* instance = AddInstance(*env, GridSpec(2, 1));  // four patches of area 0.5
+  ORV_Instance* instance = AddInstance(*env, GridMesh(2, 1));  // four patches of area 0.5
   ORV_Patch* p0 = instance->m_Patches[0];
   p0->m_Unshot = ORV_Color3(1.0f, -2.0f, 3.0f);
   for (ORV_Patch* p : instance->m_Patches) p->m_Reflectance = Orv_PackColor(ORV_Color3(0.5f, 0.25f, 0.0f));
@@ -208,7 +208,7 @@ TEST_F(PlainOutput, EnvironmentStatisticsSumPatchesAndBoundTheInterreflection) {
 }
 
 TEST_F(PlainOutput, DiffuseShadeSetsExitanceToReflectance) {
-  ORV_Instance* instance = AddInstance(*env, GridSpec(1, 1));
+  ORV_Instance* instance = AddInstance(*env, GridMesh(1, 1));
   for (ORV_Vertex* v : instance->m_Surfaces[0]->m_Vertices) v->m_Color = Orv_PackColor(ORV_Color3(0.5f, 0.25f, 1.0f));
   env->DiffuseShade();
   for (ORV_Vertex* v : instance->m_Surfaces[0]->m_Vertices) EXPECT_EQ(v->m_Exitance, Orv_UnpackColor(v->m_Color));
@@ -216,8 +216,8 @@ TEST_F(PlainOutput, DiffuseShadeSetsExitanceToReflectance) {
 
 TEST(ExitanceTest, SavedLightInfoRestoresExactly) {
   ORV_Environment env(nullptr);
-  AddInstance(env, GridSpec(2, 2));
-  AddInstance(env, GridSpec(1, 1, 1.0f, 1));
+  AddInstance(env, GridMesh(2, 2));
+  AddInstance(env, GridMesh(1, 1, 1.0f, 1));
   ScatterExitance(env, 3);
   int k = 0;
   for (ORV_Instance* instance : env.m_Instances)
@@ -241,7 +241,7 @@ TEST(ExitanceTest, SavedLightInfoRestoresExactly) {
 
 TEST(ExitanceTest, LightInfoNeverRunsPastTheGivenCounts) {
   ORV_Environment env(nullptr);
-  ORV_Instance* instance = AddInstance(env, GridSpec(2, 1));
+  ORV_Instance* instance = AddInstance(env, GridMesh(2, 1));
   ScatterExitance(env, 8);
   std::vector<ORV_Color3> saved(env.NumVertices() + 1, ORV_Color3(-1, -1, -1));
   Orv_SaveLightInfo(&env, nullptr, saved.data(), -1, 2);

@@ -58,7 +58,7 @@ TEST(HierarchyTest, NavigationFollowsOwnerLinksToTheSystem) {
   ORV_Environment* env = system.GetEnvironment();
   ASSERT_NE(env, nullptr);
   EXPECT_EQ(env->GetSystem(), &system);
-  ORV_Instance* instance = AddInstance(*env, PairSpec());
+  ORV_Instance* instance = AddInstance(*env, PairMesh());
   ORV_Patch* patch = instance->m_Patches[0];
   ORV_Element* e = patch->m_Elements[0];
   ORV_Vertex* v = patch->m_Vertex[0];
@@ -78,7 +78,7 @@ TEST(HierarchyTest, NavigationFollowsOwnerLinksToTheSystem) {
 
 TEST(HierarchyTest, DeleteEnvironmentFreesEveryEntityAndKeepsTheStatistics) {
   ORV_Environment env(nullptr);
-  AddInstance(env, GridSpec(6, 6));
+  AddInstance(env, GridMesh(6, 6));
   for (ORV_Patch* p : env.m_Instances[0]->m_Patches) env.SubdivideElement(0, p->m_Elements[0]);
   env.m_Time = 160;
   env.m_ValidState = ORV_ENV_VALID;
@@ -112,7 +112,7 @@ TEST(HierarchyTest, DeleteEnvironmentFreesEveryEntityAndKeepsTheStatistics) {
 
 TEST(HierarchyTest, LookupsByKeyAreExact) {
   ORV_Environment env(nullptr);
-  ORV_Instance* box = AddInstance(env, PairSpec());
+  ORV_Instance* box = AddInstance(env, PairMesh());
   box->m_Name = "Box";
   EXPECT_EQ(env.GetInstanceByName("Box"), box);
   EXPECT_EQ(env.GetInstanceByName("box"), nullptr);
@@ -129,7 +129,7 @@ TEST(HierarchyTest, LookupsByKeyAreExact) {
 
 TEST(HierarchyTest, GetEdgeFindsAnEdgeThatWasSplit) {
   ORV_Environment env(nullptr);
-  ORV_Instance* instance = AddInstance(env, PairSpec());
+  ORV_Instance* instance = AddInstance(env, PairMesh());
   ORV_Surface* s = instance->m_Surfaces[0];
   ORV_Vertex* a = instance->m_Patches[0]->m_Vertex[0];
   ORV_Vertex* b = instance->m_Patches[0]->m_Vertex[1];
@@ -153,7 +153,7 @@ TEST(HierarchyTest, GetEdgeFindsAnEdgeThatWasSplit) {
 
 TEST(HierarchyTest, SplitEdgesPassElementsToTheirLeaves) {
   ORV_Environment env(nullptr);
-  ORV_Instance* instance = AddInstance(env, PairSpec());
+  ORV_Instance* instance = AddInstance(env, PairMesh());
   ORV_Surface* s = instance->m_Surfaces[0];
   ORV_Patch* left = instance->m_Patches[0];
   ORV_Patch* right = instance->m_Patches[1];
@@ -189,7 +189,7 @@ TEST(HierarchyTest, SplitEdgesPassElementsToTheirLeaves) {
 
 TEST(HierarchyTest, VertexEdgeTablesNeverListAnEdgeTwice) {
   ORV_Environment env(nullptr);
-  ORV_Instance* instance = AddInstance(env, PairSpec());
+  ORV_Instance* instance = AddInstance(env, PairMesh());
   ORV_Vertex* v = instance->m_Patches[0]->m_Vertex[0];
   ASSERT_EQ(v->m_Edges.Count(), 2);
   ORV_Edge* first = v->m_Edges[0];
@@ -208,7 +208,7 @@ TEST(HierarchyTest, VertexEdgeTablesNeverListAnEdgeTwice) {
 
 TEST(HierarchyTest, SurfaceRemoveAndReplaceEdgeUnlistTheOldEdge) {
   ORV_Environment env(nullptr);
-  ORV_Instance* instance = AddInstance(env, PairSpec());
+  ORV_Instance* instance = AddInstance(env, PairMesh());
   ORV_Surface* s = instance->m_Surfaces[0];
   ORV_Vertex* a = instance->m_Patches[0]->m_Vertex[0];
   ORV_Vertex* b = instance->m_Patches[0]->m_Vertex[1];
@@ -232,10 +232,10 @@ TEST(HierarchyTest, SurfaceRemoveAndReplaceEdgeUnlistTheOldEdge) {
 
 TEST(HierarchyTest, CollinearPatchGetsTheSmallestLiveArea) {
   ORV_Environment env(nullptr);
-  MeshSpec spec;
-  spec.positions = {{0, 0, 0}, {1, 1, 1}, {2, 2, 2}};
-  spec.faces = {{{0, 1, 2}, 0}};
-  ORV_Instance* instance = AddInstance(env, spec);
+  MeshDesc desc;
+  desc.positions = {{0, 0, 0}, {1, 1, 1}, {2, 2, 2}};
+  desc.faces = {{{0, 1, 2}, 0}};
+  ORV_Instance* instance = AddInstance(env, desc);
   ORV_Patch* patch = instance->m_Patches[0];
   EXPECT_EQ(patch->m_Area, 1e-10f);
   ORV_Element* e = patch->m_Elements[0];
@@ -246,7 +246,7 @@ TEST(HierarchyTest, CollinearPatchGetsTheSmallestLiveArea) {
 
 TEST(HierarchyTest, DeadElementsUseNoVertex) {
   ORV_Environment env(nullptr);
-  ORV_Instance* instance = AddInstance(env, PairSpec());
+  ORV_Instance* instance = AddInstance(env, PairMesh());
   ORV_Vertex* shared = instance->m_Patches[0]->m_Vertex[1];
   EXPECT_EQ(shared->GetNumElements(), 2);
   ORV_Element* dead = instance->m_Patches[1]->m_Elements[0];
@@ -264,7 +264,7 @@ TEST(HierarchyTest, DeadElementsUseNoVertex) {
 
 TEST(HierarchyTest, CheckConsistancyRestoresThePatchWinding) {
   ORV_Environment env(nullptr);
-  ORV_Instance* instance = AddInstance(env, PairSpec());
+  ORV_Instance* instance = AddInstance(env, PairMesh());
   ORV_Patch* patch = instance->m_Patches[0];
   ORV_Element* e = patch->m_Elements[0];
   std::swap(e->m_Vertex[0], e->m_Vertex[1]);
@@ -279,7 +279,7 @@ TEST(HierarchyTest, CheckConsistancyRestoresThePatchWinding) {
 
 TEST(HierarchyTest, ElementQueries) {
   ORV_Environment env(nullptr);
-  ORV_Instance* instance = AddInstance(env, PairSpec());
+  ORV_Instance* instance = AddInstance(env, PairMesh());
   ORV_Patch* patch = instance->m_Patches[0];
   ORV_Element* e = patch->m_Elements[0];
   EXPECT_EQ(e->GetPatchBC(), ORV_CENTERBC);
@@ -312,7 +312,7 @@ TEST(HierarchyTest, ElementQueries) {
 
 TEST(HierarchyTest, PatchPointsAndElementLookup) {
   ORV_Environment env(nullptr);
-  ORV_Instance* instance = AddInstance(env, PairSpec());
+  ORV_Instance* instance = AddInstance(env, PairMesh());
   ORV_Patch* patch = instance->m_Patches[0];  // (0,0,0), (4,0,0), (0,4,0)
   EXPECT_EQ(patch->m_Area, 8.0f);
   EXPECT_EQ(patch->UVPoint(0.5f, 0.0f), ORV_Vector3(2, 0, 0));
@@ -340,7 +340,7 @@ TEST(HierarchyTest, PatchPointsAndElementLookup) {
 
 TEST(HierarchyTest, PlaneIntersectHitsOnlyFrontFacesAhead) {
   ORV_Environment env(nullptr);
-  ORV_Instance* instance = AddInstance(env, PairSpec());  // normals (0, 0, 1)
+  ORV_Instance* instance = AddInstance(env, PairMesh());  // normals (0, 0, 1)
   ORV_Patch* patch = instance->m_Patches[0];
   float t = -1.0f;
   EXPECT_TRUE(patch->PlaneIntersect(ORV_Ray(ORV_Vector3(1, 1, 5), ORV_Vector3(0, 0, -2)), t));
@@ -351,7 +351,7 @@ TEST(HierarchyTest, PlaneIntersectHitsOnlyFrontFacesAhead) {
 
 TEST(HierarchyTest, PatchElementTableOperations) {
   ORV_Environment env(nullptr);
-  ORV_Instance* instance = AddInstance(env, PairSpec());
+  ORV_Instance* instance = AddInstance(env, PairMesh());
   ORV_Patch* patch = instance->m_Patches[0];
   ORV_Patch* other = instance->m_Patches[1];
   ORV_Element* first = patch->m_Elements[0];
@@ -373,7 +373,7 @@ TEST(HierarchyTest, PatchElementTableOperations) {
 
 TEST(HierarchyTest, ExclusionFollowsTheSurfaceNameTable) {
   ORV_Environment env(nullptr);
-  ORV_Instance* instance = AddInstance(env, PairSpec());
+  ORV_Instance* instance = AddInstance(env, PairMesh());
   ORV_Patch* patch = instance->m_Patches[0];
   patch->m_Surface->m_Exclusion.Append("Lamp");
   EXPECT_TRUE(patch->CheckExclusion("Lamp"));
@@ -386,7 +386,7 @@ TEST(HierarchyTest, ExclusionFollowsTheSurfaceNameTable) {
 TEST(HierarchyTest, MeshingCriteriaComeFromTheSurfaceOrTheSystem) {
   ORV_System system;
   ORV_Environment* env = system.GetEnvironment();
-  ORV_Instance* instance = AddInstance(*env, PairSpec());
+  ORV_Instance* instance = AddInstance(*env, PairMesh());
   ORV_Surface* s = instance->m_Surfaces[0];
   s->m_Flags = ORV_SURFACE_DIFFUSE | ORV_SURFACE_MAXAREA;
   s->m_MaxArea = 5.0f;

@@ -23,7 +23,7 @@ void ExpectSound(const ORV_Environment& env, bool conforming) {
 
 TEST(MeshingTest, SubdividingASinglePatchMakesFourQuarterElements) {
   ORV_Environment env(nullptr);
-  ORV_Instance* instance = AddInstance(env, TriangleSpec(2.0f));
+  ORV_Instance* instance = AddInstance(env, TriangleMesh(2.0f));
   ORV_Patch* patch = instance->m_Patches[0];
   ORV_Vertex* a = patch->m_Vertex[0];
   const int vertices = env.NumVertices(), edges = env.NumEdges();
@@ -45,7 +45,7 @@ TEST(MeshingTest, SubdividingASinglePatchMakesFourQuarterElements) {
 
 TEST(MeshingTest, NeighbourOfASubdividedPatchIsBisectedByFixMeshing) {
   ORV_Environment env(nullptr);
-  ORV_Instance* instance = AddInstance(env, PairSpec());
+  ORV_Instance* instance = AddInstance(env, PairMesh());
   ORV_Patch* left = instance->m_Patches[0];
   ORV_Patch* right = instance->m_Patches[1];
   env.SubdivideElement(0, left->m_Elements[0]);
@@ -70,7 +70,7 @@ TEST(MeshingTest, NeighbourOfASubdividedPatchIsBisectedByFixMeshing) {
 
 TEST(MeshingTest, SubdividingABisectedHalfMergesItFirst) {
   ORV_Environment env(nullptr);
-  ORV_Instance* instance = AddInstance(env, PairSpec());
+  ORV_Instance* instance = AddInstance(env, PairMesh());
   ORV_Patch* right = instance->m_Patches[1];
   env.SubdivideElement(0, instance->m_Patches[0]->m_Elements[0]);
   env.FixMeshing();
@@ -94,7 +94,7 @@ TEST(MeshingTest, SubdividingABisectedHalfMergesItFirst) {
 
 TEST(MeshingTest, RestoreBisectedGivesBackTheElementAndLeavesLoneElementsAlone) {
   ORV_Environment env(nullptr);
-  ORV_Instance* instance = AddInstance(env, PairSpec());
+  ORV_Instance* instance = AddInstance(env, PairMesh());
   ORV_Patch* right = instance->m_Patches[1];
   ORV_Element* lone = instance->m_Patches[0]->m_Elements[0];
   EXPECT_EQ(env.RestoreBisected(lone), lone);
@@ -115,7 +115,7 @@ TEST(MeshingTest, RestoreBisectedGivesBackTheElementAndLeavesLoneElementsAlone) 
 
 TEST(MeshingTest, RestoreBisectedWithoutMatchingGeometryChangesNothing) {
   ORV_Environment env(nullptr);
-  ORV_Instance* instance = AddInstance(env, PairSpec());
+  ORV_Instance* instance = AddInstance(env, PairMesh());
   // Two patches made partners by hand: they share an edge but no corner is
   // the midpoint of the two others.
   ORV_Element* e = instance->m_Patches[0]->m_Elements[0];
@@ -133,10 +133,10 @@ TEST(MeshingTest, RestoreBisectedWithoutMatchingGeometryChangesNothing) {
 TEST(MeshingTest, ElementWithTwoSplitEdgesIsSubdividedReusingBothMidpoints) {
   ORV_Environment env(nullptr);
   // A centre triangle (0, 1, 2) with neighbours on its sides 0-1 and 1-2.
-  MeshSpec spec;
-  spec.positions = {{0, 0, 0}, {4, 0, 0}, {2, 4, 0}, {2, -4, 0}, {6, 4, 0}};
-  spec.faces = {{{0, 1, 2}, 0}, {{0, 3, 1}, 0}, {{1, 4, 2}, 0}};
-  ORV_Instance* instance = AddInstance(env, spec);
+  MeshDesc desc;
+  desc.positions = {{0, 0, 0}, {4, 0, 0}, {2, 4, 0}, {2, -4, 0}, {6, 4, 0}};
+  desc.faces = {{{0, 1, 2}, 0}, {{0, 3, 1}, 0}, {{1, 4, 2}, 0}};
+  ORV_Instance* instance = AddInstance(env, desc);
   env.SubdivideElement(1, instance->m_Patches[1]->m_Elements[0]);
   env.SubdivideElement(2, instance->m_Patches[2]->m_Elements[0]);
   ORV_Patch* centre = instance->m_Patches[0];
@@ -153,7 +153,7 @@ TEST(MeshingTest, ElementWithTwoSplitEdgesIsSubdividedReusingBothMidpoints) {
 
 TEST(MeshingTest, MidpointInterpolatesExitanceAndNormalOfItsEdge) {
   ORV_Environment env(nullptr);
-  ORV_Instance* instance = AddInstance(env, PairSpec());
+  ORV_Instance* instance = AddInstance(env, PairMesh());
   ORV_Patch* left = instance->m_Patches[0];
   ORV_Vertex* a = left->m_Vertex[0];
   ORV_Vertex* b = left->m_Vertex[1];
@@ -178,7 +178,7 @@ TEST(MeshingTest, MidpointInterpolatesExitanceAndNormalOfItsEdge) {
 
 TEST(MeshingTest, FixMeshingOnAConformingMeshChangesNothing) {
   ORV_Environment env(nullptr);
-  AddInstance(env, GridSpec(3, 3));
+  AddInstance(env, GridMesh(3, 3));
   for (ORV_Patch* p : env.m_Instances[0]->m_Patches) env.SubdivideElement(0, p->m_Elements[0]);
   const int elements = env.NumElements(), edges = env.NumEdges(), vertices = env.NumVertices();
   env.FixMeshing();
@@ -190,7 +190,7 @@ TEST(MeshingTest, FixMeshingOnAConformingMeshChangesNothing) {
 
 TEST(MeshingTest, MissingEdgeMakesMeshingOperationsDoNothing) {
   ORV_Environment env(nullptr);
-  ORV_Instance* instance = AddInstance(env, PairSpec());
+  ORV_Instance* instance = AddInstance(env, PairMesh());
   ORV_Surface* s = instance->m_Surfaces[0];
   ORV_Element* e = instance->m_Patches[0]->m_Elements[0];
   ORV_Edge* side = s->GetEdge(e->m_Vertex[0], e->m_Vertex[1]);
@@ -212,19 +212,19 @@ TEST(MeshingTest, MissingEdgeMakesMeshingOperationsDoNothing) {
 TEST(MeshingTest, RandomSubdivisionSequencesConformAfterFixMeshing) {
   struct Case {
     const char* name;
-    std::vector<MeshSpec> meshes;
+    std::vector<MeshDesc> meshes;
   };
   const std::vector<Case> cases = {
-      {"grid", {GridSpec(4, 3)}},
-      {"fan", {FanSpec(9)}},
-      {"tetrahedron", {TetraSpec()}},
-      {"two surfaces and a second instance", {GridSpec(4, 2, 1.0f, 2), FanSpec(5)}},
+      {"grid", {GridMesh(4, 3)}},
+      {"fan", {FanMesh(9)}},
+      {"tetrahedron", {TetraMesh()}},
+      {"two surfaces and a second instance", {GridMesh(4, 2, 1.0f, 2), FanMesh(5)}},
   };
   std::mt19937 random(20261218);
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     ORV_Environment env(nullptr);
-    for (const MeshSpec& spec : c.meshes) AddInstance(env, spec);
+    for (const MeshDesc& desc : c.meshes) AddInstance(env, desc);
     for (int round = 0; round < 4; ++round) {
       for (int step = 0; step < 25; ++step) {
         ORV_Instance* instance = env.m_Instances[random() % env.m_Instances.Count()];
@@ -251,7 +251,7 @@ TEST(MeshingTest, StatisticsHelpersScanEveryElementAndEdge) {
   EXPECT_EQ(Orv_GetMaxSurfaceArea(&env), 0.0f);
   EXPECT_EQ(Orv_GetMinSurfaceArea(&env), 1e10f);
   EXPECT_EQ(Orv_GetMaxGradient(&env), 0.0f);
-  ORV_Instance* instance = AddInstance(env, PairSpec());
+  ORV_Instance* instance = AddInstance(env, PairMesh());
   env.SubdivideElement(0, instance->m_Patches[0]->m_Elements[0]);
   env.FixMeshing();
   instance->m_Patches[0]->m_Vertex[1]->m_Exitance = ORV_Color3(0.0f, 0.75f, 0.0f);
@@ -280,10 +280,10 @@ TEST(MeshingTest, BisectionHalvesFollowTheSplitSide) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.side);
     ORV_Environment env(nullptr);
-    MeshSpec spec;  // the centre (A, B, C) = (0, 1, 2) and a neighbour on each side
-    spec.positions = {{0, 0, 0}, {4, 0, 0}, {2, 4, 0}, {2, -4, 0}, {6, 4, 0}, {-2, 4, 0}};
-    spec.faces = {{{0, 1, 2}, 0}, {{0, 3, 1}, 0}, {{1, 4, 2}, 0}, {{0, 2, 5}, 0}};
-    ORV_Instance* instance = AddInstance(env, spec);
+    MeshDesc desc;  // the centre (A, B, C) = (0, 1, 2) and a neighbour on each side
+    desc.positions = {{0, 0, 0}, {4, 0, 0}, {2, 4, 0}, {2, -4, 0}, {6, 4, 0}, {-2, 4, 0}};
+    desc.faces = {{{0, 1, 2}, 0}, {{0, 3, 1}, 0}, {{1, 4, 2}, 0}, {{0, 2, 5}, 0}};
+    ORV_Instance* instance = AddInstance(env, desc);
     ORV_Patch* centre = instance->m_Patches[0];
     ORV_Element* e = centre->m_Elements[0];
     EXPECT_FALSE(e->NeedsBisect());
@@ -311,7 +311,7 @@ TEST(MeshingTest, BisectionHalvesFollowTheSplitSide) {
 // An element deleted by a subdivision never stays another element's partner.
 TEST(MeshingTest, SubdivisionDetachesAPartnerItCouldNotMerge) {
   ORV_Environment env(nullptr);
-  ORV_Instance* instance = AddInstance(env, PairSpec());
+  ORV_Instance* instance = AddInstance(env, PairMesh());
   ORV_Element* e = instance->m_Patches[0]->m_Elements[0];
   ORV_Element* f = instance->m_Patches[1]->m_Elements[0];
   e->m_Partner = f;  // partners whose geometry does not match a bisection

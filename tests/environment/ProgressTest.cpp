@@ -62,7 +62,7 @@ class EnvironmentProgressTest : public ::testing::Test {
 TEST_F(EnvironmentProgressTest, FixMeshingShowsBothPassesAndDispatchesOncePerPatch) {
   ASSERT_TRUE(m_System.GetProgressDlg()->IsOpen());
   ORV_Environment* env = m_System.GetEnvironment();
-  ORV_Instance* instance = AddInstance(*env, GridSpec(3, 2));  // 12 patches
+  ORV_Instance* instance = AddInstance(*env, GridMesh(3, 2));  // 12 patches
   env->SubdivideElement(0, instance->m_Patches[0]->m_Elements[0]);
   m_Factory.m_Statuses.clear();
   const int dispatches = m_Host->m_Dispatches;
@@ -80,7 +80,7 @@ TEST_F(EnvironmentProgressTest, FixMeshingShowsBothPassesAndDispatchesOncePerPat
 
 TEST_F(EnvironmentProgressTest, DiffuseShadeStopsAtOnceOnCancel) {
   ORV_Environment* env = m_System.GetEnvironment();
-  ORV_Instance* instance = AddInstance(*env, GridSpec(2, 2));
+  ORV_Instance* instance = AddInstance(*env, GridMesh(2, 2));
   for (ORV_Vertex* v : instance->m_Surfaces[0]->m_Vertices) v->m_Color = Orv_PackColor(ORV_Color3(0.5f, 0.5f, 0.5f));
   m_System.GetProgressDlg()->SetCancel(true);
   env->DiffuseShade();
