@@ -9,7 +9,9 @@
 #include <cctype>
 #include <cmath>
 #include <cstring>
+#include <cstdlib>
 #include <filesystem>
+#include <fstream>
 #include <map>
 #include <memory>
 #include <numeric>
@@ -512,6 +514,31 @@ void FileFrame(const aiScene* scene, const std::string& ext, double& metres, int
   }
 }
 
+// assimp's PLY reader allocates every element a header declares before it
+// reads them (and keeps the memory when the file then ends early), so a
+// short file with a huge count would take gigabytes. Each element needs at
+// least one byte, so a count beyond the file's size is refused up front.
+bool PlyCountsFit(const std::string& path, std::string& why) {
+  std::error_code ec;
+  uintmax_t size = fs::file_size(path, ec);
+  if (ec) return true;
+  std::ifstream in(path, std::ios::binary);
+  std::string line;
+  for (int lines = 0; lines < 1000 && std::getline(in, line); ++lines) {
+    if (line.size() > 4096) break;
+    if (line.rfind("end_header", 0) == 0) break;
+    if (line.rfind("element ", 0) != 0) continue;
+    size_t sp = line.find_last_of(' ');
+    char* end = nullptr;
+    unsigned long long n = std::strtoull(line.c_str() + sp + 1, &end, 10);
+    if (n > size) {
+      why = "the header declares more elements than the file can hold";
+      return false;
+    }
+  }
+  return true;
+}
+
 }  // namespace
 
 bool IsSceneFileSupported(const std::string& path) {
@@ -543,6 +570,11 @@ bool ImportScene(const std::string& path, Interface* ip, SceneImportResult& resu
   if (!IsSceneFileSupported(path)) {
     error = "unknown scene format \"" + Bounded(ext) + "\" of \"" + Bounded(path) +
             "\" (supported: .obj, .gltf, .glb, .3ds, .fbx, .dae, .ply)";
+    return false;
+  }
+  std::string why;
+  if (ext == ".ply" && !PlyCountsFit(path, why)) {
+    error = "cannot read \"" + Bounded(path) + "\": " + why;
     return false;
   }
   try {

@@ -249,7 +249,7 @@ TEST_F(ImportTest, FailuresLeaveTheSceneAlone) {
   } cases[] = {
       {(dir / "absent.obj").string(), "not found"},
       {Write("model.xyz", "v 0 0 0\n"), "unknown scene format"},
-      {Write("broken.glb", std::string("glTF\x02\0\0\0\xff\xff\xff\x7f garbage", 24)), "cannot read"},
+      {Write("broken.glb", std::string("glTF\x02\0\0\0\xff\xff\xff\x7f garbage", 20)), "cannot read"},
       {Write("broken.ply", "ply\nformat binary_little_endian 1.0\nelement vertex 99999999\nproperty float x\nend_header\n"),
        "cannot read"},
       {dir.string() + "/", "not a file"},
