@@ -150,6 +150,15 @@ bool ORV_CBFile::Open(const char* name, int mode, int bufferSize, uint32_t versi
   }
 
   if (bufferSize <= 0) return false;
+  // A symbolic link is followed, so that the file it names is replaced and
+  // the link stays.
+  struct stat link;
+  if (::lstat(path.c_str(), &link) == 0 && S_ISLNK(link.st_mode)) {
+    if (char* real = ::realpath(path.c_str(), nullptr)) {
+      path = real;
+      std::free(real);
+    }
+  }
   // Write beside the target, so that the rename in Close stays on one file
   // system; new files get the usual permissions, a replaced one keeps its own.
   std::string temp;

@@ -317,6 +317,20 @@ TEST(CBFileAtomicWrite, TargetIsReplacedOnlyBySuccessfulClose) {
   EXPECT_EQ(i, 42);
 }
 
+TEST(CBFileAtomicWrite, ALinkedTargetIsReplacedThroughTheLink) {
+  ScratchDir dir;
+  const std::string real = dir.File("real.orv"), link = dir.File("link.orv");
+  WriteAll(real, {'o', 'l', 'd'});
+  std::filesystem::create_symlink(real, link);
+  {
+    ORV_CBFile f(link.c_str(), ORV_CBFILE_WRITE, 100, 117);
+    ASSERT_TRUE(f.Close());
+  }
+  EXPECT_TRUE(std::filesystem::is_symlink(link));
+  EXPECT_EQ(ReadAll(real), File(117, {}));
+  EXPECT_EQ(dir.EntryCount(), 2u);
+}
+
 TEST(CBFileAtomicWrite, OpenFailuresCreateNothing) {
   ScratchDir dir;
   ORV_CBFile f;
