@@ -16,14 +16,16 @@
 //  - A reader issues for every value the read call that mirrors its write call
 //    (or the matching NullRead), because composite values move to a new chunk
 //    as a whole.
-//  - Writing goes to a temporary file beside the target; Close renames it over
+//  - Writing goes to a temporary file beside the target (beside the file a
+//    symbolic link names, when the target is one); Close renames it over
 //    the target only when every write, seek and block patch succeeded, so a
 //    failed or interrupted write leaves an earlier file intact. Discard drops
 //    the temporary file instead.
 //  - Reading never leaves the innermost block, the chunk buffer or the file:
 //    a malformed file makes the read calls return false (the destination keeps
 //    its contents) and sets HasFailed; allocations are bounded by what the
-//    file can hold (a chunk decodes to at most 1032 bytes per stored byte).
+//    file holds (stored sizes by the block's room, unpacked sizes by the
+//    1032:1 limit of deflate and by the bytes the stream really yields).
 //  - Strings longer than 255 characters are written cut to 255 characters.
 //    A value larger than the staging buffer is written as a chunk of its own
 //    and read back from one. Opening for writing without a staging buffer
