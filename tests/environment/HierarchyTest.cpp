@@ -424,3 +424,23 @@ TEST(HierarchyTest, MeshingCriteriaComeFromTheSurfaceOrTheSystem) {
   EXPECT_EQ(s->GetMinArea(), 7.0f);
   env->DeleteEnvironment();
 }
+
+TEST(HierarchyTest, EdgeElementListDescendsIntoTheHalvesUsingTheVertex) {
+  ORV_Environment env(nullptr);
+  ORV_Instance* instance = AddInstance(env, PairMesh());
+  ORV_Patch* right = instance->m_Patches[1];
+  ORV_Vertex* b = right->m_Vertex[0];  // shared corner (4, 0, 0)
+  ORV_Edge* shared = instance->m_Surfaces[0]->GetEdge(b, right->m_Vertex[2]);
+  env.SubdivideElement(0, instance->m_Patches[0]->m_Elements[0]);
+  ORV_Vertex* m = shared->m_Child[0]->m_Vertex[1];
+
+  ORV_Table<ORV_Element*> list;
+  shared->GetElementList(list, m);
+  EXPECT_EQ(list.Count(), 3);  // a left child on each half and the right patch's element
+  EXPECT_NE(list.Find(right->m_Elements[0]), -1);
+  list.Clear();
+  shared->GetElementList(list, b);
+  EXPECT_EQ(list.Count(), 2);  // only the half ending at b
+  EXPECT_NE(list.Find(right->m_Elements[0]), -1);
+  EXPECT_EQ(m->GetNumElements(), 4);  // and the centre child, through the inner edges
+}
