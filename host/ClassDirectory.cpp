@@ -2,8 +2,14 @@
 
 #include <algorithm>
 
+#include "host/BuiltinClasses.h"
+
 ClassDirectory& ClassDirectory::Instance() {
-  static ClassDirectory theDirectory;
+  static ClassDirectory theDirectory = [] {
+    ClassDirectory d;
+    RegisterBuiltinClasses(d);
+    return d;
+  }();
   return theDirectory;
 }
 
@@ -27,4 +33,9 @@ void ClassDirectory::RemovePlugin(const std::string& plugin) {
   m_Entries.erase(std::remove_if(m_Entries.begin(), m_Entries.end(),
                                  [&plugin](const Entry& e) { return !plugin.empty() && e.plugin == plugin; }),
                   m_Entries.end());
+}
+
+void* CreateInstance(SClass_ID superClass, const Class_ID& cid) {
+  ClassDesc* d = ClassDirectory::Instance().Find(superClass, cid);
+  return d ? d->Create(false) : nullptr;
 }

@@ -28,3 +28,7 @@ class ClassDirectory {
  private:
   std::vector<Entry> m_Entries;
 };
+
+// A new instance of the class with that identity (the caller owns it); null
+// when no such class is known.
+void* CreateInstance(SClass_ID superClass, const Class_ID& cid);

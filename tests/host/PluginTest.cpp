@@ -84,4 +84,18 @@ TEST_F(PluginTest, RefusesWhatIsNotAPlugin) {
   EXPECT_NE(err.find("not found"), std::string::npos);
 }
 
+TEST(ClassDirectoryTest, BuiltinClassesByIdentity) {
+  auto* light = static_cast<Object*>(CreateInstance(LIGHT_CLASS_ID, Class_ID(0x4f2a2001, 0x0b1e0002)));
+  ASSERT_NE(light, nullptr);
+  EXPECT_EQ(light->SuperClassID(), LIGHT_CLASS_ID);
+  EXPECT_STREQ(light->GetObjectName(), "Spot");
+  light->MaybeAutoDelete();
+  auto* tri = static_cast<Object*>(CreateInstance(GEOMOBJECT_CLASS_ID, triObjectClassID));
+  ASSERT_NE(tri, nullptr);
+  EXPECT_EQ(tri->ClassID(), triObjectClassID);
+  tri->MaybeAutoDelete();
+  EXPECT_EQ(CreateInstance(LIGHT_CLASS_ID, triObjectClassID), nullptr);  // wrong super-class
+  EXPECT_FALSE(ClassDirectory::Instance().Add(ClassDirectory::Instance().Find(GEOMOBJECT_CLASS_ID, triObjectClassID)));
+}
+
 }  // namespace
