@@ -175,3 +175,24 @@ TEST(MeshTest, EvalWorldStateCarriesValidity) {
 }
 
 }  // namespace
+
+#include "host/BumpVectors.h"
+
+namespace {
+
+TEST(MeshTest, BumpVectorsFollowTextureAxes) {
+  // u runs along +y at 2 units per texture unit, v along -x at 1.
+  Point3 v[3] = {Point3(0, 0, 0), Point3(0, 2, 0), Point3(-1, 0, 0)};
+  Point3 tv[3] = {Point3(0, 0, 0), Point3(1, 0, 0), Point3(0, 1, 0)};
+  Point3 b[3];
+  ComputeBumpVectors(tv, v, b);
+  EXPECT_EQ(b[0], Point3(0, 2, 0));
+  EXPECT_EQ(b[1], Point3(-1, 0, 0));
+  EXPECT_EQ(b[2], Point3(0, 0, 1));
+  Point3 flat[3] = {Point3(0.5f, 0.5f, 0), Point3(0.5f, 0.5f, 0), Point3(0.5f, 0.5f, 0)};
+  ComputeBumpVectors(flat, v, b);  // degenerate mapping: edge directions
+  EXPECT_EQ(b[0], Point3(0, 2, 0));
+  EXPECT_EQ(b[1], Point3(-1, 0, 0));
+}
+
+}  // namespace
