@@ -257,6 +257,23 @@ inline std::vector<std::string> CheckInvariants(const ORV_Environment& env, bool
       if (std::fabs(areaSum - p->m_Area) > 1e-4 * p->m_Area) fault("element areas do not add up to the patch area");
     }
     if (instanceElements != instance->m_NumElements) fault("instance element counter differs from a fresh count");
+    // Geometrically: no vertex of the surface lies inside a side of a live
+    // element (small meshes only; the test is quadratic).
+    if (conforming)
+      for (const ORV_Element* e : live) {
+        const ORV_Surface* s = e->m_Patch->m_Surface;
+        if (e->IsDead() || s->m_Vertices.Count() > 2000) continue;
+        for (int k = 0; k < 3; ++k) {
+          const ORV_Vector3 p = e->m_Vertex[k]->m_Position;
+          const ORV_Vector3 d = e->m_Vertex[(k + 1) % 3]->m_Position - p;
+          for (const ORV_Vertex* v : s->m_Vertices) {
+            const ORV_Vector3 w = v->m_Position - p;
+            const float t = (w % d) / (d % d);
+            if (t > 1e-4f && t < 1.0f - 1e-4f && (w ^ d).Magnitude() < 1e-5f * (d % d))
+              fault("T-vertex: a vertex lies inside an element side");
+          }
+        }
+      }
     // In a conforming mesh the elements found around a vertex through its
     // edges are exactly the live elements that have it as a corner.
     if (conforming)
