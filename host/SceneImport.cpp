@@ -150,6 +150,33 @@ void AssignSmoothingGroups(Mesh& mesh, const std::vector<Point3>& cornerNormals)
   for (size_t f = 0; f < nf; ++f) mesh.faces[f].smGroup = regionBits[find(uint32_t(f))];
 }
 
+// One map channel gathered from a node's meshes: each mesh's vertices in
+// turn, and one index per face corner (none for meshes without the channel).
+struct ChannelBuilder {
+  std::vector<UVVert> verts;
+  std::vector<uint32_t> corners;
+  bool any = false;
+
+  // Starts a mesh; returns the index of its first vertex.
+  size_t Begin() const { return verts.size(); }
+  void Corner(bool has, size_t base, unsigned ai) { corners.push_back(has ? uint32_t(base + ai) : UINT32_MAX); }
+  // Moves the channel into the mesh; corners without a value use one extra
+  // vertex holding fallback.
+  void Finish(Mesh& mesh, int ch, const UVVert& fallback) {
+    if (!any) return;
+    uint32_t extra = uint32_t(verts.size());
+    verts.push_back(fallback);
+    mesh.setMapSupport(ch, true);
+    MeshMap* map = mesh.getMap(ch);
+    map->verts = std::move(verts);
+    for (size_t f = 0; f < mesh.faces.size(); ++f)
+      for (int k = 0; k < 3; ++k) {
+        uint32_t t = corners[3 * f + size_t(k)];
+        map->faces[f].t[k] = t == UINT32_MAX ? extra : t;
+      }
+  }
+};
+
 class Importer {
  public:
   Importer(Interface* ip, const aiScene* scene, const fs::path& dir, bool gltf, SceneImportResult& result)
@@ -226,14 +253,12 @@ class Importer {
     std::vector<unsigned> mtlOfId;  // local material id -> file material
     std::unordered_map<uint64_t, uint32_t> weld;
     std::vector<Point3> cornerNormals;
-    std::vector<UVVert> uvs;
-    bool anyUV = false;
+    ChannelBuilder uvs, colours;
     size_t faceTotal = 0;
     for (unsigned i = 0; i < an->mNumMeshes; ++i) faceTotal += m_Scene->mMeshes[an->mMeshes[i]]->mNumFaces;
     mesh.faces.reserve(faceTotal);
     cornerNormals.reserve(3 * faceTotal);
-    std::vector<uint32_t> uvFaces;
-    uvFaces.reserve(3 * faceTotal);
+    uvs.corners.reserve(3 * faceTotal);
     for (unsigned i = 0; i < an->mNumMeshes; ++i) {
       const aiMesh* am = m_Scene->mMeshes[an->mMeshes[i]];
       if (!(am->mPrimitiveTypes & aiPrimitiveType_TRIANGLE)) continue;
@@ -264,11 +289,18 @@ class Importer {
         }
         remap[v] = idx;
       }
-      size_t uvBase = uvs.size();
-      bool hasUV = am->HasTextureCoords(0);
+      size_t uvBase = uvs.Begin(), colBase = colours.Begin();
+      bool hasUV = am->HasTextureCoords(0), hasCol = am->HasVertexColors(0);
       if (hasUV) {
-        anyUV = true;
-        for (unsigned v = 0; v < am->mNumVertices; ++v) uvs.push_back(ToPoint3(am->mTextureCoords[0][v]));
+        uvs.any = true;
+        for (unsigned v = 0; v < am->mNumVertices; ++v) uvs.verts.push_back(ToPoint3(am->mTextureCoords[0][v]));
+      }
+      if (hasCol) {
+        colours.any = true;
+        for (unsigned v = 0; v < am->mNumVertices; ++v) {
+          const aiColor4D& c = am->mColors[0][v];
+          colours.verts.push_back(VertColor(c.r, c.g, c.b));
+        }
       }
       for (unsigned f = 0; f < am->mNumFaces; ++f) {
         const aiFace& af = am->mFaces[f];
@@ -278,7 +310,8 @@ class Importer {
           unsigned ai = af.mIndices[k];
           face.v[k] = remap[ai];
           cornerNormals.push_back(am->HasNormals() ? Normalize(ToPoint3(am->mNormals[ai])) : Point3());
-          uvFaces.push_back(hasUV ? uint32_t(uvBase + ai) : UINT32_MAX);
+          uvs.Corner(hasUV, uvBase, ai);
+          colours.Corner(hasCol, colBase, ai);
         }
         face.setMatID(id);
         mesh.faces.push_back(face);
@@ -286,19 +319,8 @@ class Importer {
       ++m_Result.meshes;
     }
     mesh.InvalidateGeomCache();
-    if (anyUV) {
-      // Faces of meshes without coordinates use one extra (0, 0) vertex.
-      uint32_t zero = uint32_t(uvs.size());
-      uvs.push_back(UVVert());
-      mesh.setMapSupport(1, true);
-      MeshMap* map = mesh.getMap(1);
-      map->verts = std::move(uvs);
-      for (size_t f = 0; f < mesh.faces.size(); ++f)
-        for (int k = 0; k < 3; ++k) {
-          uint32_t t = uvFaces[3 * f + size_t(k)];
-          map->faces[f].t[k] = t == UINT32_MAX ? zero : t;
-        }
-    }
+    uvs.Finish(mesh, 1, UVVert());
+    colours.Finish(mesh, 0, VertColor(1, 1, 1));
     // Missing normals (no normals in a mesh) count as hard everywhere.
     AssignSmoothingGroups(mesh, cornerNormals);
     m_Result.faces += mesh.getNumFaces();

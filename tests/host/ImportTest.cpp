@@ -241,6 +241,32 @@ TEST_F(ImportTest, GltfLightsCameraUnitsAndAxes) {
   EXPECT_NEAR((bulbMesh->GetObjectTM(0).GetTrans() - Point3(0, 0, 1)).Length(), 0.0f, 1e-4);
 }
 
+TEST_F(ImportTest, PlyVertexColoursAndTextureCoordinates) {
+  std::string path = Write("tri.ply",
+                           "ply\nformat ascii 1.0\nelement vertex 3\nproperty float x\nproperty float y\n"
+                           "property float z\nproperty float s\nproperty float t\nproperty uchar red\n"
+                           "property uchar green\nproperty uchar blue\nelement face 1\n"
+                           "property list uchar int vertex_indices\nend_header\n"
+                           "0 0 0 0 0 255 0 0\n1 0 0 1 0 0 255 0\n0 1 0 0 1 0 0 255\n3 0 1 2\n");
+  SceneImportResult r;
+  std::string err;
+  ASSERT_TRUE(ImportScene(path, ip, r, err)) << err;
+  ASSERT_EQ(r.faces, 1);
+  Mesh& m = MeshOf(r.firstNode);
+  ASSERT_TRUE(m.mapSupport(0));
+  ASSERT_TRUE(m.mapSupport(1));
+  std::set<std::tuple<float, float, float>> colours, uvs;
+  for (int k = 0; k < 3; ++k) {
+    VertColor c = m.vertCol()[m.vcFace()[0].t[k]];
+    colours.insert({c.x, c.y, c.z});
+    UVVert t = m.mapVerts(1)[m.mapFaces(1)[0].t[k]];
+    uvs.insert({t.x, t.y, 0.0f});
+  }
+  EXPECT_EQ(colours, (std::set<std::tuple<float, float, float>>{{1, 0, 0}, {0, 1, 0}, {0, 0, 1}}));
+  EXPECT_EQ(uvs, (std::set<std::tuple<float, float, float>>{{0, 0, 0}, {1, 0, 0}, {0, 1, 0}}));
+  EXPECT_TRUE(m.CheckIndices());
+}
+
 TEST_F(ImportTest, FailuresLeaveTheSceneAlone) {
   ip->CreateObjectNode(nullptr, "Keep");
   struct Case {
