@@ -1,0 +1,31 @@
+#pragma once
+// ORV_ScanPolygon: a clipped polygon on a hemicube face, ready for scan
+// conversion: up to ORV_SCANPOLYGON_MAXVERTICES vertices of (screen x, screen
+// y, depth), screen coordinates in [0, 1], with the number of the element it
+// was made from. A triangle clipped by five planes has at most eight
+// vertices; vertices beyond the capacity are dropped, never written past it.
+
+#include <cstdint>
+
+#include "foundation/ORV_Vector3.h"
+
+inline constexpr int ORV_SCANPOLYGON_MAXVERTICES = 10;
+
+class ORV_ScanPolygon {
+ public:
+  // Empties the polygon and gives it the element number.
+  void Reset(int32_t element) {
+    m_Count = 0;
+    m_Element = element;
+  }
+  // Appends a vertex; false (and nothing stored) when the polygon is full.
+  bool AddVertex(const ORV_Vector3& v) {
+    if (m_Count >= ORV_SCANPOLYGON_MAXVERTICES) return false;
+    m_Vertex[m_Count++] = v;
+    return true;
+  }
+
+  ORV_Vector3 m_Vertex[ORV_SCANPOLYGON_MAXVERTICES];
+  int32_t m_Count = 0;
+  int32_t m_Element = -1;
+};

@@ -1,0 +1,279 @@
+// The hemicube module and its worker shooting in small environments.
+
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <vector>
+
+#include "environment/ORV_Environment.h"
+#include "modules/ORV_HemicubeDistribution.h"
+#include "modules/ORV_HemicubeModule.h"
+#include "platform/Orv_Rand.h"
+#include "system/ORV_BuiltinModules.h"
+#include "system/ORV_System.h"
+#include "tests/environment/EnvironmentFixture.h"
+#include "tests/modules/HemicubeTestUtil.h"
+
+using orv_test::MeshDesc;
+
+TEST(HemicubeModule, TypeNameAndDefaults) {
+  ORV_HemicubeModule* m = Orv_GetHemicubeModule();
+  EXPECT_EQ(m->GetType(), 5u);
+  EXPECT_EQ(m->GetClassID(), 0x43060B41u);
+  EXPECT_STREQ(m->GetName(), "Hemicube");
+  EXPECT_STREQ(m->GetTypeName(), "Hemicube");
+  for (uint32_t kind : {5u, 4u, 0u}) EXPECT_TRUE(m->IsType(kind)) << kind;
+  EXPECT_FALSE(m->IsType(6));
+  EXPECT_TRUE(m->IsClassID(ORV_MODULE_CLASSID));
+  EXPECT_EQ(ORV_HemicubeModule().m_Resolution, 320);
+  EXPECT_EQ(ORV_BuiltinModuleList::Shared().Get(ORV_BUILTIN_DISTRIBUTION), m);
+}
+
+TEST(HemicubeModule, WorkerTakesTheResolution) {
+  ORV_HemicubeModule module;
+  struct Case {
+    int resolution, full, half;
+  };
+  for (Case c : {Case{320, 320, 160}, Case{321, 320, 160}, Case{10, 50, 25}, Case{-5, 50, 25}, Case{51, 50, 25}}) {
+    SCOPED_TRACE(c.resolution);
+    module.m_Resolution = c.resolution;
+    ORV_Object* o = module.CreateWorker();
+    ASSERT_NE(o, nullptr);
+    ASSERT_TRUE(o->IsType(ORV_TYPE_DISTRIBUTION));
+    auto* w = static_cast<ORV_HemicubeDistribution*>(o);
+    EXPECT_STREQ(w->GetName(), "Hemicube Distribution");
+    EXPECT_EQ(w->GetClassID(), ORV_HEMICUBE_CLASSID);
+    EXPECT_TRUE(w->IsClassID(ORV_DISTRIBUTIONMETHOD_CLASSID));
+    EXPECT_EQ(w->GetFullRes(), c.full);
+    EXPECT_EQ(w->GetHalfRes(), c.half);
+    ASSERT_TRUE(w->Init(nullptr));
+    EXPECT_TRUE(w->IsInitialized());
+    EXPECT_EQ(w->GetItemBuffer().GetWidth(), c.full);
+    EXPECT_EQ(w->GetItemBuffer().GetHeight(), c.full);
+    EXPECT_TRUE(w->Init(nullptr));  // closes and starts over
+    w->Close();
+    EXPECT_FALSE(w->IsInitialized());
+    EXPECT_EQ(w->GetFactorCount(), 0);
+    o->DeleteThis();
+  }
+}
+
+namespace {
+
+// A small square shooter at the origin facing +z, receivers above it.
+class HemicubeShot : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    Orv_SRand(420);
+    m_Env = m_System.GetEnvironment();
+    m_Worker.SetResolution(320);
+    m_System.m_SourceEnergy = ORV_Color3(1.0f, 2.0f, 4.0f);
+    m_Env->m_Interreflection = ORV_Color3(1.0f, 1.0f, 1.0f);
+  }
+
+  // An instance of cells x cells squares covering [x0, x0 + size]^2 at
+  // height z, its normals along normalZ, reflectance rho.
+  ORV_Instance* Plate(const char* name, int cells, float x0, float size, float z, float normalZ,
+                      float rho = 0.5f) {
+    MeshDesc spec = orv_test::GridMesh(cells, cells, size / cells);
+    spec.name = name;
+    for (ORV_Vector3& p : spec.positions) p = ORV_Vector3(p.x + x0, p.y + x0, z);
+    ORV_Instance* inst = orv_test::AddInstance(*m_Env, spec);
+    for (ORV_Surface* s : inst->m_Surfaces)
+      for (ORV_Vertex* v : s->m_Vertices) {
+        v->m_Normal = ORV_Vector3(0.0f, 0.0f, normalZ);
+        v->m_Color = ORV_Color3(rho, rho, rho);
+      }
+    for (ORV_Patch* p : inst->m_Patches) m_Env->m_TotalArea += p->m_Area;
+    return inst;
+  }
+  ORV_Patch* Shooter() {
+    ORV_Instance* s = Plate("Shooter", 1, -0.05f, 0.1f, 0.0f, 1.0f);
+    return s->m_Patches[0];
+  }
+  void Shoot(ORV_Patch* shooter) {
+    ASSERT_TRUE(m_Worker.Init(&m_System));
+    m_Worker.Distribute(shooter);
+  }
+  // Sum over the instance's patches of unshot energy times area: the power
+  // the instance reflects.
+  static ORV_Color3 Reflected(const ORV_Instance* inst) {
+    ORV_Color3 sum(0, 0, 0);
+    for (const ORV_Patch* p : inst->m_Patches) sum += p->m_Unshot * p->m_Area;
+    return sum;
+  }
+  // Area-weighted mean over the elements of their corners' mean exitance.
+  static ORV_Color3 MeanExitance(const ORV_Instance* inst) {
+    ORV_Color3 sum(0, 0, 0);
+    float area = 0.0f;
+    for (const ORV_Patch* p : inst->m_Patches)
+      for (const ORV_Element* e : p->m_Elements) {
+        for (const ORV_Vertex* v : e->m_Vertex) sum += v->m_Exitance * (e->m_Area / 3.0f);
+        area += e->m_Area;
+      }
+    return sum * (1.0f / area);
+  }
+
+  ORV_System m_System;
+  ORV_Environment* m_Env = nullptr;
+  ORV_HemicubeDistribution m_Worker;
+};
+
+}  // namespace
+
+TEST_F(HemicubeShot, ReceiverGetsTheReciprocalFormFactor) {
+  ORV_Patch* shooter = Shooter();
+  ORV_Instance* plate = Plate("Plate", 2, -1.0f, 2.0f, 1.0f, -1.0f);
+  Shoot(shooter);
+  const double f = orv_hemi_test::SquareFactor(1.0, 1.0);
+  // Power: source x shooter area x form factor, reflected with rho = 0.5
+  // (the reflectance sums the corners with weight 0.333 each).
+  const double expected = f * shooter->m_Area * 0.999 * 0.5;
+  const ORV_Color3 r = Reflected(plate);
+  EXPECT_NEAR(r.r, expected * 1.0, 0.02 * expected);
+  EXPECT_NEAR(r.g, expected * 2.0, 0.04 * expected);
+  EXPECT_NEAR(r.b, expected * 4.0, 0.08 * expected);
+  // The shooter neither receives nor blocks; its own unshot stays black.
+  EXPECT_EQ(shooter->m_Unshot.r, 0.0f);
+  // Factors: shooter elements 0 and 1 read 0, the plate's sum to f.
+  const float* factors = m_Worker.GetFactors();
+  ASSERT_EQ(m_Worker.GetFactorCount(), m_Env->m_NumElements);
+  EXPECT_EQ(factors[0], 0.0f);
+  EXPECT_EQ(factors[1], 0.0f);
+  double sum = 0.0;
+  for (int i = 2; i < m_Worker.GetFactorCount(); ++i) sum += factors[i];
+  EXPECT_NEAR(sum, f, 0.02 * f);
+}
+
+TEST_F(HemicubeShot, ResultDoesNotDependOnTheReceiversTessellation) {
+  ORV_Patch* shooter = Shooter();
+  std::vector<ORV_Instance*> plates;
+  for (int cells : {1, 2, 4}) {  // 2, 8 and 32 triangles: 1x, 4x and 16x
+    ORV_Environment& env = *m_Env;
+    env.DeleteEnvironment();
+    env.m_TotalArea = 0.0f;
+    shooter = Shooter();
+    ORV_Instance* plate = Plate("Plate", cells, -0.5f, 1.0f, 3.0f, -1.0f);
+    Orv_SRand(420);
+    Shoot(shooter);
+    plates.push_back(plate);
+    const ORV_Color3 power = Reflected(plate), mean = MeanExitance(plate);
+    static ORV_Color3 firstPower, firstMean;
+    if (cells == 1) {
+      firstPower = power;
+      firstMean = mean;
+      continue;
+    }
+    SCOPED_TRACE(cells);
+    EXPECT_NEAR(power.r, firstPower.r, 0.01f * firstPower.r);
+    EXPECT_NEAR(mean.r, firstMean.r, 0.03f * firstMean.r);
+  }
+}
+
+TEST_F(HemicubeShot, FacingAwayAndNonDiffuseReceiversArePassedOver) {
+  ORV_Patch* shooter = Shooter();
+  ORV_Instance* away = Plate("Away", 1, -1.0f, 2.0f, 1.0f, 1.0f);  // normal points away from the shooter
+  Shoot(shooter);
+  EXPECT_EQ(Reflected(away).r, 0.0f);
+  // It still blocks: nothing behind it receives.
+  m_Env->DeleteEnvironment();
+  shooter = Shooter();
+  Plate("Away", 1, -1.0f, 2.0f, 1.0f, 1.0f);
+  ORV_Instance* hidden = Plate("Hidden", 1, -1.0f, 2.0f, 2.0f, -1.0f);
+  Shoot(shooter);
+  EXPECT_EQ(Reflected(hidden).r, 0.0f);
+  // A surface receiving from behind takes the light after all.
+  m_Env->DeleteEnvironment();
+  shooter = Shooter();
+  ORV_Instance* back = Plate("Back", 1, -1.0f, 2.0f, 1.0f, 1.0f);
+  back->m_Surfaces[0]->m_Flags |= ORV_SURFACE_RECEIVEBACK;
+  ORV_Instance* glossy = Plate("Glossy", 1, 3.0f, 1.0f, 1.0f, -1.0f);
+  glossy->m_Surfaces[0]->m_Flags &= ~ORV_SURFACE_DIFFUSE;
+  Shoot(shooter);
+  EXPECT_GT(Reflected(back).r, 0.0f);
+  EXPECT_EQ(Reflected(glossy).r, 0.0f);
+}
+
+TEST_F(HemicubeShot, ReceiverPerpendicularToTheShooterIsPassedOver) {
+  ORV_Patch* shooter = Shooter();
+  // A wall in the plane x = 1 whose normal lies along -x... its centre seen
+  // exactly along the wall's plane: the centre is level with the shooter.
+  MeshDesc spec;
+  spec.name = "Wall";
+  spec.positions = {{1.0f, -0.5f, -0.5f}, {1.0f, 0.5f, -0.5f}, {1.0f, 0.0f, 1.0f}};
+  spec.faces = {{{0, 1, 2}, 0}};
+  ORV_Instance* wall = orv_test::AddInstance(*m_Env, spec);
+  for (ORV_Vertex* v : wall->m_Surfaces[0]->m_Vertices) {
+    v->m_Normal = ORV_Vector3(0.0f, 0.0f, 1.0f);  // perpendicular to the direction to the shooter
+    v->m_Color = ORV_Color3(1, 1, 1);
+  }
+  ORV_Patch* w = wall->m_Patches[0];
+  // Move the shooter's centre into the wall's tangent plane through its centre.
+  const ORV_Vector3 c = w->m_Vertex[0]->m_Position * 0.333f + w->m_Vertex[1]->m_Position * 0.334f +
+                        w->m_Vertex[2]->m_Position * 0.333f;
+  for (ORV_Vertex* v : shooter->GetSurface()->m_Vertices) v->m_Position.z += c.z;
+  Shoot(shooter);
+  EXPECT_EQ(w->m_Unshot.r, 0.0f);
+  m_Env->DeleteEnvironment();
+}
+
+TEST_F(HemicubeShot, ExcludedInstanceNeitherBlocksNorReceives) {
+  ORV_Patch* shooter = Shooter();
+  ORV_Instance* blocker = Plate("Blocker", 1, -2.0f, 4.0f, 0.5f, -1.0f);
+  ORV_Instance* plate = Plate("Plate", 1, -1.0f, 2.0f, 1.0f, -1.0f);
+  Shoot(shooter);
+  EXPECT_EQ(Reflected(plate).r, 0.0f);
+  EXPECT_GT(Reflected(blocker).r, 0.0f);
+
+  for (ORV_Patch* p : blocker->m_Patches) p->m_Unshot = ORV_Color3(0, 0, 0);
+  shooter->GetSurface()->m_Exclusion.Append(ORV_String("Blocker"));
+  Shoot(shooter);
+  EXPECT_EQ(Reflected(blocker).r, 0.0f);
+  const double expected = orv_hemi_test::SquareFactor(1.0, 1.0) * shooter->m_Area * 0.999 * 0.5;
+  EXPECT_NEAR(Reflected(plate).r, expected, 0.02 * expected);
+}
+
+TEST_F(HemicubeShot, LargeFactorIsCappedAtOne) {
+  // A receiver element far smaller than the shooter close above it: the
+  // reciprocal factor would exceed 1.
+  ORV_Instance* big = Plate("Big", 1, -5.0f, 10.0f, 0.0f, 1.0f);
+  // Straight above the shooter's centre (1.67, -1.67, 0).
+  ORV_Instance* tiny = Plate("Tiny", 1, 0.0f, 0.1f, 0.1f, -1.0f, 1.0f);
+  for (ORV_Vertex* v : tiny->m_Surfaces[0]->m_Vertices) v->m_Position += ORV_Vector3(1.62f, -1.72f, 0.0f);
+  Shoot(big->m_Patches[0]);
+  for (const ORV_Patch* p : tiny->m_Patches)
+    for (const ORV_Element* e : p->m_Elements)
+      for (const ORV_Vertex* v : e->m_Vertex) EXPECT_LE(v->m_Exitance.r, 1.0f + 1e-6f);
+  EXPECT_GT(tiny->m_Patches[0]->m_Unshot.r, 0.0f);
+}
+
+TEST_F(HemicubeShot, AmbientTermSpreadsTheUnsentPowerOverTheTotalArea) {
+  ORV_Patch* shooter = Shooter();
+  ORV_Instance* plate = Plate("Plate", 1, -1.0f, 2.0f, 1.0f, -1.0f);
+  m_Env->m_Interreflection = ORV_Color3(2.0f, 1.0f, 0.5f);
+  Shoot(shooter);
+  const ORV_Color3 unsent = Reflected(plate);
+  EXPECT_NEAR(m_Env->m_Ambient.r, 2.0f * unsent.r / m_Env->m_TotalArea, 1e-6f);
+  EXPECT_NEAR(m_Env->m_Ambient.b, 0.5f * unsent.b / m_Env->m_TotalArea, 1e-6f);
+  m_Env->m_TotalArea = 0.0f;  // an empty total area gives no ambient, not a division by zero
+  Shoot(shooter);
+  EXPECT_EQ(m_Env->m_Ambient.r, 0.0f);
+}
+
+TEST_F(HemicubeShot, FactorArrayFollowsTheElementCount) {
+  ORV_Patch* shooter = Shooter();
+  Plate("Plate", 1, -1.0f, 2.0f, 1.0f, -1.0f);
+  Shoot(shooter);
+  EXPECT_EQ(m_Worker.GetFactorCount(), 4);
+  Plate("More", 2, 3.0f, 1.0f, 1.0f, -1.0f);
+  m_Worker.Distribute(shooter);
+  EXPECT_EQ(m_Worker.GetFactorCount(), 12);
+}
+
+TEST_F(HemicubeShot, DistributeWithoutInitDoesNothing) {
+  ORV_Patch* shooter = Shooter();
+  ORV_Instance* plate = Plate("Plate", 1, -1.0f, 2.0f, 1.0f, -1.0f);
+  m_Worker.Distribute(shooter);
+  EXPECT_EQ(Reflected(plate).r, 0.0f);
+  EXPECT_EQ(m_Worker.GetFactorCount(), 0);
+}
