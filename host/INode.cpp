@@ -90,7 +90,13 @@ float INode::GetVisibility(TimeValue, Interval*) const { return m_Visibility; }
 
 int INode::IsHidden(int) const { return m_Hidden ? 1 : 0; }
 
-void INode::SetObjectRef(Object* obj) { ReplaceReference(m_Object, obj); }
+void INode::SetObjectRef(Object* obj) { ReplaceReference<Object>(this, m_Object, obj); }
+
+bool INode::RedirectReference(ReferenceTarget* from, ReferenceTarget* to) {
+  if (from != m_Object) return false;
+  SetObjectRef(dynamic_cast<Object*>(to));
+  return true;
+}
 
 ObjectState INode::EvalWorldState(TimeValue t, int) {
   if (!m_Object) return ObjectState();
@@ -99,4 +105,4 @@ ObjectState INode::EvalWorldState(TimeValue t, int) {
 
 #include "host/Mtl.h"
 
-void INode::SetMtl(Mtl* mtl) { ReplaceReference(m_Mtl, mtl); }
+void INode::SetMtl(Mtl* mtl) { ReplaceReference<Mtl>(this, m_Mtl, mtl); }

@@ -12,6 +12,7 @@
 #include "host/Interval.h"
 #include "host/Matrix3.h"
 #include "host/ObjectState.h"
+#include "host/ReferenceTarget.h"
 
 class Object;
 class Mtl;
@@ -24,14 +25,14 @@ inline int WireRed(uint32_t c) { return int(c & 0xff); }
 inline int WireGreen(uint32_t c) { return int((c >> 8) & 0xff); }
 inline int WireBlue(uint32_t c) { return int((c >> 16) & 0xff); }
 
-class INode {
+class INode : public ReferenceMaker {
  public:
   INode();
   explicit INode(const char* name);
   INode(const INode&) = delete;
   INode& operator=(const INode&) = delete;
   // Deletes the children and lets go of the object and material.
-  ~INode();
+  ~INode() override;
 
   const char* GetName() const { return m_Name.c_str(); }
   void SetName(const char* name) { m_Name = name ? name : ""; }
@@ -80,6 +81,7 @@ class INode {
   void SetMtl(Mtl* mtl);
   // The object at the end of the node's pipeline at t.
   ObjectState EvalWorldState(TimeValue t, int stopAtWorldSpace = 1);
+  bool RedirectReference(ReferenceTarget* from, ReferenceTarget* to) override;
 
  private:
   struct TMKey {

@@ -12,14 +12,14 @@ MultiMtl::~MultiMtl() { SetNumSubMtls(0); }
 
 void MultiMtl::SetNumSubMtls(int n) {
   if (n < 0 || n > kMaxSubMtls) return;
-  for (size_t i = size_t(n); i < m_Subs.size(); ++i) ReplaceReference(m_Subs[i], static_cast<Mtl*>(nullptr));
+  for (size_t i = size_t(n); i < m_Subs.size(); ++i) ReplaceReference<Mtl>(this, m_Subs[i], nullptr);
   m_Subs.resize(size_t(n), nullptr);
 }
 
 Mtl* MultiMtl::GetSubMtl(int i) { return i >= 0 && i < NumSubMtls() ? m_Subs[size_t(i)] : nullptr; }
 
 void MultiMtl::SetSubMtl(int i, Mtl* m) {
-  if (i >= 0 && i < NumSubMtls() && m != this) ReplaceReference(m_Subs[size_t(i)], m);
+  if (i >= 0 && i < NumSubMtls() && m != this) ReplaceReference<Mtl>(this, m_Subs[size_t(i)], m);
 }
 
 Mtl* MultiMtl::SubFor(int mtlNum) {

@@ -10,11 +10,17 @@
 #include "host/ObjectState.h"
 #include "host/ReferenceTarget.h"
 
-// Channels whose validity an object tracks.
-constexpr int TOPO_CHANNEL = 0x01;
-constexpr int GEOM_CHANNEL = 0x02;
-constexpr int TEXMAP_CHANNEL = 0x04;
-constexpr int VERTCOLOR_CHANNEL = 0x80;
+// Channels of an object's data, as bits (what a modifier uses or changes)...
+constexpr uint32_t TOPO_CHANNEL = 0x01;
+constexpr uint32_t GEOM_CHANNEL = 0x02;
+constexpr uint32_t TEXMAP_CHANNEL = 0x04;
+constexpr uint32_t VERTCOLOR_CHANNEL = 0x80;
+// ...and as channel numbers (whose validity an object tracks).
+constexpr int TOPO_CHAN_NUM = 0;
+constexpr int GEOM_CHAN_NUM = 1;
+constexpr int TEXMAP_CHAN_NUM = 2;
+constexpr int VERTCOLOR_CHAN_NUM = 7;
+constexpr int NUM_OBJ_CHANS = 8;
 
 class Object : public ReferenceTarget {
  public:
@@ -34,13 +40,11 @@ class Object : public ReferenceTarget {
   // How long the object's state at t stays valid: the intersection of its
   // channels' validities.
   virtual Interval ObjectValidity(TimeValue t);
-  // Narrows (or sets, for an infinite interval) one channel's validity.
-  void UpdateValidity(int channel, Interval iv);
-  Interval ChannelValidity(int channel) const;
+  // Sets the validity of channel number nchan (0..7).
+  void UpdateValidity(int nchan, Interval iv);
+  Interval ChannelValidity(int nchan) const;
 
  private:
-  Interval m_TopoValid = FOREVER();
-  Interval m_GeomValid = FOREVER();
-  Interval m_TexValid = FOREVER();
-  Interval m_VCValid = FOREVER();
+  Interval m_ChanValid[NUM_OBJ_CHANS] = {FOREVER(), FOREVER(), FOREVER(), FOREVER(),
+                                         FOREVER(), FOREVER(), FOREVER(), FOREVER()};
 };

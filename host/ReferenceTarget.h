@@ -1,37 +1,74 @@
 #pragma once
-// Shared ownership of scene objects, materials and maps. Every holder (a node,
-// a multi-material, a modifier stack) takes a reference with AddRef and gives it
-// back with Release; the target deletes itself when the last holder lets go.
-// A target that nobody ever referenced is deleted by MaybeAutoDelete.
+// References between scene things. A ReferenceMaker holds targets (a node its
+// object and material, a material its maps, a derived object its modifiers);
+// a ReferenceTarget knows its holders (its dependents), tells them when it
+// changes, can hand them over to another target, and deletes itself when the
+// last holder lets go. Holders that are not makers (code holding a target
+// for a while) take anonymous references with AddRef() / Release().
 
-class ReferenceTarget {
+#include <cstdint>
+#include <vector>
+
+#include "host/Interval.h"
+
+class ReferenceTarget;
+
+// Change messages.
+constexpr uint32_t REFMSG_CHANGE = 0x50;
+constexpr uint32_t REFMSG_STRUCTURE_CHANGED = 0x102;
+// Parts of an object a change concerns (the channel bits of Object.h).
+constexpr uint32_t PART_TOPO = 0x01;
+constexpr uint32_t PART_GEOM = 0x02;
+constexpr uint32_t PART_VERTCOLOR = 0x80;
+constexpr uint32_t PART_ALL = 0xffffffffu;
+
+class ReferenceMaker {
+ public:
+  virtual ~ReferenceMaker() = default;
+  // A target this maker holds has changed over changeInt.
+  virtual void NotifyRefChanged(const Interval& changeInt, ReferenceTarget* target, uint32_t partID,
+                                uint32_t message);
+  // Holds `to` wherever it held `from`; false when it did not hold `from`.
+  virtual bool RedirectReference(ReferenceTarget* from, ReferenceTarget* to);
+};
+
+class ReferenceTarget : public ReferenceMaker {
  public:
   ReferenceTarget() = default;
   ReferenceTarget(const ReferenceTarget&) = delete;
   ReferenceTarget& operator=(const ReferenceTarget&) = delete;
-  virtual ~ReferenceTarget() = default;
+  ~ReferenceTarget() override = default;
 
-  void AddRef() { ++m_RefCount; }
-  // Drops one reference; deletes the target when it was the last one.
-  void Release() {
-    if (m_RefCount > 0 && --m_RefCount == 0) DeleteThis();
-  }
+  void AddRef(ReferenceMaker* holder = nullptr);
+  // Drops one reference of holder; deletes the target when it was the last.
+  void Release(ReferenceMaker* holder = nullptr);
   int RefCount() const { return m_RefCount; }
+  const std::vector<ReferenceMaker*>& Dependents() const { return m_Dependents; }
   // Deletes the target when nothing holds it.
   void MaybeAutoDelete() {
     if (m_RefCount == 0) DeleteThis();
   }
   virtual void DeleteThis() { delete this; }
 
+  // Tells every dependent; with propagate, dependents that are targets pass
+  // the message on to theirs.
+  void NotifyDependents(const Interval& changeInt, uint32_t partID, uint32_t message,
+                        uint32_t classMask = 0xfffffff0u, bool propagate = true);
+  // Makes every dependent hold `to` instead of this target.
+  void TransferReferences(ReferenceTarget* to);
+
  private:
   int m_RefCount = 0;
+  std::vector<ReferenceMaker*> m_Dependents;  // holders that are makers
 };
 
-// Replaces a held reference: takes the new one first, so assigning the same
-// target again is safe.
+// Replaces what holder keeps in slot: takes the new reference first, so
+// assigning the same target again is safe.
 template <class T>
-void ReplaceReference(T*& slot, T* target) {
-  if (target) target->AddRef();
-  if (slot) slot->Release();
+void ReplaceReference(ReferenceMaker* holder, T*& slot, T* target) {
+  if (slot == target) return;
+  if (target) target->AddRef(holder);
+  T* old = slot;
   slot = target;
+  if (old) old->Release(holder);
 }

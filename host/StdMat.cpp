@@ -14,7 +14,7 @@ float Clamp01(float v) { return std::clamp(v, 0.0f, 1.0f); }
 StdMat::StdMat() = default;
 
 StdMat::~StdMat() {
-  for (Texmap*& m : m_Maps) ReplaceReference(m, static_cast<Texmap*>(nullptr));
+  for (Texmap*& m : m_Maps) ReplaceReference<Texmap>(this, m, nullptr);
 }
 
 void StdMat::SetShininess(float v, TimeValue) { m_Shininess = Clamp01(v); }
@@ -31,7 +31,7 @@ Texmap* StdMat::GetSubTexmap(int i) { return i >= 0 && i < STD_NUM_MAPS ? m_Maps
 
 void StdMat::SetSubTexmap(int i, Texmap* map) {
   if (i < 0 || i >= STD_NUM_MAPS) return;
-  ReplaceReference(m_Maps[i], map);
+  ReplaceReference<Texmap>(this, m_Maps[i], map);
   m_MapOn[i] = map != nullptr;
 }
 

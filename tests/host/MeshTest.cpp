@@ -162,7 +162,7 @@ TEST(MeshTest, EvalWorldStateCarriesValidity) {
   Interface* ip = GetCOREInterface();
   ip->Reset();
   TriObject* tri = CreateNewTriObject();
-  tri->UpdateValidity(GEOM_CHANNEL, Interval(0, 320));
+  tri->UpdateValidity(GEOM_CHAN_NUM, Interval(0, 320));
   INode* n = ip->CreateObjectNode(tri, "Tri");
   ObjectState os = n->EvalWorldState(160);
   ASSERT_EQ(os.obj, tri);
