@@ -1,6 +1,7 @@
 #include "environment/ORV_Edge.h"
 
 #include "environment/ORV_Element.h"
+#include "environment/ORV_EntityLists.h"
 #include "environment/ORV_Surface.h"
 #include "environment/ORV_Vertex.h"
 
@@ -54,7 +55,7 @@ void ORV_Edge::ReplaceElement(ORV_Element* old, ORV_Element* e) {
   if (i < 0) {
     AddElement(e);
   } else if (m_Elements.Find(e) >= 0) {
-    m_Elements.Delete(i, 1);  // e is listed already: never list it twice
+    Orv_RemoveFromTable(m_Elements, i);  // e is listed already: never list it twice
   } else {
     m_Elements[i] = e;
   }
@@ -66,7 +67,7 @@ void ORV_Edge::RemoveElement(ORV_Element* e, ORV_Edge* from) {
       if (child != from) child->RemoveElement(e, this);
   } else {
     const int i = m_Elements.Find(e);
-    if (i >= 0) m_Elements.Delete(i, 1);
+    if (i >= 0) Orv_RemoveFromTable(m_Elements, i);
   }
   if (m_Parent && m_Parent != from) m_Parent->RemoveElement(e, this);
 }

@@ -22,7 +22,7 @@ void ORV_Vertex::ReplaceEdge(ORV_Edge* old, ORV_Edge* e) {
   if (i < 0) {
     AddEdge(e);
   } else if (m_Edges.Find(e) >= 0) {
-    m_Edges.Delete(i, 1);
+    Orv_RemoveFromTable(m_Edges, i);
   } else {
     m_Edges[i] = e;
   }
@@ -30,7 +30,7 @@ void ORV_Vertex::ReplaceEdge(ORV_Edge* old, ORV_Edge* e) {
 
 void ORV_Vertex::RemoveEdge(ORV_Edge* e) {
   const int i = m_Edges.Find(e);
-  if (i >= 0) m_Edges.Delete(i, 1);
+  if (i >= 0) Orv_RemoveFromTable(m_Edges, i);
 }
 
 void ORV_Vertex::RemoveElement(ORV_Element* e) {
