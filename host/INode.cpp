@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <atomic>
 
+#include "host/IDerivedObject.h"
 #include "host/Object.h"
 
 namespace {
@@ -100,6 +101,7 @@ bool INode::RedirectReference(ReferenceTarget* from, ReferenceTarget* to) {
 
 ObjectState INode::EvalWorldState(TimeValue t, int) {
   if (!m_Object) return ObjectState();
+  if (m_Object->SuperClassID() == GEN_DERIVOB_CLASS_ID) return static_cast<IDerivedObject*>(m_Object)->Eval(t, this);
   return m_Object->Eval(t);
 }
 

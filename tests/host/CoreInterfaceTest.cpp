@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include "HostSceneTest.h"
+
 #include <cmath>
 
 #include "host/GenCamera.h"
@@ -8,15 +10,7 @@
 
 namespace {
 
-class CoreInterfaceTest : public ::testing::Test {
- protected:
-  void SetUp() override {
-    ip = GetCOREInterface();
-    ip->Reset();
-  }
-  void TearDown() override { ip->Reset(); }
-  Interface* ip = nullptr;
-};
+using CoreInterfaceTest = HostSceneTest;
 
 TEST_F(CoreInterfaceTest, TimeAndFrames) {
   EXPECT_EQ(GetTicksPerFrame(), 160);

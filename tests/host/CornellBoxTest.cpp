@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include "HostSceneTest.h"
+
 #include "host/CornellBox.h"
 #include "host/GenCamera.h"
 #include "host/INode.h"
@@ -9,14 +11,12 @@
 
 namespace {
 
-class CornellBoxTest : public ::testing::Test {
+class CornellBoxTest : public HostSceneTest {
  protected:
   void SetUp() override {
-    ip = GetCOREInterface();
-    ip->Reset();
+    HostSceneTest::SetUp();
     box = BuildCornellBox(ip);
   }
-  void TearDown() override { ip->Reset(); }
   static Mesh& MeshOf(INode* n) { return static_cast<TriObject*>(n->GetObjectRef())->mesh; }
   static Box3 Bounds(INode* n) {
     Box3 b;
@@ -24,7 +24,6 @@ class CornellBoxTest : public ::testing::Test {
     for (int i = 0; i < m.getNumVerts(); ++i) b += m.getVert(i) * n->GetObjectTM(0);
     return b;
   }
-  Interface* ip = nullptr;
   CornellBoxNodes box;
 };
 

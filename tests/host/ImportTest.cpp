@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include "HostSceneTest.h"
+
 #include <cmath>
 #include <filesystem>
 #include <fstream>
@@ -20,16 +22,15 @@ namespace fs = std::filesystem;
 
 namespace {
 
-class ImportTest : public ::testing::Test {
+class ImportTest : public HostSceneTest {
  protected:
   void SetUp() override {
-    ip = GetCOREInterface();
-    ip->Reset();
+    HostSceneTest::SetUp();
     dir = fs::temp_directory_path() / ("orvhost_import_" + std::to_string(::getpid()));
     fs::create_directories(dir);
   }
   void TearDown() override {
-    ip->Reset();
+    HostSceneTest::TearDown();
     fs::remove_all(dir);
   }
   std::string Write(const char* name, const std::string& text) {
@@ -40,7 +41,6 @@ class ImportTest : public ::testing::Test {
     EXPECT_NE(n, nullptr);
     return static_cast<TriObject*>(n->GetObjectRef())->mesh;
   }
-  Interface* ip = nullptr;
   fs::path dir;
 };
 

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include "HostSceneTest.h"
+
 #include <cmath>
 #include <memory>
 
@@ -16,14 +18,8 @@ namespace {
 
 constexpr float kPi = 3.14159265358979f;
 
-class LightTest : public ::testing::Test {
+class LightTest : public HostSceneTest {
  protected:
-  void SetUp() override {
-    ip = GetCOREInterface();
-    ip->Reset();
-  }
-  void TearDown() override { ip->Reset(); }
-
   // A light node at pos (pointing down -Z) and its updated descriptor.
   std::unique_ptr<StdLightDesc> MakeLight(GenLight* light, const Point3& pos, RenderGlobalContext* rgc = nullptr,
                                           bool shadows = false) {
@@ -47,7 +43,6 @@ class LightTest : public ::testing::Test {
     return lit;
   }
 
-  Interface* ip = nullptr;
 };
 
 TEST_F(LightTest, OmniAttenuationAndDecay) {

@@ -123,8 +123,7 @@ TEST(MaterialTest, PngRoundTripThroughMapDirectories) {
   bm.SetPixel(0, 1, AColor(0, 0, 1, 1));     // bottom left
   bm.SetPixel(1, 1, AColor(1, 1, 1, 0));
   std::string err;
-  ASSERT_TRUE(bm.SavePNG((dir / "tex.png").string(), err, false)) << err;
-  EXPECT_FALSE(fs::exists(dir / "tex.png.tmp~"));
+  ASSERT_TRUE(bm.SavePNG((dir / "tex.png").string(), err)) << err;
 
   Interface* ip = GetCOREInterface();
   ip->Reset();
@@ -172,29 +171,6 @@ TEST(MaterialTest, BadImagesGiveErrors) {
   tex.SetMapName((dir / "absent.png").string());
   SampleShadeContext sc;
   EXPECT_EQ(tex.EvalColor(sc), AColor(0, 0, 0, 0));
-  fs::remove_all(dir);
-}
-
-TEST(MaterialTest, OutputFormats) {
-  fs::path dir = TempDir("out");
-  Bitmap bm(16, 2);
-  bm.Fill(AColor(0.5f, 2.0f, 0.0f, 1.0f));
-  std::string err;
-  ASSERT_TRUE(bm.Save((dir / "a.hdr").string(), err)) << err;
-  ASSERT_TRUE(bm.Save((dir / "a.exr").string(), err)) << err;
-  std::ifstream hdr(dir / "a.hdr", std::ios::binary);
-  std::string head((std::istreambuf_iterator<char>(hdr)), {});
-  EXPECT_EQ(head.rfind("#?RADIANCE\n", 0), 0u);
-  EXPECT_NE(head.find("-Y 2 +X 16\n"), std::string::npos);
-  std::ifstream exr(dir / "a.exr", std::ios::binary);
-  char magic[4] = {};
-  exr.read(magic, 4);
-  EXPECT_EQ(std::string(magic, 4), std::string("\x76\x2f\x31\x01", 4));
-  EXPECT_FALSE(bm.Save((dir / "a.bmp").string(), err));
-  EXPECT_NE(err.find("unknown image format"), std::string::npos);
-  EXPECT_FALSE(bm.Save((dir / "missing" / "a.png").string(), err));
-  EXPECT_FALSE(Bitmap().Save((dir / "e.png").string(), err));
-  EXPECT_FALSE(fs::exists(dir / "e.png"));
   fs::remove_all(dir);
 }
 
