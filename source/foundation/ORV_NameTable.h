@@ -8,10 +8,19 @@
 #include "foundation/ORV_String.h"
 #include "foundation/ORV_Table.h"
 
+class ORV_CBFile;
+
 class ORV_NameTable : public ORV_Table<ORV_String> {
  public:
   // Include list: true when name is not listed. Exclude list: true when it is.
   bool ExcludeObject(const char* name) const;
+
+  // Writes the mode as a byte, the count as an int, then every name.
+  void Save(ORV_CBFile& file) const;
+  // Clears the table and reads it back. A refused value (a negative count, a
+  // file that ends early) leaves the table empty and returns false; the count
+  // never sizes an allocation before the names are actually read.
+  bool Load(ORV_CBFile& file);
 
   bool m_Include = false;
 };
