@@ -41,8 +41,5 @@ void ORV_EdgeClipper::Output(const ORV_Vector4& v, ORV_ScanPolygon& poly) {
     m_Next->Clip(v, poly);
     return;
   }
-  if (v.w != 0.0f)
-    poly.AddVertex(ORV_Vector3(v.x / v.w, v.y / v.w, v.z / v.w));
-  else
-    poly.AddVertex(ORV_Vector3(v.x, v.y, v.z));
+  poly.AddHomogeneous(v);
 }

@@ -18,6 +18,7 @@ class ORV_EdgeClipper {
   void SetPlane(const ORV_Vector4& plane) { m_Plane = plane; }
   void SetNext(ORV_EdgeClipper* next) { m_Next = next; }
   const ORV_Vector4& GetPlane() const { return m_Plane; }
+  const ORV_EdgeClipper* GetNext() const { return m_Next; }
 
   // Takes the next vertex of the polygon.
   void Clip(const ORV_Vector4& v, ORV_ScanPolygon& poly);

@@ -46,8 +46,12 @@ ORV_HemicubeDistribution::~ORV_HemicubeDistribution() { FreeBuffers(); }
 
 void ORV_HemicubeDistribution::SetResolution(int32_t r) {
   if (r < ORV_HEMICUBE_MINRESOLUTION) r = ORV_HEMICUBE_MINRESOLUTION;
+  if ((r & ~1) == m_FullRes && r / 2 == m_HalfRes) return;
   m_FullRes = r & ~1;
   m_HalfRes = r / 2;
+  // The buffers are sized for the resolution: an initialised worker starts
+  // over at the new one (and is closed if that fails).
+  if (IsInitialized()) Init(m_System);
 }
 
 bool ORV_HemicubeDistribution::IsInitialized() { return m_TopTable && m_SideTable; }
@@ -79,6 +83,7 @@ void ORV_HemicubeDistribution::FreeBuffers() {
   m_Factors = nullptr;
   m_FactorCount = 0;
   m_ItemBuffer.DestroyBuffer();
+  m_VertexElements = {};
 }
 
 bool ORV_HemicubeDistribution::ResizeFactors(int32_t count) {
@@ -236,11 +241,24 @@ void ORV_HemicubeDistribution::AddFaceFactors(int face) {
   for (int32_t y = 0; y < rows; ++y) {
     const float* tableRow = table + static_cast<size_t>(Orv_FoldHemicubeIndex(y, h)) * h;
     const uint32_t* itemRow = items + static_cast<size_t>(y) * columns;
-    for (int32_t x = 0; x < columns; ++x) {
+    // The row's two halves read the quadrant forwards and mirrored.
+    const int32_t half = std::min(h, columns);
+    for (int32_t x = 0; x < half; ++x) {
       const uint32_t n = itemRow[x];
-      if (n < count) m_Factors[n] += tableRow[Orv_FoldHemicubeIndex(x, h)];
+      if (n < count) m_Factors[n] += tableRow[x];
+    }
+    const int32_t end = std::min(columns, 2 * h);
+    for (int32_t x = half; x < end; ++x) {
+      const uint32_t n = itemRow[x];
+      if (n < count) m_Factors[n] += tableRow[2 * h - 1 - x];
     }
   }
+}
+
+int32_t ORV_HemicubeDistribution::ElementsAround(ORV_Vertex* v) {
+  auto [entry, added] = m_VertexElements.try_emplace(v, 0);
+  if (added) entry->second = v->GetNumElements();
+  return entry->second;
 }
 
 int32_t ORV_HemicubeDistribution::CountElements(const ORV_Instance* instance) {
@@ -313,6 +331,7 @@ void ORV_HemicubeDistribution::Distribute(ORV_Patch* shooter) {
   const ORV_Vector3 shooterCentre = PatchCentre(shooter);
   const float shooterArea = shooter->m_Area;
   ORV_Color3 unsentPower(0.0f, 0.0f, 0.0f);
+  m_VertexElements.clear();
   int32_t number = 0;
   for (ORV_Instance* instance : env->m_Instances) {
     if (!instance) continue;
@@ -339,7 +358,7 @@ void ORV_HemicubeDistribution::Distribute(ORV_Patch* shooter) {
           const ORV_Color3 delta = source * share;
           ORV_Color3 rho(0.0f, 0.0f, 0.0f);
           for (ORV_Vertex* v : e->m_Vertex) {
-            const int around = v->GetNumElements();
+            const int32_t around = ElementsAround(v);
             v->m_Exitance += delta * (1.0f / static_cast<float>(around > 0 ? around : 1));
             rho += static_cast<ORV_Color3>(v->m_Color);
           }

@@ -14,6 +14,7 @@
 // Factors are point-to-area form factors from the shooter's centre.
 
 #include <cstdint>
+#include <unordered_map>
 
 #include "foundation/ORV_Vector3.h"
 #include "modules/ORV_DistributionMethod.h"
@@ -25,6 +26,7 @@ class ORV_Environment;
 class ORV_Instance;
 class ORV_Patch;
 class ORV_System;
+class ORV_Vertex;
 
 // Bit of ORV_Surface::m_Flags: the surface receives from behind as well, so
 // the facing test of the distribution does not pass it over.
@@ -49,7 +51,7 @@ class ORV_HemicubeDistribution : public ORV_DistributionMethod {
   const char* GetTypeName() const override { return "Hemicube Distribution"; }
 
   // r below 50 becomes 50; the top face is r rounded down to even pixels on a
-  // side. Takes effect at the next Init.
+  // side. An initialised worker is initialised again at the new resolution.
   void SetResolution(int32_t r);
   int32_t GetFullRes() const { return m_FullRes; }
   int32_t GetHalfRes() const { return m_HalfRes; }
@@ -116,6 +118,9 @@ class ORV_HemicubeDistribution : public ORV_DistributionMethod {
     float depth[2];
   };
 
+  // The number of elements around v, counted once per shot: the mesh does
+  // not change while a shot is handed out.
+  int32_t ElementsAround(ORV_Vertex* v);
   // Number of elements of the instance's patches, walked.
   static int32_t CountElements(const ORV_Instance* instance);
   void FreeBuffers();
@@ -143,4 +148,5 @@ class ORV_HemicubeDistribution : public ORV_DistributionMethod {
   // Rows of the item buffer the current face uses.
   int32_t m_FaceRows = 320;
   ORV_ScanPolygon m_Polygon;
+  std::unordered_map<const ORV_Vertex*, int32_t> m_VertexElements;
 };

@@ -8,6 +8,7 @@
 #include <cstdint>
 
 #include "foundation/ORV_Vector3.h"
+#include "foundation/ORV_Vector4.h"
 
 inline constexpr int ORV_SCANPOLYGON_MAXVERTICES = 10;
 
@@ -23,6 +24,10 @@ class ORV_ScanPolygon {
     if (m_Count >= ORV_SCANPOLYGON_MAXVERTICES) return false;
     m_Vertex[m_Count++] = v;
     return true;
+  }
+  // Appends the homogeneous point divided by w (undivided when w is 0).
+  bool AddHomogeneous(const ORV_Vector4& h) {
+    return AddVertex(h.w != 0.0f ? ORV_Vector3(h.x / h.w, h.y / h.w, h.z / h.w) : ORV_Vector3(h.x, h.y, h.z));
   }
 
   ORV_Vector3 m_Vertex[ORV_SCANPOLYGON_MAXVERTICES];

@@ -58,6 +58,23 @@ TEST(HemicubeModule, WorkerTakesTheResolution) {
   }
 }
 
+TEST(HemicubeModule, NewResolutionResizesAnInitialisedWorker) {
+  ORV_HemicubeDistribution w;
+  w.SetResolution(100);
+  ASSERT_TRUE(w.Init(nullptr));
+  w.SetResolution(200);
+  EXPECT_TRUE(w.IsInitialized());
+  EXPECT_EQ(w.GetItemBuffer().GetWidth(), 200);
+  ASSERT_TRUE(w.ResizeFactors(1));
+  // Drawing and summing the whole top face reads every table entry.
+  w.SetupFrame(ORV_Vector3(0, 0, 0), ORV_Vector3(0, 0, 1));
+  w.SetupFace(0);
+  w.ClearFace();
+  w.DrawTriangle(ORV_Vector3(-5, -5, 1), ORV_Vector3(5, -5, 1), ORV_Vector3(0, 20, 1), 0);
+  w.AddFaceFactors(0);
+  EXPECT_GT(w.GetFactors()[0], 0.0f);
+}
+
 namespace {
 
 // A small square shooter at the origin facing +z, receivers above it.
@@ -167,6 +184,28 @@ TEST_F(HemicubeShot, ResultDoesNotDependOnTheReceiversTessellation) {
     SCOPED_TRACE(cells);
     EXPECT_NEAR(power.r, firstPower.r, 0.01f * firstPower.r);
     EXPECT_NEAR(mean.r, firstMean.r, 0.03f * firstMean.r);
+  }
+}
+
+TEST_F(HemicubeShot, ResultDoesNotDependOnTheEmittersTessellation) {
+  // Every patch of the emitter shoots the same energy per unit area; the
+  // receiver's power must not change with the number of emitter patches.
+  float first = 0.0f;
+  for (int cells : {1, 2, 4}) {
+    m_Env->DeleteEnvironment();
+    m_Env->m_TotalArea = 0.0f;
+    ORV_Instance* emitter = Plate("Emitter", cells, -0.1f, 0.2f, 0.0f, 1.0f);
+    ORV_Instance* plate = Plate("Plate", 2, -0.5f, 1.0f, 3.0f, -1.0f);
+    Orv_SRand(420);
+    ASSERT_TRUE(m_Worker.Init(&m_System));
+    for (ORV_Patch* p : emitter->m_Patches) m_Worker.Distribute(p);
+    const float power = Reflected(plate).r;
+    if (cells == 1) {
+      first = power;
+      continue;
+    }
+    SCOPED_TRACE(cells);
+    EXPECT_NEAR(power, first, 0.01f * first);
   }
 }
 
