@@ -12,6 +12,7 @@
 #include "system/ORV_BuiltinModules.h"
 #include "system/ORV_System.h"
 #include "tests/environment/EnvironmentFixture.h"
+#include "tests/modules/HemicubeRoom.h"
 #include "tests/modules/HemicubeTestUtil.h"
 
 using orv_test::MeshDesc;
@@ -206,6 +207,28 @@ TEST_F(HemicubeShot, ResultDoesNotDependOnTheEmittersTessellation) {
     }
     SCOPED_TRACE(cells);
     EXPECT_NEAR(power, first, 0.01f * first);
+  }
+}
+
+TEST_F(HemicubeShot, ClosedRoomHandsOnRhoTimesTheShotPower) {
+  // Unevenly meshed walls: the whole hemisphere sees the room, so the power
+  // reflected is rho times the power shot, however the walls are cut.
+  const int cells[5] = {3, 5, 2, 7, 4};
+  for (float rho : {0.3f, 0.8f}) {
+    SCOPED_TRACE(rho);
+    m_Env->DeleteEnvironment();
+    m_Env->m_TotalArea = 0.0f;
+    ORV_Patch* shooter = orv_hemi_test::BuildRoom(*m_Env, cells, 6, rho);
+    Shoot(shooter);
+    ORV_Color3 reflected(0, 0, 0);
+    for (const ORV_Instance* inst : m_Env->m_Instances) reflected += Reflected(inst);
+    const float shot = shooter->m_Area * 0.999f * rho;  // reflectance: 0.333 x three corners
+    EXPECT_NEAR(reflected.r, 1.0f * shot, 0.01f * shot);
+    EXPECT_NEAR(reflected.g, 2.0f * shot, 0.02f * shot);
+    EXPECT_NEAR(reflected.b, 4.0f * shot, 0.04f * shot);
+    double factors = 0.0;
+    for (int i = 0; i < m_Worker.GetFactorCount(); ++i) factors += m_Worker.GetFactors()[i];
+    EXPECT_NEAR(factors, 1.0, 0.002);
   }
 }
 
