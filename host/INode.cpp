@@ -4,6 +4,7 @@
 #include <atomic>
 
 #include "host/IDerivedObject.h"
+#include "host/Notify.h"
 #include "host/Object.h"
 
 namespace {
@@ -11,7 +12,18 @@ std::atomic<uint32_t> g_NextHandle{1};
 }
 
 INode::INode() : m_Handle(g_NextHandle++) {}
-INode::INode(const char* name) : INode() { SetName(name); }
+INode::INode(const char* name) : INode() { m_Name = name ? name : ""; }
+
+void INode::SetName(const char* name) {
+  std::string old = m_Name;
+  m_Name = name ? name : "";
+  INode* top = this;
+  while (top->m_Parent) top = top->m_Parent;
+  if (top->IsRootNode() && top != this && old != m_Name) {
+    NodeNameChange change{old.c_str(), m_Name.c_str()};
+    BroadcastNotification(NOTIFY_NODE_RENAMED, &change);
+  }
+}
 
 INode::~INode() {
   for (INode* c : m_Children) {

@@ -35,7 +35,8 @@ class INode : public ReferenceMaker {
   ~INode() override;
 
   const char* GetName() const { return m_Name.c_str(); }
-  void SetName(const char* name) { m_Name = name ? name : ""; }
+  // Renaming a node of the scene sends NOTIFY_NODE_RENAMED.
+  void SetName(const char* name);
   uint32_t GetHandle() const { return m_Handle; }
 
   // Tree.

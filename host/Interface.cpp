@@ -9,6 +9,7 @@
 #include <functional>
 
 #include "host/INode.h"
+#include "host/Notify.h"
 #include "host/Object.h"
 
 namespace {
@@ -58,6 +59,8 @@ Interface::Interface() { Reset(); }
 Interface::~Interface() { delete m_Root; }
 
 void Interface::Reset() {
+  if (m_Root) BroadcastNotification(NOTIFY_SYSTEM_PRE_RESET);
+  bool notify = m_Root != nullptr;
   delete m_Root;
   m_Root = new INode("Scene Root");
   m_Root->MarkRoot();
@@ -81,6 +84,16 @@ void Interface::Reset() {
   const char* home = std::getenv("ORVANE_HOME");
   std::error_code ec;
   SetInstallDir(home && *home ? std::string(home) : std::filesystem::current_path(ec).string());
+  m_LogSink = nullptr;
+  if (notify) BroadcastNotification(NOTIFY_SYSTEM_POST_RESET);
+}
+
+void Interface::Log(const std::string& line) {
+  std::string bounded = line.size() > 4096 ? line.substr(0, 4096) : line;
+  if (m_LogSink)
+    m_LogSink(bounded);
+  else
+    std::fprintf(stderr, "%s\n", bounded.c_str());
 }
 
 INode* Interface::CreateObjectNode(Object* obj, const char* name) {
@@ -89,6 +102,7 @@ INode* Interface::CreateObjectNode(Object* obj, const char* name) {
   INode* node = new INode(n.c_str());
   node->SetObjectRef(obj);
   m_Root->AttachChild(node, false);
+  BroadcastNotification(NOTIFY_SCENE_ADDED_NODE, node);
   return node;
 }
 
@@ -100,6 +114,7 @@ void Interface::ForgetNode(INode* node) {
 
 void Interface::DeleteNode(INode* node, bool redraw, bool) {
   if (!node || node->IsRootNode() || !IsInSubtree(m_Root, node)) return;
+  BroadcastNotification(NOTIFY_SCENE_PRE_DELETED_NODE, node);
   INode* parent = node->GetParentNode();
   while (node->NumberOfChildren() > 0) parent->AttachChild(node->GetChildNode(0), true);
   node->Detach();

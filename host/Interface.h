@@ -139,6 +139,11 @@ class Interface {
   void RedrawViews(TimeValue t);
   void SetRedrawHook(std::function<void(TimeValue)> hook) { m_RedrawHook = std::move(hook); }
 
+  // The host's log: a line per message (missing maps of a render without a
+  // user, for instance). Without a sink lines go to standard error.
+  void Log(const std::string& line);
+  void SetLogSink(std::function<void(const std::string&)> sink) { m_LogSink = std::move(sink); }
+
   // Viewports.
   ViewExp* GetActiveViewport();
   void ReleaseViewport(ViewExp* vp);
@@ -169,6 +174,7 @@ class Interface {
   int m_AccelDisabled = 0;
   std::function<bool()> m_Pump;
   std::function<void(TimeValue)> m_RedrawHook;
+  std::function<void(const std::string&)> m_LogSink;
   std::vector<SelSet> m_SelSets;
   ViewExp m_Viewport;
 };

@@ -14,6 +14,7 @@
 class INode;
 class Texmap;
 class ShadowScene;
+class RenderInstance;
 
 constexpr int PROJ_PERSPECTIVE = 0;
 constexpr int PROJ_PARALLEL = 1;
@@ -33,6 +34,10 @@ class RenderGlobalContext {
     camToWorld = cameraToWorld;
     worldToCam = cameraToWorld.Inverse();
   }
+
+  // The renderer's prepared instances.
+  virtual int NumRenderInstances() { return 0; }
+  virtual RenderInstance* GetRenderInstance(int) { return nullptr; }
 
   // The shadow geometry of the scene below root at time t; built on first
   // request and again when t changes or after InvalidateShadowScene.

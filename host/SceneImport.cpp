@@ -25,6 +25,7 @@
 #include "host/ImageFile.h"
 #include "host/Interface.h"
 #include "host/MultiMtl.h"
+#include "host/Notify.h"
 #include "host/StdMat.h"
 #include "host/TriObject.h"
 
@@ -214,6 +215,7 @@ class Importer {
       node->SetName(name.c_str());
       INode* target = parent == &m_Staging ? m_Ip->GetRootNode() : parent;
       target->AttachChild(node, false);
+      BroadcastNotification(NOTIFY_SCENE_ADDED_NODE, node);
       if (!m_Result.firstNode) m_Result.firstNode = node;
       ++m_Result.nodes;
     }
