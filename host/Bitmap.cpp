@@ -2,98 +2,14 @@
 
 #include <algorithm>
 #include <cmath>
-#include <cstdio>
-#include <cstring>
-#include <filesystem>
-#include <memory>
-
-#include <ImfRgbaFile.h>
-#include <png.h>
-
-namespace fs = std::filesystem;
 
 namespace {
 
-constexpr long long kMaxPixels = 1LL << 27;
+constexpr float kFarDepth = 1e30f;
 
-struct FileCloser {
-  void operator()(FILE* f) const {
-    if (f) std::fclose(f);
-  }
-};
-
-// A temporary name in the target's directory, renamed over the target on
-// success and removed on failure.
-class AtomicTarget {
- public:
-  explicit AtomicTarget(const std::string& path) : m_Path(path), m_Temp(path + ".tmp~") {}
-  ~AtomicTarget() {
-    if (!m_Done) {
-      std::error_code ec;
-      fs::remove(m_Temp, ec);
-    }
-  }
-  const std::string& Temp() const { return m_Temp; }
-  bool Commit(std::string& error) {
-    std::error_code ec;
-    fs::rename(m_Temp, m_Path, ec);
-    if (ec) {
-      error = "cannot write \"" + m_Path + "\": " + ec.message();
-      return false;
-    }
-    m_Done = true;
-    return true;
-  }
-
- private:
-  std::string m_Path, m_Temp;
-  bool m_Done = false;
-};
-
-unsigned char ToByte(float v, bool srgb) {
+uint16_t To16(float v) {
   v = std::clamp(std::isfinite(v) ? v : 0.0f, 0.0f, 1.0f);
-  if (srgb) v = v <= 0.0031308f ? 12.92f * v : 1.055f * std::pow(v, 1.0f / 2.4f) - 0.055f;
-  return static_cast<unsigned char>(std::lround(v * 255.0f));
-}
-
-void ToRGBE(float r, float g, float b, unsigned char out[4]) {
-  float m = std::max({r, g, b});
-  if (!(m > 1e-32f) || !std::isfinite(m)) {
-    out[0] = out[1] = out[2] = out[3] = 0;
-    return;
-  }
-  int e;
-  float f = std::frexp(m, &e) * 256.0f / m;
-  out[0] = static_cast<unsigned char>(std::max(0.0f, r) * f);
-  out[1] = static_cast<unsigned char>(std::max(0.0f, g) * f);
-  out[2] = static_cast<unsigned char>(std::max(0.0f, b) * f);
-  out[3] = static_cast<unsigned char>(e + 128);
-}
-
-// One scanline channel in the run-length form of the RGBE format.
-void WriteRleChannel(FILE* f, const unsigned char* data, int n) {
-  int i = 0;
-  while (i < n) {
-    int run = 1;
-    while (i + run < n && run < 127 && data[i + run] == data[i]) ++run;
-    if (run >= 4) {
-      std::fputc(128 + run, f);
-      std::fputc(data[i], f);
-      i += run;
-      continue;
-    }
-    // A literal stretch up to the next run of four or more.
-    int start = i, len = 0;
-    while (i < n && len < 128) {
-      int r = 1;
-      while (i + r < n && r < 4 && data[i + r] == data[i]) ++r;
-      if (r >= 4) break;
-      ++i;
-      ++len;
-    }
-    std::fputc(len, f);
-    std::fwrite(data + start, 1, size_t(len), f);
-  }
+  return static_cast<uint16_t>(std::lround(v * 65535.0f));
 }
 
 }  // namespace
@@ -103,7 +19,7 @@ bool Bitmap::Resize(int width, int height) {
   m_Width = width;
   m_Height = height;
   m_Pixels.assign(size_t(width) * size_t(height) * 4, 0.0f);
-  if (!m_Depth.empty()) m_Depth.assign(size_t(width) * size_t(height), 1e30f);
+  if (!m_Depth.empty()) m_Depth.assign(size_t(width) * size_t(height), kFarDepth);
   return true;
 }
 
@@ -127,15 +43,35 @@ void Bitmap::Fill(const AColor& c) {
     for (int x = 0; x < m_Width; ++x) SetPixel(x, y, c);
 }
 
+int Bitmap::PutPixels(int x, int y, int count, const Color64* pixels) {
+  if (!pixels || y < 0 || y >= m_Height || x < 0 || x >= m_Width || count <= 0) return 0;
+  int n = std::min(count, m_Width - x);
+  for (int i = 0; i < n; ++i) {
+    const Color64& c = pixels[i];
+    SetPixel(x + i, y, AColor(c.r / 65535.0f, c.g / 65535.0f, c.b / 65535.0f, c.a / 65535.0f));
+  }
+  return n;
+}
+
+int Bitmap::GetPixels(int x, int y, int count, Color64* pixels) const {
+  if (!pixels || y < 0 || y >= m_Height || x < 0 || x >= m_Width || count <= 0) return 0;
+  int n = std::min(count, m_Width - x);
+  for (int i = 0; i < n; ++i) {
+    AColor c = GetPixel(x + i, y);
+    pixels[i] = Color64{To16(c.r), To16(c.g), To16(c.b), To16(c.a)};
+  }
+  return n;
+}
+
 void Bitmap::EnableDepth(bool on) {
   if (on)
-    m_Depth.assign(size_t(m_Width) * size_t(m_Height), 1e30f);
+    m_Depth.assign(size_t(m_Width) * size_t(m_Height), kFarDepth);
   else
     m_Depth.clear();
 }
 
 float Bitmap::GetDepth(int x, int y) const {
-  if (m_Depth.empty() || x < 0 || y < 0 || x >= m_Width || y >= m_Height) return 1e30f;
+  if (m_Depth.empty() || x < 0 || y < 0 || x >= m_Width || y >= m_Height) return kFarDepth;
   return m_Depth[size_t(y) * size_t(m_Width) + size_t(x)];
 }
 
@@ -144,92 +80,12 @@ void Bitmap::SetDepth(int x, int y, float z) {
   m_Depth[size_t(y) * size_t(m_Width) + size_t(x)] = z;
 }
 
-bool Bitmap::Save(const std::string& path, std::string& error) const {
-  std::string ext = fs::path(path).extension().string();
-  for (char& c : ext) c = char(std::tolower(static_cast<unsigned char>(c)));
-  if (ext == ".png") return SavePNG(path, error);
-  if (ext == ".exr") return SaveEXR(path, error);
-  if (ext == ".hdr") return SaveHDR(path, error);
-  error = "unknown image format \"" + ext + "\" (use .png, .exr or .hdr)";
-  return false;
+void Bitmap::RefreshWindow(int firstRow, int lastRow) const {
+  firstRow = std::max(firstRow, 0);
+  lastRow = std::min(lastRow, m_Height - 1);
+  if (m_Observer && firstRow <= lastRow) m_Observer(firstRow, lastRow, -1);
 }
 
-bool Bitmap::SavePNG(const std::string& path, std::string& error, bool srgb) const {
-  if (Empty()) {
-    error = "the image is empty";
-    return false;
-  }
-  std::vector<unsigned char> bytes(m_Pixels.size());
-  for (size_t i = 0; i < m_Pixels.size(); ++i) bytes[i] = ToByte(m_Pixels[i], srgb && (i % 4) != 3);
-  png_image img;
-  std::memset(&img, 0, sizeof img);
-  img.version = PNG_IMAGE_VERSION;
-  img.width = png_uint_32(m_Width);
-  img.height = png_uint_32(m_Height);
-  img.format = PNG_FORMAT_RGBA;
-  AtomicTarget target(path);
-  if (!png_image_write_to_file(&img, target.Temp().c_str(), 0, bytes.data(), 0, nullptr)) {
-    error = "cannot write \"" + path + "\": " + img.message;
-    return false;
-  }
-  return target.Commit(error);
-}
-
-bool Bitmap::SaveEXR(const std::string& path, std::string& error) const {
-  if (Empty()) {
-    error = "the image is empty";
-    return false;
-  }
-  AtomicTarget target(path);
-  try {
-    std::vector<Imf::Rgba> px(size_t(m_Width) * size_t(m_Height));
-    for (size_t i = 0; i < px.size(); ++i)
-      px[i] = Imf::Rgba(m_Pixels[4 * i], m_Pixels[4 * i + 1], m_Pixels[4 * i + 2], m_Pixels[4 * i + 3]);
-    Imf::RgbaOutputFile file(target.Temp().c_str(), m_Width, m_Height, Imf::WRITE_RGBA);
-    file.setFrameBuffer(px.data(), 1, size_t(m_Width));
-    file.writePixels(m_Height);
-  } catch (const std::exception& e) {
-    error = "cannot write \"" + path + "\": " + e.what();
-    return false;
-  }
-  return target.Commit(error);
-}
-
-bool Bitmap::SaveHDR(const std::string& path, std::string& error) const {
-  if (Empty()) {
-    error = "the image is empty";
-    return false;
-  }
-  AtomicTarget target(path);
-  {
-    std::unique_ptr<FILE, FileCloser> f(std::fopen(target.Temp().c_str(), "wb"));
-    if (!f) {
-      error = "cannot write \"" + path + "\"";
-      return false;
-    }
-    std::fprintf(f.get(), "#?RADIANCE\nFORMAT=32-bit_rle_rgbe\n\n-Y %d +X %d\n", m_Height, m_Width);
-    std::vector<unsigned char> rgbe(size_t(m_Width) * 4);
-    std::vector<unsigned char> channel(static_cast<size_t>(m_Width));
-    for (int y = 0; y < m_Height; ++y) {
-      for (int x = 0; x < m_Width; ++x) {
-        const float* p = &m_Pixels[(size_t(y) * size_t(m_Width) + size_t(x)) * 4];
-        ToRGBE(p[0], p[1], p[2], &rgbe[size_t(x) * 4]);
-      }
-      if (m_Width < 8 || m_Width > 0x7fff) {
-        std::fwrite(rgbe.data(), 1, rgbe.size(), f.get());
-        continue;
-      }
-      unsigned char head[4] = {2, 2, static_cast<unsigned char>(m_Width >> 8), static_cast<unsigned char>(m_Width & 0xff)};
-      std::fwrite(head, 1, 4, f.get());
-      for (int c = 0; c < 4; ++c) {
-        for (int x = 0; x < m_Width; ++x) channel[size_t(x)] = rgbe[size_t(x) * 4 + size_t(c)];
-        WriteRleChannel(f.get(), channel.data(), m_Width);
-      }
-    }
-    if (std::ferror(f.get()) || std::fflush(f.get()) != 0) {
-      error = "cannot write \"" + path + "\"";
-      return false;
-    }
-  }
-  return target.Commit(error);
+void Bitmap::ShowProgressLine(int row) const {
+  if (m_Observer) m_Observer(0, -1, row >= 0 && row < m_Height ? row : -1);
 }

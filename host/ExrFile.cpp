@@ -1,0 +1,102 @@
+#include "host/ExrFile.h"
+
+#include <exception>
+#include <vector>
+
+#include <ImfChannelList.h>
+#include <ImfFrameBuffer.h>
+#include <ImfHeader.h>
+#include <ImfInputFile.h>
+#include <ImfOutputFile.h>
+#include <half.h>
+
+#include "host/Bitmap.h"
+
+namespace {
+
+const char* const kChannels[4] = {"R", "G", "B", "A"};
+
+}  // namespace
+
+bool WriteExrFile(const Bitmap& bitmap, const std::string& path, bool useFloat, bool alpha, std::string& error) {
+  const int w = bitmap.Width(), h = bitmap.Height();
+  const int channels = alpha ? 4 : 3;
+  const size_t n = size_t(w) * size_t(h);
+  const std::vector<float>& px = bitmap.Pixels();
+  try {
+    Imf::Header header(w, h);
+    Imf::PixelType type = useFloat ? Imf::FLOAT : Imf::HALF;
+    for (int c = 0; c < channels; ++c) header.channels().insert(kChannels[c], Imf::Channel(type));
+    Imf::FrameBuffer fb;
+    std::vector<half> halves;
+    if (useFloat) {
+      // The bitmap's own RGBA floats, read in place.
+      auto* base = const_cast<char*>(reinterpret_cast<const char*>(px.data()));
+      for (int c = 0; c < channels; ++c)
+        fb.insert(kChannels[c], Imf::Slice(Imf::FLOAT, base + sizeof(float) * size_t(c), 4 * sizeof(float),
+                                           4 * sizeof(float) * size_t(w)));
+    } else {
+      halves.resize(n * 4);
+      for (size_t i = 0; i < n * 4; ++i) halves[i] = half(px[i]);
+      auto* base = reinterpret_cast<char*>(halves.data());
+      for (int c = 0; c < channels; ++c)
+        fb.insert(kChannels[c], Imf::Slice(Imf::HALF, base + sizeof(half) * size_t(c), 4 * sizeof(half),
+                                           4 * sizeof(half) * size_t(w)));
+    }
+    Imf::OutputFile file(path.c_str(), header);
+    file.setFrameBuffer(fb);
+    file.writePixels(h);
+  } catch (const std::exception& e) {
+    error = e.what();
+    return false;
+  }
+  return true;
+}
+
+bool ReadExrFile(const std::string& path, Bitmap& bitmap, std::string& error) {
+  try {
+    Imf::InputFile file(path.c_str());
+    const Imath::Box2i dw = file.header().dataWindow();
+    long long w = (long long)dw.max.x - dw.min.x + 1, h = (long long)dw.max.y - dw.min.y + 1;
+    if (w <= 0 || h <= 0 || w * h > Bitmap::kMaxPixels) {
+      error = "the image is empty or too large";
+      return false;
+    }
+    const Imf::ChannelList& list = file.header().channels();
+    if (!list.findChannel("R") && !list.findChannel("G") && !list.findChannel("B") && !list.findChannel("Y")) {
+      error = "the file has no colour channels";
+      return false;
+    }
+    Bitmap out;
+    if (!out.Resize(int(w), int(h))) {
+      error = "the image is too large";
+      return false;
+    }
+    // Slices are addressed by absolute data-window coordinates.
+    char* base = reinterpret_cast<char*>(out.Data());
+    const size_t xs = 4 * sizeof(float), ys = xs * size_t(w);
+    char* origin = base - ptrdiff_t(dw.min.x) * ptrdiff_t(xs) - ptrdiff_t(dw.min.y) * ptrdiff_t(ys);
+    Imf::FrameBuffer fb;
+    bool luminanceOnly = !list.findChannel("R") && !list.findChannel("G") && !list.findChannel("B");
+    auto slice = [&](int c, double fill) {
+      return Imf::Slice(Imf::FLOAT, origin + sizeof(float) * size_t(c), xs, ys, 1, 1, fill);
+    };
+    if (luminanceOnly) {
+      fb.insert("Y", slice(0, 0.0));  // grey: copied to G and B below
+    } else {
+      for (int c = 0; c < 3; ++c) fb.insert(kChannels[c], slice(c, 0.0));
+    }
+    fb.insert("A", slice(3, 1.0));
+    file.setFrameBuffer(fb);
+    file.readPixels(dw.min.y, dw.max.y);
+    if (luminanceOnly) {
+      float* p = out.Data();
+      for (size_t i = 0; i < size_t(w * h); ++i) p[4 * i + 1] = p[4 * i + 2] = p[4 * i];
+    }
+    bitmap = std::move(out);
+  } catch (const std::exception& e) {
+    error = e.what();
+    return false;
+  }
+  return true;
+}
