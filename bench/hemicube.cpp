@@ -32,12 +32,11 @@ struct Shot {
 
 void Counters(benchmark::State& state, int elements) {
   state.counters["elements"] = elements;
-  state.counters["ms_per_shot"] =
-      benchmark::Counter(1e-3, benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
-  state.counters["ns_per_element"] = benchmark::Counter(
-      elements * 1e-9, benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
-  state.counters["ns_per_pixel"] = benchmark::Counter(
-      kPixels * 1e-9, benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
+  // Inverted rates print as seconds with an SI prefix.
+  const auto perIteration = benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert;
+  state.counters["per_shot"] = benchmark::Counter(1.0, perIteration);
+  state.counters["per_element"] = benchmark::Counter(elements, perIteration);
+  state.counters["per_pixel"] = benchmark::Counter(kPixels, perIteration);
 }
 
 void BM_HemicubeDistribute(benchmark::State& state) {

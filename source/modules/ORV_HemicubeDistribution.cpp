@@ -136,7 +136,7 @@ void ORV_HemicubeDistribution::SetupFace(int face) {
   m_FaceRows = GetFaceRows(face);
 }
 
-void ORV_HemicubeDistribution::ClearFace() { m_ItemBuffer.Clear(0xFF); }
+void ORV_HemicubeDistribution::ClearFace() { m_ItemBuffer.Clear(0xFF, m_FaceRows); }
 
 void ORV_HemicubeDistribution::DrawTriangle(const ORV_Vector3& a, const ORV_Vector3& b, const ORV_Vector3& c,
                                             int32_t number) {
@@ -211,6 +211,8 @@ void ORV_HemicubeDistribution::ScanConvert(const ORV_ScanPolygon& poly) {
   // the columns whose centre c + 0.5 lies in [left x, right x).
   const uint32_t element = static_cast<uint32_t>(m_CurrentElement);
   const int32_t width = m_ItemBuffer.GetWidth();
+  uint32_t* const itemBase = m_ItemBuffer.GetElements();
+  float* const depthBase = m_ItemBuffer.GetDepths();
   for (int32_t r = m_LowestRow; r < endRow; ++r) {
     const Span& span = m_Spans[r];
     if (span.count < 2) continue;
@@ -223,8 +225,13 @@ void ORV_HemicubeDistribution::ScanConvert(const ORV_ScanPolygon& poly) {
     const float dzdx = xr > xl ? (zr - zl) / (xr - xl) : 0.0f;
     float z = zl + dzdx * (static_cast<float>(c0) + 0.5f - xl);
     const size_t rowStart = static_cast<size_t>(r) * static_cast<size_t>(width);
+    uint32_t* items = itemBase + rowStart;
+    float* depths = depthBase + rowStart;
     for (int32_t c = c0; c < c1; ++c) {
-      m_ItemBuffer.Plot(rowStart + static_cast<size_t>(c), element, z);
+      if (z < depths[c]) {
+        depths[c] = z;
+        items[c] = element;
+      }
       z += dzdx;
     }
   }
@@ -241,17 +248,21 @@ void ORV_HemicubeDistribution::AddFaceFactors(int face) {
   for (int32_t y = 0; y < rows; ++y) {
     const float* tableRow = table + static_cast<size_t>(Orv_FoldHemicubeIndex(y, h)) * h;
     const uint32_t* itemRow = items + static_cast<size_t>(y) * columns;
-    // The row's two halves read the quadrant forwards and mirrored.
-    const int32_t half = std::min(h, columns);
-    for (int32_t x = 0; x < half; ++x) {
-      const uint32_t n = itemRow[x];
-      if (n < count) m_Factors[n] += tableRow[x];
-    }
+    // Neighbouring pixels mostly show the same element: sum each run before
+    // adding it. The row's two halves read the quadrant forwards and mirrored.
+    uint32_t run = ORV_INDEXBUFFER_EMPTY;
+    float sum = 0.0f;
     const int32_t end = std::min(columns, 2 * h);
-    for (int32_t x = half; x < end; ++x) {
+    for (int32_t x = 0; x < end; ++x) {
       const uint32_t n = itemRow[x];
-      if (n < count) m_Factors[n] += tableRow[2 * h - 1 - x];
+      if (n != run) {
+        if (run < count) m_Factors[run] += sum;
+        run = n;
+        sum = 0.0f;
+      }
+      sum += tableRow[x < h ? x : 2 * h - 1 - x];
     }
+    if (run < count) m_Factors[run] += sum;
   }
 }
 

@@ -76,7 +76,8 @@ class ORV_HemicubeDistribution : public ORV_DistributionMethod {
   bool SetupFrame(const ORV_Vector3& centre, const ORV_Vector3& normal);
   // Sets the clipper to face 0 (top) to 4 of the current frame.
   void SetupFace(int face);
-  // Clears the item buffer (no element, far depth).
+  // Clears the rows of the item buffer the current face uses (no element,
+  // far depth).
   void ClearFace();
   // Clips the triangle against the current face and scan-converts it with
   // the element number.

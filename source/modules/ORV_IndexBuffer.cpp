@@ -26,9 +26,10 @@ void ORV_IndexBuffer::DestroyBuffer() {
   m_Width = m_Height = 0;
 }
 
-void ORV_IndexBuffer::Clear(uint8_t b) {
+void ORV_IndexBuffer::Clear(uint8_t b, int32_t rows) {
   if (!m_Elements) return;
-  const size_t pixels = static_cast<size_t>(m_Width) * static_cast<size_t>(m_Height);
+  if (rows < 0 || rows > m_Height) rows = m_Height;
+  const size_t pixels = static_cast<size_t>(m_Width) * static_cast<size_t>(rows);
   std::memset(m_Elements, b, pixels * sizeof(uint32_t));
   for (size_t i = 0; i < pixels; ++i) m_Depths[i] = ORV_INDEXBUFFER_FARDEPTH;
 }

@@ -23,14 +23,17 @@ class ORV_IndexBuffer {
   bool CreateBuffer(int32_t width, int32_t height);
   void DestroyBuffer();
   // Every byte of the element numbers becomes b (0xFF: every pixel reads -1,
-  // no element) and every depth becomes ORV_INDEXBUFFER_FARDEPTH.
-  void Clear(uint8_t b);
+  // no element) and every depth becomes ORV_INDEXBUFFER_FARDEPTH; with rows
+  // in [0, height), only the first rows rows.
+  void Clear(uint8_t b, int32_t rows = -1);
 
   int32_t GetWidth() const { return m_Width; }
   int32_t GetHeight() const { return m_Height; }
   bool IsAllocated() const { return m_Elements != nullptr; }
   const uint32_t* GetElements() const { return m_Elements; }
   const float* GetDepths() const { return m_Depths; }
+  uint32_t* GetElements() { return m_Elements; }
+  float* GetDepths() { return m_Depths; }
 
   // The element number at pixel (x, y) as a signed value (-1: none). The
   // pixel must lie inside the buffer.

@@ -23,6 +23,19 @@ TEST(IndexBuffer, ClearMarksEveryPixelEmptyAndFar) {
   EXPECT_EQ(b.GetElement(1, 1), 7);
 }
 
+TEST(IndexBuffer, ClearOfTheFirstRowsLeavesTheOthers) {
+  ORV_IndexBuffer b;
+  ASSERT_TRUE(b.CreateBuffer(3, 3));
+  b.Clear(0xFF);
+  for (size_t i = 0; i < 9; ++i) b.Plot(i, 4, 0.5f);
+  b.Clear(0xFF, 2);
+  EXPECT_EQ(b.GetElement(2, 1), -1);
+  EXPECT_EQ(b.GetElement(0, 2), 4);
+  EXPECT_EQ(b.GetDepth(0, 2), 0.5f);
+  b.Clear(0x00, 7);  // more rows than there are: all of them
+  EXPECT_EQ(b.GetElement(0, 2), 0);
+}
+
 TEST(IndexBuffer, RejectsImpossibleSizesAndReplacesBuffers) {
   ORV_IndexBuffer b;
   EXPECT_FALSE(b.CreateBuffer(0, 10));
