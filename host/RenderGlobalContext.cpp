@@ -19,14 +19,21 @@ Point3 RenderGlobalContext::RayDirection(const Point2& s) const {
   return Normalize(Point3(-(s.x - xc) / xscale, -(s.y - yc) / yscale, -1.0f));
 }
 
+Point3 RenderGlobalContext::RayOrigin(const Point2& s) const {
+  if (projType == PROJ_PERSPECTIVE) return Point3(0, 0, 0);
+  return Point3((s.x - xc) / xscale, (s.y - yc) / yscale, 0.0f);
+}
+
 void RenderGlobalContext::SetupProjection(int projection, float fovOrWidth) {
   projType = projection;
   xc = devWidth * 0.5f;
   yc = devHeight * 0.5f;
-  if (projection == PROJ_PERSPECTIVE)
+  if (projection == PROJ_PERSPECTIVE) {
+    fov = fovOrWidth;
     xscale = -(1.0f / std::tan(fovOrWidth * 0.5f)) * xc;
-  else
+  } else {
     xscale = float(devWidth) / fovOrWidth;
+  }
   yscale = -xscale * devAspect;
 }
 

@@ -27,6 +27,9 @@ class RenderGlobalContext {
   Point2 MapToScreen(const Point3& p) const;
   // Unit camera-space direction of the ray through screen point s.
   Point3 RayDirection(const Point2& s) const;
+  // Camera-space start of that ray: the eye for a perspective view, the
+  // point of the plane z = 0 under s for a parallel one.
+  Point3 RayOrigin(const Point2& s) const;
   // Sets the projection for a horizontal field of view (perspective) or a
   // view width in world units (parallel), from the image size.
   void SetupProjection(int projection, float fovOrWidth);
@@ -49,6 +52,7 @@ class RenderGlobalContext {
   float xc = 320, yc = 240;
   float xscale = 1, yscale = 1;
   int projType = PROJ_PERSPECTIVE;
+  float fov = 0.785398f;  // horizontal field of view (radians) of a perspective view
   Matrix3 camToWorld, worldToCam;
   float nearRange = 0.0f, farRange = 1e30f;
   TimeValue time = 0;
