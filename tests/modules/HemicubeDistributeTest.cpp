@@ -257,26 +257,28 @@ TEST_F(HemicubeShot, FacingAwayAndNonDiffuseReceiversArePassedOver) {
 }
 
 TEST_F(HemicubeShot, ReceiverPerpendicularToTheShooterIsPassedOver) {
-  ORV_Patch* shooter = Shooter();
-  // A wall in the plane x = 1 whose normal lies along -x... its centre seen
-  // exactly along the wall's plane: the centre is level with the shooter.
-  MeshDesc spec;
-  spec.name = "Wall";
-  spec.positions = {{1.0f, -0.5f, -0.5f}, {1.0f, 0.5f, -0.5f}, {1.0f, 0.0f, 1.0f}};
-  spec.faces = {{{0, 1, 2}, 0}};
-  ORV_Instance* wall = orv_test::AddInstance(*m_Env, spec);
-  for (ORV_Vertex* v : wall->m_Surfaces[0]->m_Vertices) {
-    v->m_Normal = ORV_Vector3(0.0f, 0.0f, 1.0f);  // perpendicular to the direction to the shooter
-    v->m_Color = ORV_Color3(1, 1, 1);
+  // A wall in the plane x = 1 whose centre lies exactly level with the
+  // shooter's (the corner heights 0.5, 0 and -0.5 blend to 0), its normal
+  // straight up: perpendicular to the direction to the shooter.
+  MeshDesc desc;
+  desc.name = "Wall";
+  desc.positions = {{1.0f, -0.5f, 0.5f}, {1.0f, 0.5f, 0.0f}, {1.0f, 0.0f, -0.5f}};
+  desc.faces = {{{0, 1, 2}, 0}};
+  for (bool receiveBack : {false, true}) {
+    SCOPED_TRACE(receiveBack);
+    m_Env->DeleteEnvironment();
+    ORV_Patch* shooter = Shooter();
+    ORV_Instance* wall = orv_test::AddInstance(*m_Env, desc);
+    for (ORV_Vertex* v : wall->m_Surfaces[0]->m_Vertices) {
+      v->m_Normal = ORV_Vector3(0.0f, 0.0f, 1.0f);
+      v->m_Color = ORV_Color3(1, 1, 1);
+    }
+    if (receiveBack) wall->m_Surfaces[0]->m_Flags |= ORV_SURFACE_RECEIVEBACK;
+    Shoot(shooter);
+    // The wall is in view either way; only the facing test tells them apart.
+    EXPECT_GT(m_Worker.GetFactors()[2], 0.0f);
+    EXPECT_EQ(wall->m_Patches[0]->m_Unshot.r > 0.0f, receiveBack);
   }
-  ORV_Patch* w = wall->m_Patches[0];
-  // Move the shooter's centre into the wall's tangent plane through its centre.
-  const ORV_Vector3 c = w->m_Vertex[0]->m_Position * 0.333f + w->m_Vertex[1]->m_Position * 0.334f +
-                        w->m_Vertex[2]->m_Position * 0.333f;
-  for (ORV_Vertex* v : shooter->GetSurface()->m_Vertices) v->m_Position.z += c.z;
-  Shoot(shooter);
-  EXPECT_EQ(w->m_Unshot.r, 0.0f);
-  m_Env->DeleteEnvironment();
 }
 
 TEST_F(HemicubeShot, ExcludedInstanceNeitherBlocksNorReceives) {
