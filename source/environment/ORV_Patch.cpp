@@ -8,6 +8,7 @@
 #include "environment/ORV_TriangleSampling.h"
 #include "environment/ORV_Vertex.h"
 #include "foundation/Orv_Triangle.h"
+#include "modules/ORV_TraceContext.h"
 
 ORV_POOLED_CLASS_POOL(ORV_Patch);
 
@@ -43,6 +44,18 @@ bool ORV_Patch::PlaneIntersect(const ORV_Ray& ray, float& t) const {
   if (!(facing < 0.0f)) return false;
   t = -((n % ray.m_Origin) - (n % m_Vertex[0]->m_Position)) / facing;
   return t >= 0.0f;
+}
+
+bool ORV_Patch::RayIntersect(const ORV_Ray& ray, ORV_TraceContext& context) const {
+  if (!PlaneIntersect(ray, context.m_Distance)) return false;
+  context.m_HitPoint = ray.m_Origin + ray.m_Direction * context.m_Distance;
+  const ORV_Vector3 bc =
+      Orv_BaryCoords(m_Vertex[0]->m_Position, m_Vertex[1]->m_Position, m_Vertex[2]->m_Position, context.m_HitPoint);
+  context.m_BaryCoords = bc;
+  if (!Orv_ValidBaryCoords(bc)) return false;
+  if (context.m_Flag & ORV_TRACE_WANTNORMAL)
+    context.m_Normal = m_Vertex[0]->m_Normal * bc.x + m_Vertex[1]->m_Normal * bc.y + m_Vertex[2]->m_Normal * bc.z;
+  return true;
 }
 
 ORV_Vector3 ORV_Patch::UVPoint(float u, float v) const { return Orv_TriangleUVPoint(m_Vertex, u, v); }

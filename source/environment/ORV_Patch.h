@@ -19,11 +19,15 @@ class ORV_Environment;
 class ORV_Instance;
 class ORV_Surface;
 class ORV_System;
+class ORV_TraceContext;
 class ORV_Vertex;
 
 // Bit of ORV_Patch::m_State: the unshot energy is the patch's own emission,
 // not yet shot.
 inline constexpr uint8_t ORV_PATCH_DIRECTSOURCE = 1;
+
+// Bit of a trace context's flag asking RayIntersect for the hit's normal.
+inline constexpr uint8_t ORV_TRACE_WANTNORMAL = 1;
 
 class ORV_Patch {
   ORV_POOLED_CLASS(ORV_Patch)
@@ -49,6 +53,11 @@ class ORV_Patch {
   // Meets the plane through corner 0 whose normal is the centre blend of the
   // corner normals: false for a back face, a parallel ray or t < 0.
   bool PlaneIntersect(const ORV_Ray& ray, float& t) const;
+  // PlaneIntersect into the context's distance, then the hit point and its
+  // barycentric coordinates in the patch; true when they lie inside. On a hit
+  // with ORV_TRACE_WANTNORMAL set in the context's flag, the context's normal
+  // becomes the barycentric blend of the corner normals (not normalised).
+  bool RayIntersect(const ORV_Ray& ray, ORV_TraceContext& context) const;
 
   // p0 + (p1 - p0)(1 - v)u + (p2 - p0)v over the corner positions.
   ORV_Vector3 UVPoint(float u, float v) const;

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include "foundation/Orv_Triangle.h"
+#include "modules/ORV_TraceContext.h"
 #include "platform/Orv_Rand.h"
 #include "system/ORV_System.h"
 #include "tests/environment/EnvironmentFixture.h"
@@ -443,4 +444,32 @@ TEST(HierarchyTest, EdgeElementListDescendsIntoTheHalvesUsingTheVertex) {
   EXPECT_EQ(list.Count(), 2);  // only the half ending at b
   EXPECT_NE(list.Find(right->m_Elements[0]), -1);
   EXPECT_EQ(m->GetNumElements(), 4);  // and the centre child, through the inner edges
+}
+
+TEST(HierarchyTest, RayIntersectFillsTheTraceContext) {
+  ORV_Environment env(nullptr);
+  ORV_Instance* instance = AddInstance(env, PairMesh());  // normals (0, 0, 1)
+  ORV_Patch* patch = instance->m_Patches[0];               // (0,0,0), (4,0,0), (0,4,0)
+  // Corner normals whose centre blend still faces +z: the plane stays z = 0.
+  patch->m_Vertex[0]->m_Normal = ORV_Vector3(1, 0, 1);
+  patch->m_Vertex[2]->m_Normal = ORV_Vector3(-1, 0, 1);
+  ORV_TraceContext context;
+  EXPECT_TRUE(patch->RayIntersect(ORV_Ray(ORV_Vector3(1, 2, 4), ORV_Vector3(0, 0, -1)), context));
+  EXPECT_FLOAT_EQ(context.m_Distance, 4.0f);
+  EXPECT_EQ(context.m_HitPoint, ORV_Vector3(1, 2, 0));
+  EXPECT_NEAR(context.m_BaryCoords.x, 0.25f, 1e-6f);
+  EXPECT_NEAR(context.m_BaryCoords.y, 0.25f, 1e-6f);
+  EXPECT_NEAR(context.m_BaryCoords.z, 0.5f, 1e-6f);
+  EXPECT_EQ(context.m_Normal, ORV_Vector3(0, 0, 0));  // not asked for
+
+  context.m_Flag = ORV_TRACE_WANTNORMAL;
+  EXPECT_TRUE(patch->RayIntersect(ORV_Ray(ORV_Vector3(1, 2, 4), ORV_Vector3(0, 0, -1)), context));
+  EXPECT_NEAR(context.m_Normal.x, -0.25f, 1e-6f);
+  EXPECT_NEAR(context.m_Normal.z, 1.0f, 1e-6f);
+
+  ORV_TraceContext miss;
+  miss.m_Flag = ORV_TRACE_WANTNORMAL;
+  EXPECT_FALSE(patch->RayIntersect(ORV_Ray(ORV_Vector3(3, 3, 4), ORV_Vector3(0, 0, -1)), miss));  // outside
+  EXPECT_EQ(miss.m_Normal, ORV_Vector3(0, 0, 0));
+  EXPECT_FALSE(patch->RayIntersect(ORV_Ray(ORV_Vector3(1, 1, -4), ORV_Vector3(0, 0, 1)), miss));  // from behind
 }
