@@ -1,12 +1,17 @@
 #include "system/ORV_System.h"
 
+#include "environment/ORV_Element.h"
 #include "environment/ORV_Environment.h"
 #include "environment/ORV_Instance.h"
 #include "environment/ORV_Patch.h"
+#include "environment/ORV_Vertex.h"
+#include "foundation/ORV_Ray.h"
+#include "foundation/Orv_Triangle.h"
 #include "interface/ORV_RadProgressDlg.h"
 #include "modules/ORV_Module.h"
 #include "modules/ORV_RayAccel.h"
 #include "modules/ORV_Solver.h"
+#include "modules/ORV_TraceContext.h"
 #include "platform/Orv_MessageBox.h"
 #include "platform/Orv_Rand.h"
 #include "platform/Orv_WindowRepaint.h"
@@ -201,6 +206,48 @@ void ORV_System::RenderEnd(int32_t time) {
 void ORV_System::CloseRayTracer() {
   ORV_Lock lock(m_TraceLock);
   if (m_RayTracer) m_RayTracer->Close();
+}
+
+bool ORV_System::RayIntersect(const ORV_Ray& ray, ORV_TraceContext& from, ORV_TraceContext& hit, int32_t time,
+                              ORV_NameTable* exclusions) {
+  ORV_RayAccel* tracer;
+  {
+    ORV_Lock lock(m_TraceLock);
+    tracer = m_RayTracer;
+    if (!tracer) return false;
+    if (!tracer->IsValid(time) && !tracer->Setup(time, exclusions)) return false;
+  }
+  return tracer->Intersect(ray, from, hit, exclusions);
+}
+
+bool ORV_System::RayIntersect(const ORV_Ray& ray, ORV_Patch* from, ORV_Element*& hitElement, ORV_TraceContext& hit) {
+  ORV_TraceContext source;
+  if (from) {
+    ORV_Instance* instance = from->GetInstance();
+    if (instance) {
+      source.m_ObjectName = instance->m_Name;
+      source.m_FaceIndex = instance->m_Patches.Find(from);
+    }
+  }
+  if (!RayIntersect(ray, source, hit, m_SolutionTime, &m_GlobalExclude)) return false;
+  if (hit.m_FaceIndex < 0) return false;
+
+  ORV_Instance* instance = m_Environment->GetInstanceByName(hit.m_ObjectName.GetText());
+  if (!instance || hit.m_FaceIndex >= instance->m_Patches.Count()) return false;
+  ORV_Patch* patch = instance->m_Patches[hit.m_FaceIndex];
+  if (!patch) return false;
+  ORV_Element* element = patch->GetPatchElement(hit.m_HitPoint);
+  if (!element || !element->m_Vertex[0] || !element->m_Vertex[1] || !element->m_Vertex[2]) return false;
+  for (const ORV_Vertex* corner : patch->m_Vertex)
+    if (!corner) return false;
+  hitElement = element;
+
+  const ORV_Vector3& bc = hit.m_BaryCoords;
+  hit.m_Normal = patch->m_Vertex[0]->m_Normal * bc.x + patch->m_Vertex[1]->m_Normal * bc.y +
+                 patch->m_Vertex[2]->m_Normal * bc.z;
+  hit.m_BaryCoords = Orv_BaryCoords(element->m_Vertex[0]->m_Position, element->m_Vertex[1]->m_Position,
+                                    element->m_Vertex[2]->m_Position, hit.m_HitPoint);
+  return true;
 }
 
 // ----------------------------------------------------------------- modules

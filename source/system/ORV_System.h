@@ -29,9 +29,12 @@
 #include "platform/ORV_WindowHandle.h"
 #include "system/ORV_HostInterface.h"
 
+class ORV_Element;
 class ORV_Environment;
 class ORV_Module;
 class ORV_Patch;
+class ORV_Ray;
+class ORV_TraceContext;
 class ORV_RadProgressDlg;
 class ORV_RayAccel;
 class ORV_SolverContext;
@@ -104,6 +107,19 @@ class ORV_System {
 
   // Closes the ray tracer, when there is one.
   void CloseRayTracer();
+  // Nearest front-facing hit of the ray at the time, skipping the face from
+  // names and the objects exclusions (may be null) excludes. False without a
+  // ray tracer or when it cannot be built for the time; builds it under the
+  // trace lock when it does not hold for the time.
+  bool RayIntersect(const ORV_Ray& ray, ORV_TraceContext& from, ORV_TraceContext& hit, int32_t time,
+                    ORV_NameTable* exclusions);
+  // The same at the solution time with the global exclusion list, leaving the
+  // face of the patch from (may be null). On a hit maps the answer to the
+  // environment: hitElement receives the element of the hit patch that holds
+  // the hit point, hit's normal the blend of the patch's corner normals at the
+  // hit (not normalised) and its barycentric coordinates those of the point in
+  // the element. True only when such an element exists.
+  bool RayIntersect(const ORV_Ray& ray, ORV_Patch* from, ORV_Element*& hitElement, ORV_TraceContext& hit);
 
   // Module registration and selection.
   bool RegisterModule(ORV_Module* module);

@@ -1,0 +1,425 @@
+#include "modules/ORV_UniformGrid.h"
+
+#include <algorithm>
+#include <cmath>
+#include <limits>
+#include <new>
+
+#include "MAXSystem/ORV_ObjectRef.h"
+#include "foundation/ORV_FaceRefList.h"
+#include "foundation/ORV_NameTable.h"
+#include "foundation/Orv_HostValues.h"
+#include "foundation/Orv_Triangle.h"
+#include "host/INode.h"
+#include "interface/ORV_ProgressDlg.h"
+#include "modules/ORV_TraceContext.h"
+#include "modules/ORV_UniformGridModule.h"
+#include "system/ORV_System.h"
+
+// World corners of one face and the plane n.x + d = 0 through them.
+struct ORV_UniformGrid::ORV_GridFace {
+  ORV_Vector3 m_Corner[3];
+  ORV_Vector3 m_Normal;
+  float m_Offset;
+};
+
+struct ORV_UniformGrid::ORV_VoxelHit {
+  const ORV_FaceRef* m_Face = nullptr;
+  float m_Distance = 1e10f;
+  ORV_Vector3 m_Point;
+  ORV_Vector3 m_BaryCoords;
+};
+
+namespace {
+
+// How far the scene bounds grow on every side.
+constexpr float kBoundsMargin = 5.0f;
+// A hit counts as inside a voxel up to this fraction of the voxel's crossing
+// distance beyond its exit, so that rounding at a voxel face loses no hit.
+constexpr float kExitTolerance = 1e-4f;
+
+int32_t Truncate(float value, int32_t resolution) {
+  // Truncation toward zero, clamped into the grid.
+  if (!(value > 0.0f)) return 0;
+  if (value >= float(resolution)) return resolution - 1;
+  return std::min(int32_t(value), resolution - 1);
+}
+
+}  // namespace
+
+ORV_UniformGrid::ORV_UniformGrid(ORV_UniformGridModule* module, ORV_System* system)
+    : m_Module(module), m_System(system) {
+  m_Validity.Set(0, -1);
+  m_Bounds.SetEmpty();
+}
+
+ORV_UniformGrid::~ORV_UniformGrid() {
+  std::unique_lock lock(m_GridLock);
+  CloseLocked();
+}
+
+void ORV_UniformGrid::ClearStatistics() {
+  m_RaysEvaluated.store(0, std::memory_order_relaxed);
+  m_IntersectionTests.store(0, std::memory_order_relaxed);
+  m_RayIntersections.store(0, std::memory_order_relaxed);
+}
+
+void ORV_UniformGrid::Close() {
+  std::unique_lock lock(m_GridLock);
+  CloseLocked();
+}
+
+void ORV_UniformGrid::CloseLocked() {
+  m_Voxels.clear();
+  m_Voxels.shrink_to_fit();
+  m_FaceRefs.clear();
+  m_FaceRefs.shrink_to_fit();
+  m_Faces.clear();
+  m_Faces.shrink_to_fit();
+  m_FaceStart.clear();
+  m_VoxelCount = 0;
+  m_FaceCount = 0;
+  for (ORV_ObjectRef* ref : m_ObjectRefs) delete ref;
+  m_ObjectRefs.Clear();
+  // A closed grid holds for no time, so the next query builds it again.
+  m_Validity.Set(0, -1);
+  ClearStatistics();
+}
+
+bool ORV_UniformGrid::IsValid(int32_t time) {
+  std::shared_lock lock(m_GridLock);
+  return m_Validity.Contains(time);
+}
+
+// ---------------------------------------------------------------------- setup
+
+bool ORV_UniformGrid::Setup(int32_t time, ORV_NameTable* exclusions) {
+  std::unique_lock lock(m_GridLock);
+  ORV_ProgressDlg progress(m_System);
+  progress.StartProgress("Ray Trace Acceleration", "Setting Up Uniform Spatial Subdivision", 0);
+
+  CloseLocked();
+  if (m_Module) {
+    m_XResolution = m_Module->m_XResolution;
+    m_YResolution = m_Module->m_YResolution;
+    m_ZResolution = m_Module->m_ZResolution;
+    m_ObjectSpace = m_Module->m_ObjectSpace;
+  }
+  m_XResolution = std::max(m_XResolution, 1);
+  m_YResolution = std::max(m_YResolution, 1);
+  m_ZResolution = std::max(m_ZResolution, 1);
+
+  ORV_HostInterface* host = m_System ? m_System->GetHostInterface() : nullptr;
+  bool built = false;
+  if (host) {
+    m_Bounds.SetEmpty();
+    host->GetObjectReferences(time, m_ObjectRefs, m_Bounds, m_Validity);
+    for (int a = 0; a < 3; ++a) {
+      m_Bounds.m_Min[a] -= kBoundsMargin;
+      m_Bounds.m_Max[a] += kBoundsMargin;
+    }
+    if (m_ObjectRefs.Count() > 0 && m_ObjectRefs.Count() <= ORV_GRID_MAXOBJECTS) {
+      if (!m_ObjectSpace)
+        for (ORV_ObjectRef* ref : m_ObjectRefs)
+          if (ref) ref->SetWorldSpace();
+      built = BuildVoxels(progress);
+      if (built) FillVoxels(exclusions, progress);
+    }
+  }
+  if (!built) {
+    // Keep the validity the host gave: the scene will not build any better
+    // before it changes.
+    const ORV_Interval validity = m_Validity;
+    CloseLocked();
+    m_Validity = validity;
+  }
+  progress.EndProgress();
+  return built;
+}
+
+bool ORV_UniformGrid::BuildVoxels(ORV_ProgressDlg& progress) {
+  const int32_t resolution[3] = {m_XResolution, m_YResolution, m_ZResolution};
+  for (int a = 0; a < 3; ++a) {
+    m_VoxelSize[a] = (m_Bounds.m_Max[a] - m_Bounds.m_Min[a]) / float(resolution[a]);
+    // Zero extent, or no bounds at all (every reference without a mesh).
+    if (!(m_VoxelSize[a] > 0.0f) || !std::isfinite(m_VoxelSize[a])) return false;
+    m_InvVoxelSize[a] = 1.0f / m_VoxelSize[a];
+  }
+  const int64_t count = int64_t(m_XResolution) * m_YResolution * m_ZResolution;
+  if (count > std::numeric_limits<int32_t>::max()) return false;
+  try {
+    m_Voxels.assign(size_t(count), ORV_Voxel());
+  } catch (const std::bad_alloc&) {
+    return false;
+  }
+  m_VoxelCount = int32_t(count);
+
+  const ORV_Vector3& lo = m_Bounds.m_Min;
+  for (int32_t i = 0; i < m_XResolution; ++i) {
+    for (int32_t j = 0; j < m_YResolution; ++j) {
+      for (int32_t k = 0; k < m_ZResolution; ++k) {
+        ORV_BoundBox& box = m_Voxels[size_t(VoxelIndex(i, j, k))].m_Box;
+        box.m_Min = ORV_Vector3(lo.x + float(i) * m_VoxelSize[0], lo.y + float(j) * m_VoxelSize[1],
+                                lo.z + float(k) * m_VoxelSize[2]);
+        box.m_Max = ORV_Vector3(lo.x + float(i + 1) * m_VoxelSize[0], lo.y + float(j + 1) * m_VoxelSize[1],
+                                lo.z + float(k + 1) * m_VoxelSize[2]);
+      }
+    }
+    progress.SetPercent(int(int64_t(i + 1) * 100 / m_XResolution));
+  }
+  return true;
+}
+
+void ORV_UniformGrid::FillVoxels(ORV_NameTable* exclusions, ORV_ProgressDlg& progress) {
+  progress.StartProgress("Ray Trace Acceleration", "Preparing Environment For Acceleration", 0);
+  const int objects = m_ObjectRefs.Count();
+
+  // The world corners and plane of every face of every object that takes part.
+  m_FaceStart.assign(size_t(objects), -1);
+  int64_t faces = 0;
+  for (int o = 0; o < objects; ++o) {
+    const ORV_ObjectRef* ref = m_ObjectRefs[o];
+    if (!ref || !ref->GetNode()) continue;
+    if (exclusions && exclusions->ExcludeObject(ref->GetNode()->GetName())) continue;
+    m_FaceStart[size_t(o)] = faces;
+    faces += ref->GetNumFaces();
+  }
+  m_Faces.resize(size_t(faces));
+  m_FaceCount = int32_t(std::min<int64_t>(faces, std::numeric_limits<int32_t>::max()));
+  for (int o = 0; o < objects; ++o) {
+    if (m_FaceStart[size_t(o)] < 0) continue;
+    const ORV_ObjectRef* ref = m_ObjectRefs[o];
+    ORV_GridFace* face = &m_Faces[size_t(m_FaceStart[size_t(o)])];
+    for (int f = 0; f < ref->GetNumFaces(); ++f, ++face) {
+      for (int k = 0; k < 3; ++k) face->m_Corner[k] = Orv_MAXPoint3ToVector3(ref->GetFaceVertex(f, k));
+      Orv_CompPlaneEqn(face->m_Normal, face->m_Offset, face->m_Corner[0], face->m_Corner[1], face->m_Corner[2]);
+    }
+  }
+
+  // Two passes over the faces' voxel ranges: count the references of every
+  // voxel, then place them, so each voxel's run is contiguous.
+  const int32_t resolution[3] = {m_XResolution, m_YResolution, m_ZResolution};
+  auto forEachOverlap = [&](auto&& visit) {
+    for (int o = 0; o < objects; ++o) {
+      if (m_FaceStart[size_t(o)] < 0) continue;
+      const int count = m_ObjectRefs[o]->GetNumFaces();
+      const ORV_GridFace* face = &m_Faces[size_t(m_FaceStart[size_t(o)])];
+      for (int f = 0; f < count; ++f, ++face) {
+        int32_t first[3], last[3];
+        for (int a = 0; a < 3; ++a) {
+          float lo = face->m_Corner[0][a], hi = lo;
+          for (int k = 1; k < 3; ++k) {
+            lo = std::min(lo, face->m_Corner[k][a]);
+            hi = std::max(hi, face->m_Corner[k][a]);
+          }
+          first[a] = Truncate((lo - m_Bounds.m_Min[a]) * m_InvVoxelSize[a], resolution[a]);
+          last[a] = Truncate((hi - m_Bounds.m_Min[a]) * m_InvVoxelSize[a], resolution[a]);
+        }
+        for (int32_t i = first[0]; i <= last[0]; ++i)
+          for (int32_t j = first[1]; j <= last[1]; ++j)
+            for (int32_t k = first[2]; k <= last[2]; ++k) {
+              ORV_Voxel& voxel = m_Voxels[size_t(VoxelIndex(i, j, k))];
+              if (voxel.m_Box.ContainsTri(face->m_Corner[0], face->m_Corner[1], face->m_Corner[2]))
+                visit(voxel, o, f);
+            }
+      }
+      progress.SetPercent(int(int64_t(o + 1) * 50 / objects));
+    }
+  };
+
+  forEachOverlap([](ORV_Voxel& voxel, int, int) { ++voxel.m_Count; });
+  int64_t total = 0;
+  for (ORV_Voxel& voxel : m_Voxels) {
+    voxel.m_First = total;
+    total += voxel.m_Count;
+    voxel.m_Count = 0;
+  }
+  m_FaceRefs.resize(size_t(total));
+  forEachOverlap([this](ORV_Voxel& voxel, int o, int f) {
+    m_FaceRefs[size_t(voxel.m_First + voxel.m_Count++)] = ORV_FaceRef(int16_t(o), f);
+  });
+  progress.SetPercent(100);
+}
+
+// ------------------------------------------------------------------ queries
+
+int ORV_UniformGrid::FindObject(const ORV_String& name) const {
+  for (int o = 0; o < m_ObjectRefs.Count(); ++o) {
+    const ORV_ObjectRef* ref = m_ObjectRefs[o];
+    if (ref && ref->GetNode() && name.Compare(ref->GetNode()->GetName())) return o;
+  }
+  return -1;
+}
+
+bool ORV_UniformGrid::TestVoxel(const ORV_Voxel& voxel, const ORV_Ray& ray, ORV_FaceRefList& skip, bool useSkip,
+                                float exitDistance, ORV_VoxelHit& best, int32_t& tests, int32_t& hits) const {
+  bool found = false;
+  const ORV_FaceRef* refs = m_FaceRefs.data() + voxel.m_First;
+  for (int32_t i = 0; i < voxel.m_Count; ++i) {
+    const ORV_FaceRef& ref = refs[i];
+    if (useSkip && skip.SkipFace(ref)) continue;
+    ++tests;
+    const ORV_GridFace& face = m_Faces[size_t(m_FaceStart[size_t(ref.m_Object)] + ref.m_Face)];
+    const float denom = face.m_Normal % ray.m_Direction;
+    if (!(denom < 0.0f)) continue;  // back face, parallel or degenerate
+    const float t = -(face.m_Normal % ray.m_Origin + face.m_Offset) / denom;
+    if (!(t >= 0.0f && t < best.m_Distance && t <= exitDistance)) continue;
+    const ORV_Vector3 point = ray.PointAt(t);
+    const ORV_Vector3 bc = Orv_BaryCoords(face.m_Corner[0], face.m_Corner[1], face.m_Corner[2], point);
+    if (!Orv_ValidBaryCoords(bc)) continue;
+    ++hits;
+    best.m_Face = &ref;
+    best.m_Distance = t;
+    best.m_Point = point;
+    best.m_BaryCoords = bc;
+    found = true;
+  }
+  return found;
+}
+
+bool ORV_UniformGrid::Intersect(const ORV_Ray& ray, ORV_TraceContext& from, ORV_TraceContext& hit,
+                                ORV_NameTable* exclusions) {
+  m_RaysEvaluated.fetch_add(1, std::memory_order_relaxed);
+  std::shared_lock lock(m_GridLock);
+  if (m_VoxelCount == 0) return false;
+
+  const ORV_Vector3& o = ray.m_Origin;
+  const ORV_Vector3& d = ray.m_Direction;
+  float t0 = 0.0f;
+  const bool inside = o.x >= m_Bounds.m_Min.x && o.x <= m_Bounds.m_Max.x && o.y >= m_Bounds.m_Min.y &&
+                      o.y <= m_Bounds.m_Max.y && o.z >= m_Bounds.m_Min.z && o.z <= m_Bounds.m_Max.z;
+  if (!inside) {
+    float tNear = 0.0f, tFar = 0.0f;
+    if (!m_Bounds.RayIntersect(ray, tNear, tFar)) return false;
+    t0 = std::max(tNear, 0.0f);
+  }
+
+  ORV_FaceRefList skip;
+  if (from.m_ObjectName.Length() > 0) {
+    const int object = FindObject(from.m_ObjectName);
+    if (object >= 0) skip.Append(ORV_FaceRef(int16_t(object), from.m_FaceIndex));
+  }
+  if (exclusions) {
+    for (int obj = 0; obj < m_ObjectRefs.Count(); ++obj) {
+      const ORV_ObjectRef* ref = m_ObjectRefs[obj];
+      if (ref && ref->GetNode() && exclusions->ExcludeObject(ref->GetNode()->GetName()))
+        skip.Append(ORV_FaceRef(int16_t(obj), ORV_FaceRef::ORV_FACEREF_ALLFACES));
+    }
+  }
+  const bool useSkip = skip.Count() > 0;
+
+  // The walk's start: the voxel of the entry point and, per axis, the distance
+  // to its next boundary, the distance across one voxel and where it leaves.
+  const ORV_Vector3 p = ray.PointAt(t0);
+  const int32_t resolution[3] = {m_XResolution, m_YResolution, m_ZResolution};
+  int32_t cell[3], step[3], out[3];
+  float next[3], delta[3];
+  float minDelta = std::numeric_limits<float>::infinity();
+  for (int a = 0; a < 3; ++a) {
+    cell[a] = Truncate((p[a] - m_Bounds.m_Min[a]) * m_InvVoxelSize[a], resolution[a]);
+    if (d[a] > 0.0f) {
+      step[a] = 1;
+      out[a] = resolution[a];
+      const float boundary = m_Bounds.m_Min[a] + float(cell[a] + 1) * m_VoxelSize[a];
+      next[a] = t0 + (boundary - p[a]) / d[a];
+      delta[a] = m_VoxelSize[a] / d[a];
+    } else if (d[a] < 0.0f) {
+      step[a] = -1;
+      out[a] = -1;
+      const float boundary = m_Bounds.m_Min[a] + float(cell[a]) * m_VoxelSize[a];
+      next[a] = t0 + (boundary - p[a]) / d[a];
+      delta[a] = -m_VoxelSize[a] / d[a];
+    } else {
+      step[a] = 0;
+      out[a] = -2;
+      next[a] = std::numeric_limits<float>::infinity();
+      delta[a] = std::numeric_limits<float>::infinity();
+    }
+    minDelta = std::min(minDelta, delta[a]);
+  }
+  const float tolerance = std::isfinite(minDelta) ? minDelta * kExitTolerance : 0.0f;
+
+  int32_t tests = 0, hits = 0;
+  ORV_VoxelHit best;
+  bool found = false;
+  for (;;) {
+    const int32_t index = VoxelIndex(cell[0], cell[1], cell[2]);
+    if (index < 0 || index >= m_VoxelCount) break;
+    const int axis = next[0] < next[1] ? (next[0] < next[2] ? 0 : 2) : (next[1] < next[2] ? 1 : 2);
+    if (TestVoxel(m_Voxels[size_t(index)], ray, skip, useSkip, next[axis] + tolerance, best, tests, hits)) {
+      found = true;
+      break;
+    }
+    if (step[axis] == 0) break;  // a ray of zero direction
+    cell[axis] += step[axis];
+    if (cell[axis] == out[axis]) break;
+    next[axis] += delta[axis];
+  }
+  m_IntersectionTests.fetch_add(tests, std::memory_order_relaxed);
+  m_RayIntersections.fetch_add(hits, std::memory_order_relaxed);
+  if (!found) return false;
+
+  const ORV_ObjectRef* ref = m_ObjectRefs[best.m_Face->m_Object];
+  hit.m_ObjectName = ref->GetNode()->GetName();
+  hit.m_FaceIndex = best.m_Face->m_Face;
+  hit.m_BaryCoords = best.m_BaryCoords;
+  hit.m_HitPoint = best.m_Point;
+  hit.m_Distance = best.m_Distance;
+  return true;
+}
+
+// -------------------------------------------------------------- statistics
+
+float ORV_UniformGrid::GetEfficiency() {
+  const double rays = GetRaysEvaluated();
+  const double faces = m_FaceCount;
+  if (rays == 0.0 || faces == 0.0) return 0.0f;
+  return float((1.0 - double(GetIntersectionTests()) / (rays * faces)) * 100.0);
+}
+
+ORV_String ORV_UniformGrid::GetLogText() {
+  std::shared_lock lock(m_GridLock);
+  ORV_String text;
+  if (m_VoxelCount == 0) return text;
+  int32_t empty = 0, most = 0;
+  for (const ORV_Voxel& voxel : m_Voxels) {
+    if (voxel.m_Count == 0) ++empty;
+    most = std::max(most, voxel.m_Count);
+  }
+  const int32_t rays = GetRaysEvaluated(), tests = GetIntersectionTests(), hits = GetRayIntersections();
+  // Faces times rays passes 32 bits on large scenes.
+  const long long possible = (long long)m_FaceCount * (long long)rays;
+  const char* rule = "=================================================\r\n";
+  ORV_String line;
+  text = "Ray-Trace Accelaration: Uniform Space Subdivision\r\n";
+  text += rule;
+  line.Format("Objects:\t\t\t%d\r\n", m_ObjectRefs.Count());
+  text += line;
+  line.Format("Faces:\t\t\t%d\r\n", m_FaceCount);
+  text += line;
+  line.Format("Width Subdivisions:\t\t%d\r\n", m_XResolution);
+  text += line;
+  line.Format("Height Subdivisions:\t%d\r\n", m_YResolution);
+  text += line;
+  line.Format("Depth Subdivisions:\t\t%d\r\n", m_ZResolution);
+  text += line;
+  line.Format("Total Voxels:\t\t%d\r\n", m_VoxelCount);
+  text += line;
+  line.Format("Empty Voxels:\t\t%d\r\n", empty);
+  text += line;
+  line.Format("Max Voxel Faces:\t\t%d\r\n", most);
+  text += line;
+  line.Format("Rays Evaluated:\t\t%d\r\n", rays);
+  text += line;
+  line.Format("Intersection Tests:\t\t%d\r\n", tests);
+  text += line;
+  line.Format("Ray Intersections:\t\t%d\r\n", hits);
+  text += line;
+  if (tests != 0) {
+    const double efficiency = possible > 0 ? (1.0 - double(tests) / double(possible)) * 100.0 : 0.0;
+    line.Format("Acceleration Efficiency:\t%.5g %% (%d Tests / %lld Possible)\r\n", efficiency, tests, possible);
+    text += line;
+  }
+  text += rule;
+  return text;
+}

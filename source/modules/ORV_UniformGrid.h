@@ -1,0 +1,129 @@
+#pragma once
+// ORV_UniformGrid: the uniform spatial subdivision ray accelerator, worker of
+// ORV_UniformGridModule (kind 6, "UniformGrid").
+//
+// Contract: Setup divides the bounds of the host scene's meshes (grown by 5.0
+// on every side) into X x Y x Z equal voxels and lists every mesh face in each
+// voxel its triangle overlaps; Intersect walks the voxels a ray crosses in
+// order (3D-DDA) and answers the nearest front-facing face, never the face
+// the ray leaves nor a face of an excluded object. A voxel answers a hit only
+// when it lies within that voxel, so a nearer face listed only in a later
+// voxel is never passed by.
+//
+// Threads: any number of Intersect calls may run at once; Setup and Close
+// wait for them to end and keep new ones out while they rebuild or free the
+// grid. The statistics are exact under concurrent queries.
+
+#include <atomic>
+#include <cstdint>
+#include <shared_mutex>
+#include <vector>
+
+#include "foundation/ORV_BoundBox.h"
+#include "foundation/ORV_FaceRef.h"
+#include "foundation/ORV_Interval.h"
+#include "foundation/ORV_Table.h"
+#include "modules/ORV_RayAccel.h"
+
+class ORV_FaceRefList;
+class ORV_ObjectRef;
+class ORV_System;
+class ORV_UniformGridModule;
+
+class ORV_UniformGrid : public ORV_RayAccel {
+ public:
+  // One cell: its box and its run of face references in the grid's list.
+  struct ORV_Voxel {
+    ORV_BoundBox m_Box;
+    int64_t m_First = 0;
+    int32_t m_Count = 0;
+  };
+
+  // Object references are limited by the face reference's object index.
+  static constexpr int32_t ORV_GRID_MAXOBJECTS = 32767;
+
+  // A grid reading its parameters from module and its scene from system's host.
+  ORV_UniformGrid(ORV_UniformGridModule* module, ORV_System* system);
+  ~ORV_UniformGrid() override;
+  ORV_UniformGrid(const ORV_UniformGrid&) = delete;
+  ORV_UniformGrid& operator=(const ORV_UniformGrid&) = delete;
+
+  uint32_t GetClassID() const override { return ORV_UNIFORMGRID_CLASSID; }
+  bool IsClassID(uint32_t classID) const override {
+    return classID == ORV_UNIFORMGRID_CLASSID || ORV_RayAccel::IsClassID(classID);
+  }
+  bool IsType(uint32_t type) const override { return ORV_RayAccel::IsType(type); }
+  const char* GetName() const override { return "UniformGrid"; }
+  const char* GetTypeName() const override { return "UniformGrid"; }
+
+  bool Setup(int32_t time, ORV_NameTable* exclusions) override;
+  void Close() override;
+  bool IsValid(int32_t time) override;
+  bool Intersect(const ORV_Ray& ray, ORV_TraceContext& from, ORV_TraceContext& hit,
+                 ORV_NameTable* exclusions) override;
+  ORV_String GetLogText() override;
+  int32_t GetRaysEvaluated() override { return m_RaysEvaluated.load(std::memory_order_relaxed); }
+  int32_t GetIntersectionTests() override { return m_IntersectionTests.load(std::memory_order_relaxed); }
+  int32_t GetRayIntersections() override { return m_RayIntersections.load(std::memory_order_relaxed); }
+  float GetEfficiency() override;
+
+  // Read access for the log, tests and tools (between builds).
+  int32_t GetVoxelCount() const { return m_VoxelCount; }
+  const ORV_Voxel& GetVoxel(int32_t index) const { return m_Voxels[size_t(index)]; }
+  const ORV_FaceRef& GetVoxelFace(const ORV_Voxel& voxel, int32_t i) const {
+    return m_FaceRefs[size_t(voxel.m_First + i)];
+  }
+  // Index of voxel (i, j, k).
+  int32_t VoxelIndex(int32_t i, int32_t j, int32_t k) const { return (m_YResolution * i + j) * m_ZResolution + k; }
+  const ORV_BoundBox& GetBounds() const { return m_Bounds; }
+  const ORV_Interval& GetValidity() const { return m_Validity; }
+  const ORV_Table<ORV_ObjectRef*>& GetObjectRefs() const { return m_ObjectRefs; }
+  int32_t GetFaceCount() const { return m_FaceCount; }
+  int32_t GetXResolution() const { return m_XResolution; }
+  int32_t GetYResolution() const { return m_YResolution; }
+  int32_t GetZResolution() const { return m_ZResolution; }
+
+ private:
+  // A face's three world corners and the data the voxel test needs.
+  struct ORV_GridFace;
+  // Best face hit so far during a ray's walk.
+  struct ORV_VoxelHit;
+
+  void CloseLocked();
+  void ClearStatistics();
+  bool BuildVoxels(class ORV_ProgressDlg& progress);
+  void FillVoxels(ORV_NameTable* exclusions, class ORV_ProgressDlg& progress);
+  // Tests the voxel's faces not on the skip list; true with the nearest one
+  // whose hit lies no farther than exitDistance.
+  bool TestVoxel(const ORV_Voxel& voxel, const ORV_Ray& ray, ORV_FaceRefList& skip, bool useSkip, float exitDistance,
+                 ORV_VoxelHit& best, int32_t& tests, int32_t& hits) const;
+  // Index of the first object reference named name, or -1.
+  int FindObject(const ORV_String& name) const;
+
+  ORV_UniformGridModule* m_Module;
+  ORV_System* m_System;
+
+  int32_t m_VoxelCount = 0;
+  std::vector<ORV_Voxel> m_Voxels;
+  float m_VoxelSize[3] = {0.0f, 0.0f, 0.0f};
+  float m_InvVoxelSize[3] = {0.0f, 0.0f, 0.0f};
+  ORV_Interval m_Validity;
+  ORV_Table<ORV_ObjectRef*> m_ObjectRefs;
+  ORV_BoundBox m_Bounds;
+  std::atomic<int32_t> m_RaysEvaluated{0};
+  std::atomic<int32_t> m_IntersectionTests{0};
+  std::atomic<int32_t> m_RayIntersections{0};
+  int32_t m_XResolution = 0;
+  int32_t m_YResolution = 0;
+  int32_t m_ZResolution = 0;
+  int32_t m_ObjectSpace = 1;
+  int32_t m_FaceCount = 0;
+
+  // Every voxel's face references, voxel after voxel.
+  std::vector<ORV_FaceRef> m_FaceRefs;
+  // World corners of every face, per object: m_FaceStart[object] + face.
+  std::vector<ORV_GridFace> m_Faces;
+  std::vector<int64_t> m_FaceStart;
+  // Held shared by Intersect, exclusively by Setup and Close.
+  mutable std::shared_mutex m_GridLock;
+};

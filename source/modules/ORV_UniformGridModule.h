@@ -1,0 +1,42 @@
+#pragma once
+// ORV_UniformGridModule: the built-in ray-acceleration module (kind 6,
+// "Uniform Space Subdivision"). Holds the grid's parameters, the number of
+// voxels along X, Y and Z (default 20 each) and whether the object references
+// keep their own space while the grid is built (default 1; 0 moves them to
+// world space first); its workers are ORV_UniformGrid objects, which copy the
+// parameters at every build. A static object of the library.
+
+#include <cstdint>
+
+#include "modules/ORV_Module.h"
+
+class ORV_System;
+
+class ORV_UniformGridModule : public ORV_Module {
+ public:
+  static constexpr int32_t ORV_GRID_DEFAULTRESOLUTION = 20;
+
+  constexpr ORV_UniformGridModule() = default;
+  // A module whose workers build for system instead of the shared system.
+  constexpr explicit ORV_UniformGridModule(ORV_System* system) : m_System(system) {}
+
+  uint32_t GetType() const override { return ORV_TYPE_RAYACCEL; }
+  uint32_t GetClassID() const override { return ORV_UNIFORMGRID_CLASSID; }
+  bool IsClassID(uint32_t classID) const override {
+    return classID == ORV_UNIFORMGRID_CLASSID || ORV_Module::IsClassID(classID);
+  }
+  bool IsType(uint32_t type) const override { return type == ORV_TYPE_RAYACCEL || ORV_Module::IsType(type); }
+  const char* GetName() const override { return "Uniform Space Subdivision"; }
+  const char* GetTypeName() const override { return "Uniform Space Subdivision"; }
+
+  // A new ORV_UniformGrid reading this module's parameters.
+  ORV_Object* CreateWorker() override;
+
+  int32_t m_XResolution = ORV_GRID_DEFAULTRESOLUTION;
+  int32_t m_YResolution = ORV_GRID_DEFAULTRESOLUTION;
+  int32_t m_ZResolution = ORV_GRID_DEFAULTRESOLUTION;
+  int32_t m_ObjectSpace = 1;
+
+ private:
+  ORV_System* m_System = nullptr;  // null: the shared system
+};
