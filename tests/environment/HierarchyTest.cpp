@@ -11,6 +11,21 @@
 
 using namespace orv_test;
 
+namespace {
+
+// The pair mesh with the first side (a, b) of its left patch at hand.
+class PairEdgeTest : public ::testing::Test {
+ protected:
+  ORV_Environment env{nullptr};
+  ORV_Instance* instance = AddInstance(env, PairMesh());
+  ORV_Surface* s = instance->m_Surfaces[0];
+  ORV_Vertex* a = instance->m_Patches[0]->m_Vertex[0];
+  ORV_Vertex* b = instance->m_Patches[0]->m_Vertex[1];
+  ORV_Edge* ab = s->GetEdge(a, b);
+};
+
+}  // namespace
+
 TEST(HierarchyTest, NewEntitiesHaveTheirDefaults) {
   ORV_Environment env(nullptr);
   EXPECT_EQ(env.m_Time, -1);
@@ -128,13 +143,7 @@ TEST(HierarchyTest, LookupsByKeyAreExact) {
   EXPECT_EQ(s->GetVertex(ORV_Vector3(4, 0, 1e-6f)), nullptr);
 }
 
-TEST(HierarchyTest, GetEdgeFindsAnEdgeThatWasSplit) {
-  ORV_Environment env(nullptr);
-  ORV_Instance* instance = AddInstance(env, PairMesh());
-  ORV_Surface* s = instance->m_Surfaces[0];
-  ORV_Vertex* a = instance->m_Patches[0]->m_Vertex[0];
-  ORV_Vertex* b = instance->m_Patches[0]->m_Vertex[1];
-  ORV_Edge* ab = s->GetEdge(a, b);
+TEST_F(PairEdgeTest, GetEdgeFindsAnEdgeThatWasSplit) {
   ASSERT_NE(ab, nullptr);
   EXPECT_EQ(s->GetEdge(b, a), ab);
   EXPECT_EQ(s->GetEdge(a, nullptr), nullptr);
@@ -207,13 +216,7 @@ TEST(HierarchyTest, VertexEdgeTablesNeverListAnEdgeTwice) {
   v->AddEdge(first);
 }
 
-TEST(HierarchyTest, SurfaceRemoveAndReplaceEdgeUnlistTheOldEdge) {
-  ORV_Environment env(nullptr);
-  ORV_Instance* instance = AddInstance(env, PairMesh());
-  ORV_Surface* s = instance->m_Surfaces[0];
-  ORV_Vertex* a = instance->m_Patches[0]->m_Vertex[0];
-  ORV_Vertex* b = instance->m_Patches[0]->m_Vertex[1];
-  ORV_Edge* ab = s->GetEdge(a, b);
+TEST_F(PairEdgeTest, SurfaceRemoveAndReplaceEdgeUnlistTheOldEdge) {
   const int index = s->m_Edges.Find(ab);
   ORV_Edge* stand = new ORV_Edge(a, b);
   s->ReplaceEdge(ab, stand);
