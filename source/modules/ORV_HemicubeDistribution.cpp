@@ -149,7 +149,7 @@ void ORV_HemicubeDistribution::ScanConvert(const ORV_ScanPolygon& poly) {
   const float scale = static_cast<float>(res);
   const int32_t usedRows = std::min(m_FaceRows, m_ItemBuffer.GetHeight());
 
-  // 1. Screen vertices in pixel units; rows and columns by truncation.
+  // 1. Screen vertices in pixel units and the rows the polygon covers.
   m_VertexCount = std::min<int32_t>(poly.m_Count, ORV_SCANPOLYGON_MAXVERTICES);
   m_CurrentElement = poly.m_Element;
   // Rows run from the first whose centre the polygon covers to, not
@@ -168,8 +168,6 @@ void ORV_HemicubeDistribution::ScanConvert(const ORV_ScanPolygon& poly) {
     s.x = x;
     s.y = y;
     s.depth = poly.m_Vertex[k].z;
-    s.column = static_cast<int32_t>(x);
-    s.row = static_cast<int32_t>(y);
     const int32_t centreRow = static_cast<int32_t>(std::ceil(y - 0.5f));
     m_LowestRow = std::min(m_LowestRow, centreRow);
     m_HighestRow = std::max(m_HighestRow, centreRow);

@@ -109,7 +109,6 @@ class ORV_HemicubeDistribution : public ORV_DistributionMethod {
  private:
   // One screen vertex of the polygon being scan-converted.
   struct ScanVertex {
-    int32_t column, row;
     float x, y, depth;
   };
   // The two ends of a polygon on one image row.
