@@ -1,0 +1,278 @@
+#include "host/SceneExport.h"
+
+#include <assimp/Exporter.hpp>
+#include <assimp/material.h>
+#include <assimp/postprocess.h>
+#include <assimp/scene.h>
+
+#include <algorithm>
+#include <cctype>
+#include <filesystem>
+#include <map>
+#include <memory>
+#include <random>
+#include <vector>
+
+#include "host/BitmapTex.h"
+#include "host/GeomObject.h"
+#include "host/INode.h"
+#include "host/Interface.h"
+#include "host/Mesh.h"
+#include "host/Mtl.h"
+#include "host/StdMat.h"
+#include "host/View.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+struct Format {
+  const char* ext;
+  const char* id;
+};
+const Format kFormats[] = {{".glb", "glb2"}, {".gltf", "gltf2"}, {".obj", "obj"}, {".ply", "plyb"}, {".dae", "collada"}};
+
+std::string LowerExtension(const std::string& path) {
+  std::string ext = fs::path(path).extension().string();
+  for (char& c : ext) c = char(std::tolower(static_cast<unsigned char>(c)));
+  return ext;
+}
+
+const Format* FormatFor(const std::string& path) {
+  std::string ext = LowerExtension(path);
+  for (const Format& f : kFormats)
+    if (ext == f.ext) return &f;
+  return nullptr;
+}
+
+struct PlainView : View {
+  Point2 ViewToScreen(const Point3& p) override { return Point2(p.x, p.y); }
+};
+
+void CollectNodes(INode* n, std::vector<INode*>& out) {
+  if (!n->IsRootNode()) out.push_back(n);
+  for (int i = 0; i < n->NumberOfChildren(); ++i) CollectNodes(n->GetChildNode(i), out);
+}
+
+aiVector3D ToAi(const Point3& p) { return aiVector3D(p.x, p.y, p.z); }
+
+// Materials of the export, one per host material (a sub-material of a
+// multi-material counts on its own).
+class MaterialTable {
+ public:
+  unsigned IndexFor(Mtl* m, uint32_t wire) {
+    auto key = std::make_pair(static_cast<void*>(m), m ? 0u : wire);
+    auto it = m_Index.find(key);
+    if (it != m_Index.end()) return it->second;
+    aiMaterial* am = new aiMaterial;
+    Color d = m ? m->GetDiffuse() : Color(WireRed(wire) / 255.0f, WireGreen(wire) / 255.0f, WireBlue(wire) / 255.0f);
+    aiString name(m ? (*m->GetName() ? m->GetName() : "Material") : "Wire colour");
+    am->AddProperty(&name, AI_MATKEY_NAME);
+    aiColor3D diffuse(d.r, d.g, d.b);
+    am->AddProperty(&diffuse, 1, AI_MATKEY_COLOR_DIFFUSE);
+    aiColor4D base(d.r, d.g, d.b, 1.0f);
+    am->AddProperty(&base, 1, AI_MATKEY_BASE_COLOR);
+    if (m) {
+      Color s = m->GetSpecular();
+      aiColor3D spec(s.r, s.g, s.b);
+      am->AddProperty(&spec, 1, AI_MATKEY_COLOR_SPECULAR);
+      float opacity = 1.0f - m->GetXParency();
+      am->AddProperty(&opacity, 1, AI_MATKEY_OPACITY);
+    }
+    if (m && m->ClassID() == StdMat::GetClassID()) {
+      auto* sm = static_cast<StdMat*>(m);
+      Color e = sm->GetEmission();
+      if (e.r > 0 || e.g > 0 || e.b > 0) {
+        aiColor3D em(e.r, e.g, e.b);
+        am->AddProperty(&em, 1, AI_MATKEY_COLOR_EMISSIVE);
+      }
+      float ior = sm->GetIOR();
+      am->AddProperty(&ior, 1, AI_MATKEY_REFRACTI);
+      if (auto* tex = dynamic_cast<BitmapTex*>(sm->GetSubTexmap(ID_DI)); tex && sm->MapEnabled(ID_DI)) {
+        std::string file = tex->FindMapFile();
+        if (!file.empty()) {
+          aiString path(file);
+          am->AddProperty(&path, AI_MATKEY_TEXTURE_DIFFUSE(0));
+        }
+      }
+    }
+    unsigned idx = unsigned(m_Materials.size());
+    m_Materials.push_back(am);
+    m_Index.emplace(key, idx);
+    return idx;
+  }
+  std::vector<aiMaterial*>& Materials() { return m_Materials; }
+
+ private:
+  std::map<std::pair<void*, uint32_t>, unsigned> m_Index;
+  std::vector<aiMaterial*> m_Materials;
+};
+
+// One mesh of the faces of one material id, vertices per corner.
+aiMesh* MakeMesh(Mesh& m, const std::vector<int>& faces, const Matrix3& toFile, const Matrix3& normalToFile,
+                 unsigned material, const char* name) {
+  auto* am = new aiMesh;
+  am->mName = aiString(name);
+  am->mPrimitiveTypes = aiPrimitiveType_TRIANGLE;
+  am->mMaterialIndex = material;
+  unsigned nv = unsigned(3 * faces.size());
+  am->mNumVertices = nv;
+  am->mVertices = new aiVector3D[nv];
+  am->mNormals = new aiVector3D[nv];
+  bool uv = m.mapSupport(1), col = m.mapSupport(0);
+  if (uv) {
+    am->mTextureCoords[0] = new aiVector3D[nv];
+    am->mNumUVComponents[0] = 2;
+  }
+  if (col) am->mColors[0] = new aiColor4D[nv];
+  am->mNumFaces = unsigned(faces.size());
+  am->mFaces = new aiFace[faces.size()];
+  for (size_t i = 0; i < faces.size(); ++i) {
+    int f = faces[i];
+    const Face& fc = m.faces[size_t(f)];
+    aiFace& af = am->mFaces[i];
+    af.mNumIndices = 3;
+    af.mIndices = new unsigned[3];
+    for (int k = 0; k < 3; ++k) {
+      unsigned v = unsigned(3 * i + size_t(k));
+      af.mIndices[k] = v;
+      am->mVertices[v] = ToAi(m.getVert(int(fc.v[k])) * toFile);
+      am->mNormals[v] = ToAi(Normalize(normalToFile.VectorTransform(m.getCornerNormal(f, k))));
+      if (uv) {
+        const UVVert& t = m.maps[1].verts[m.maps[1].faces[size_t(f)].t[k]];
+        am->mTextureCoords[0][v] = aiVector3D(t.x, t.y, 0);
+      }
+      if (col) {
+        const VertColor& c = m.maps[0].verts[m.maps[0].faces[size_t(f)].t[k]];
+        am->mColors[0][v] = aiColor4D(c.x, c.y, c.z, 1.0f);
+      }
+    }
+  }
+  return am;
+}
+
+// A directory of its own beside the target for the files being written.
+fs::path MakeStagingDir(const fs::path& parent, std::error_code& ec) {
+  std::random_device rd;
+  for (int attempt = 0; attempt < 16; ++attempt) {
+    fs::path d = parent / (".orvexport-" + std::to_string(rd()));
+    if (fs::create_directory(d, ec)) return d;
+  }
+  if (!ec) ec = std::make_error_code(std::errc::file_exists);
+  return {};
+}
+
+}  // namespace
+
+bool IsSceneExportSupported(const std::string& path) { return FormatFor(path) != nullptr; }
+
+bool ExportScene(const std::string& path, Interface* ip, TimeValue t, SceneExportResult& result,
+                 std::string& error) {
+  result = SceneExportResult();
+  const Format* format = FormatFor(path);
+  if (!format) {
+    error = "unknown scene format \"" + LowerExtension(path) + "\" (supported: .glb, .gltf, .obj, .ply, .dae)";
+    return false;
+  }
+  if (!ip) {
+    error = "no host interface";
+    return false;
+  }
+  fs::path target = fs::absolute(fs::path(path));
+  std::error_code ec;
+  if (!fs::is_directory(target.parent_path(), ec)) {
+    error = "cannot write \"" + path + "\": no such directory";
+    return false;
+  }
+  // Host Z-up to the file's Y-up; glTF also wants metres.
+  float scale = (format->ext == std::string(".glb") || format->ext == std::string(".gltf"))
+                    ? ip->GetMasterScale(UNITS_METERS)
+                    : 1.0f;
+  Matrix3 zUpToYUp = RotateXMatrix(-3.14159265358979f / 2) * ScaleMatrix(Point3(scale, scale, scale));
+
+  try {
+    auto scene = std::make_unique<aiScene>();
+    scene->mRootNode = new aiNode("Scene");
+    MaterialTable materials;
+    std::vector<aiMesh*> meshes;
+    std::vector<aiNode*> children;
+    std::vector<INode*> nodes;
+    CollectNodes(ip->GetRootNode(), nodes);
+    PlainView view;
+    for (INode* n : nodes) {
+      if (n->IsHidden(1)) continue;
+      ObjectState os = n->EvalWorldState(t);
+      if (!os.obj || os.obj->SuperClassID() != GEOMOBJECT_CLASS_ID || !os.obj->IsRenderable()) continue;
+      bool del = false;
+      Mesh* mesh = static_cast<GeomObject*>(os.obj)->GetRenderMesh(t, n, view, del);
+      if (!mesh) continue;
+      std::unique_ptr<Mesh> owned(del ? mesh : nullptr);
+      if (mesh->getNumFaces() == 0 || !mesh->CheckIndices()) continue;
+      mesh->checkNormals(true);
+      Matrix3 toFile = n->GetObjectTM(t) * zUpToYUp;
+      Matrix3 inv = toFile.Inverse();
+      Matrix3 normalToFile(Point3(inv[0][0], inv[1][0], inv[2][0]), Point3(inv[0][1], inv[1][1], inv[2][1]),
+                           Point3(inv[0][2], inv[1][2], inv[2][2]), Point3());
+      std::map<int, std::vector<int>> byId;
+      for (int f = 0; f < mesh->getNumFaces(); ++f) byId[mesh->getFaceMtlIndex(f)].push_back(f);
+      auto* an = new aiNode(n->GetName());
+      std::vector<unsigned> own;
+      Mtl* mtl = n->GetMtl();
+      for (auto& [id, faces] : byId) {
+        Mtl* sub = mtl;
+        while (sub && sub->NumSubMtls() > 0) sub = sub->GetSubMtl(id % sub->NumSubMtls());
+        unsigned mi = materials.IndexFor(sub, n->GetWireColor());
+        own.push_back(unsigned(meshes.size()));
+        meshes.push_back(MakeMesh(*mesh, faces, toFile, normalToFile, mi, n->GetName()));
+        result.faces += int(faces.size());
+      }
+      an->mNumMeshes = unsigned(own.size());
+      an->mMeshes = new unsigned[own.size()];
+      std::copy(own.begin(), own.end(), an->mMeshes);
+      an->mParent = scene->mRootNode;
+      children.push_back(an);
+      ++result.nodes;
+    }
+    if (materials.Materials().empty()) materials.IndexFor(nullptr, WireColorRGB(128, 128, 128));
+    scene->mNumMeshes = unsigned(meshes.size());
+    scene->mMeshes = new aiMesh*[std::max<size_t>(meshes.size(), 1)];
+    std::copy(meshes.begin(), meshes.end(), scene->mMeshes);
+    scene->mNumMaterials = unsigned(materials.Materials().size());
+    scene->mMaterials = new aiMaterial*[materials.Materials().size()];
+    std::copy(materials.Materials().begin(), materials.Materials().end(), scene->mMaterials);
+    scene->mRootNode->mNumChildren = unsigned(children.size());
+    scene->mRootNode->mChildren = new aiNode*[std::max<size_t>(children.size(), 1)];
+    std::copy(children.begin(), children.end(), scene->mRootNode->mChildren);
+    result.meshes = int(meshes.size());
+
+    fs::path staging = MakeStagingDir(target.parent_path(), ec);
+    if (staging.empty()) {
+      error = "cannot write \"" + path + "\": " + ec.message();
+      return false;
+    }
+    struct Cleanup {
+      fs::path dir;
+      ~Cleanup() {
+        std::error_code e;
+        fs::remove_all(dir, e);
+      }
+    } cleanup{staging};
+    Assimp::Exporter exporter;
+    fs::path staged = staging / target.filename();
+    if (exporter.Export(scene.get(), format->id, staged.string(), aiProcess_JoinIdenticalVertices) != AI_SUCCESS) {
+      error = "cannot write \"" + path + "\": " + std::string(exporter.GetErrorString()).substr(0, 300);
+      return false;
+    }
+    for (const fs::directory_entry& e : fs::directory_iterator(staging)) {
+      fs::rename(e.path(), target.parent_path() / e.path().filename(), ec);
+      if (ec) {
+        error = "cannot write \"" + path + "\": " + ec.message();
+        return false;
+      }
+    }
+  } catch (const std::exception& e) {
+    error = "cannot write \"" + path + "\": " + std::string(e.what()).substr(0, 300);
+    return false;
+  }
+  return true;
+}

@@ -1,0 +1,28 @@
+#pragma once
+// Writing the host scene to a file through assimp (.glb, .gltf, .obj, .ply,
+// .dae): every renderable geometry node that is not hidden, evaluated at a
+// time (modifiers applied, so vertex colours that a modifier supplies go
+// along), with its vertices in world space turned to the file's Y-up (and to
+// metres for glTF), its smoothing-group normals, texture coordinates (map
+// channel 1), vertex colours (map channel 0) and one mesh per material id
+// with that sub-material's colours and diffuse map.
+//
+// The files appear only when complete: they are written into a temporary
+// directory beside the target and then moved into place.
+
+#include <string>
+
+#include "host/Interval.h"
+
+class Interface;
+
+struct SceneExportResult {
+  int nodes = 0;
+  int meshes = 0;
+  int faces = 0;
+};
+
+bool IsSceneExportSupported(const std::string& path);
+
+bool ExportScene(const std::string& path, Interface* ip, TimeValue t, SceneExportResult& result,
+                 std::string& error);
