@@ -16,6 +16,8 @@ class ClassDesc {
   virtual SClass_ID SuperClassID() = 0;
   virtual Class_ID ClassID() = 0;
   virtual const char* Category() = 0;
+  // False while the host must not offer to create the class now.
+  virtual bool OkToCreate() { return true; }
 };
 
 // What every plug-in library exports, as C symbols:

@@ -72,7 +72,31 @@ PluginManager& PluginManager::Instance() {
   return theManager;
 }
 
-bool PluginManager::LoadPlugin(const std::string& path, std::string& error) {
+namespace {
+
+// Offers the plug-in's descriptors to the directory; what cannot be used is
+// skipped with a warning. Exceptions from the plug-in's code pass to the caller.
+void RegisterClasses(const std::string& path, const std::string& key, int n, ClassDescFn classDesc,
+                     std::vector<std::string>* warnings) {
+  auto warn = [&](int i, const std::string& what) {
+    if (warnings) warnings->push_back("plug-in \"" + path + "\": class " + std::to_string(i) + " " + what + "; skipped");
+  };
+  for (int i = 0; i < n; ++i) {
+    ClassDesc* d = classDesc(i);
+    const char* name = d ? d->ClassName() : nullptr;
+    if (!d) {
+      warn(i, "has no descriptor");
+    } else if (!name || !*name) {
+      warn(i, "has no class name");
+    } else if (!ClassDirectory::Instance().Add(d, key)) {
+      warn(i, "(\"" + std::string(name).substr(0, 100) + "\") has the identity of a class already known");
+    }
+  }
+}
+
+}  // namespace
+
+bool PluginManager::LoadPlugin(const std::string& path, std::string& error, std::vector<std::string>* warnings) {
   std::error_code ec;
   fs::path canon = fs::weakly_canonical(path, ec);
   std::string key = ec ? path : canon.string();
@@ -102,37 +126,53 @@ bool PluginManager::LoadPlugin(const std::string& path, std::string& error) {
     error = "\"" + path + "\" is not a plug-in of this host";
     return false;
   }
-  if (version() != ORV_HOST_PLUGIN_API) {
+  try {
+    unsigned v = version();
+    if (v != ORV_HOST_PLUGIN_API) {
+      dlclose(h);
+      error = "plug-in \"" + path + "\" was built for version " + std::to_string(v) + " of the host's plug-in interface, not " +
+              std::to_string(ORV_HOST_PLUGIN_API);
+      return false;
+    }
+    int n = count();
+    if (n < 0 || n > kMaxClassesPerPlugin) {
+      dlclose(h);
+      error = "plug-in \"" + path + "\" reports an impossible class count";
+      return false;
+    }
+    std::string description;
+    if (describe) {
+      const char* d = describe();
+      if (d) description = std::string(d).substr(0, 256);
+    }
+    RegisterClasses(path, key, n, classDesc, warnings);
+    m_Plugins.push_back({key, description, h});
+  } catch (...) {
+    // Nothing of a plug-in that failed half way stays registered.
+    ClassDirectory::Instance().RemovePlugin(key);
     dlclose(h);
-    error = "plug-in \"" + path + "\" was built for another version of the host";
+    error = "plug-in \"" + path + "\" failed while describing its classes; not loaded";
     return false;
   }
-  int n = count();
-  if (n < 0 || n > kMaxClassesPerPlugin) {
-    dlclose(h);
-    error = "plug-in \"" + path + "\" reports an impossible class count";
-    return false;
-  }
-  std::string description;
-  if (describe) {
-    const char* d = describe();
-    if (d) description = std::string(d).substr(0, 256);
-  }
-  m_Plugins.push_back({key, description, h});
-  for (int i = 0; i < n; ++i) ClassDirectory::Instance().Add(classDesc(i), key);
   return true;
 }
 
-int PluginManager::LoadPluginDirectory(const std::string& dir, std::vector<std::string>& errors) {
+int PluginManager::LoadPluginDirectory(const std::string& dir, std::vector<std::string>& errors,
+                                       std::vector<std::string>* warnings) {
   std::error_code ec;
   std::vector<fs::path> files;
-  for (fs::directory_iterator it(dir, ec), end; !ec && it != end; it.increment(ec))
+  fs::directory_iterator it(dir, ec), end;
+  if (ec) {
+    errors.push_back("cannot read plug-in directory \"" + dir + "\": " + ec.message());
+    return 0;
+  }
+  for (; !ec && it != end; it.increment(ec))
     if (it->is_regular_file(ec) && Lower(it->path().extension().string()) == ".so") files.push_back(it->path());
   std::sort(files.begin(), files.end());
   int loaded = 0;
   for (const fs::path& f : files) {
     std::string err;
-    if (LoadPlugin(f.string(), err))
+    if (LoadPlugin(f.string(), err, warnings))
       ++loaded;
     else
       errors.push_back(err);
@@ -140,16 +180,18 @@ int PluginManager::LoadPluginDirectory(const std::string& dir, std::vector<std::
   return loaded;
 }
 
-int PluginManager::LoadAll(std::vector<std::string>& errors) {
+int PluginManager::LoadAll(std::vector<std::string>& errors, std::vector<std::string>* warnings) {
   Interface* ip = GetCOREInterface();
-  int loaded = LoadPluginDirectory(ip->GetDir(APP_PLUGIN_DIR), errors);
-  fs::path ini = fs::path(ip->GetInstallDir()) / "plugin.ini";
   std::error_code ec;
+  int loaded = 0;
+  // A host without a plug-in directory of its own simply has no plug-ins there.
+  if (fs::exists(ip->GetDir(APP_PLUGIN_DIR), ec)) loaded += LoadPluginDirectory(ip->GetDir(APP_PLUGIN_DIR), errors, warnings);
+  fs::path ini = fs::path(ip->GetInstallDir()) / "plugin.ini";
   if (!fs::is_regular_file(ini, ec)) return loaded;
-  for (const std::string& d : IniValues(ini, "Directories")) loaded += LoadPluginDirectory(FromInstall(d).string(), errors);
+  for (const std::string& d : IniValues(ini, "Directories")) loaded += LoadPluginDirectory(FromInstall(d).string(), errors, warnings);
   for (const std::string& f : IniValues(ini, "Plugins")) {
     std::string err;
-    if (LoadPlugin(FromInstall(f).string(), err))
+    if (LoadPlugin(FromInstall(f).string(), err, warnings))
       ++loaded;
     else
       errors.push_back(err);
