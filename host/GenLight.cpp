@@ -29,17 +29,90 @@ const char* GenLight::GetObjectName() {
   }
 }
 
+namespace {
+template <class T>
+T Valid(T v, Interval* valid) {
+  if (valid) *valid &= FOREVER();
+  return v;
+}
+}  // namespace
+
+void GenLight::SetRGBColor(TimeValue, const Color& c) { m_State.color = c; }
+Color GenLight::GetRGBColor(TimeValue, Interval* valid) { return Valid(m_State.color, valid); }
+void GenLight::SetHSVColor(TimeValue t, const Color& hsv) { SetRGBColor(t, HSVtoRGB(hsv)); }
+Color GenLight::GetHSVColor(TimeValue t, Interval* valid) { return RGBtoHSV(GetRGBColor(t, valid)); }
+void GenLight::SetIntensity(TimeValue, float v) { m_State.intens = v; }
+float GenLight::GetIntensity(TimeValue, Interval* valid) { return Valid(m_State.intens, valid); }
+
 void GenLight::SetHotspot(TimeValue, float v) {
   float limit = m_State.type == SPOT_LGT ? 179.0f : 1e30f;
   m_State.hotsize = std::clamp(v, 0.5f, limit);
   if (m_State.fallsize < m_State.hotsize + 0.1f) m_State.fallsize = std::min(limit + 0.5f, m_State.hotsize + 2.0f);
 }
+float GenLight::GetHotspot(TimeValue, Interval* valid) { return Valid(m_State.hotsize, valid); }
 
 void GenLight::SetFallsize(TimeValue, float v) {
   float limit = m_State.type == SPOT_LGT ? 179.5f : 1e30f;
   m_State.fallsize = std::clamp(v, 1.0f, limit);
   if (m_State.hotsize > m_State.fallsize - 0.1f) m_State.hotsize = std::max(0.5f, m_State.fallsize - 2.0f);
 }
+float GenLight::GetFallsize(TimeValue, Interval* valid) { return Valid(m_State.fallsize, valid); }
+
+void GenLight::SetAtten(TimeValue, int which, float v) {
+  if (!(v >= 0.0f)) return;
+  LightState& s = m_State;
+  switch (which) {
+    case ATTEN1_START: if (v <= s.nearAttenEnd) s.nearAttenStart = v; break;
+    case ATTEN1_END: if (v >= s.nearAttenStart) s.nearAttenEnd = v; break;
+    case ATTEN_START: if (v <= s.attenEnd) s.attenStart = v; break;
+    case ATTEN_END: if (v >= s.attenStart) s.attenEnd = v; break;
+    default: break;
+  }
+}
+
+float GenLight::GetAtten(TimeValue, int which, Interval* valid) {
+  const LightState& s = m_State;
+  switch (which) {
+    case ATTEN1_START: return Valid(s.nearAttenStart, valid);
+    case ATTEN1_END: return Valid(s.nearAttenEnd, valid);
+    case ATTEN_START: return Valid(s.attenStart, valid);
+    case ATTEN_END: return Valid(s.attenEnd, valid);
+    default: return 0.0f;
+  }
+}
+
+void GenLight::SetUseAtten(int on) { m_State.useAtten = on != 0; }
+int GenLight::GetUseAtten() { return m_State.useAtten; }
+void GenLight::SetUseAttenNear(int on) { m_State.useNearAtten = on != 0; }
+int GenLight::GetUseAttenNear() { return m_State.useNearAtten; }
+void GenLight::SetDecayType(int type) {
+  if (type >= DECAY_NONE && type <= DECAY_INVSQ) m_State.decayType = type;
+}
+int GenLight::GetDecayType() { return m_State.decayType; }
+void GenLight::SetDecayRadius(TimeValue, float r) {
+  if (r > 0.0f) m_State.decayRadius = r;
+}
+float GenLight::GetDecayRadius(TimeValue, Interval* valid) { return Valid(m_State.decayRadius, valid); }
+void GenLight::SetOvershoot(int on) { m_State.overshoot = on != 0; }
+int GenLight::GetOvershoot() { return m_State.overshoot; }
+void GenLight::SetShadow(int on) { m_State.shadow = on != 0; }
+int GenLight::GetShadow() { return m_State.shadow; }
+void GenLight::SetAffectDiffuse(int on) { m_State.affectDiffuse = on != 0; }
+int GenLight::GetAffectDiffuse() { return m_State.affectDiffuse; }
+void GenLight::SetAffectSpecular(int on) { m_State.affectSpecular = on != 0; }
+int GenLight::GetAffectSpecular() { return m_State.affectSpecular; }
+void GenLight::SetAmbientOnly(int on) { m_State.ambientOnly = on != 0; }
+int GenLight::GetAmbientOnly() { return m_State.ambientOnly; }
+void GenLight::SetSpotShape(int shape) { m_State.shape = shape == 1 ? 1 : 0; }
+int GenLight::GetSpotShape() { return m_State.shape; }
+void GenLight::SetAspect(TimeValue, float a) {
+  if (a > 0.0f) m_State.aspect = a;
+}
+float GenLight::GetAspect(TimeValue, Interval* valid) { return Valid(m_State.aspect, valid); }
+void GenLight::SetTDist(TimeValue, float d) {
+  if (d > 0.0f) m_TDist = d;
+}
+float GenLight::GetTDist(TimeValue, Interval* valid) { return Valid(m_TDist, valid); }
 
 void GenLight::SetNearAtten(float start, float end) {
   if (start >= 0.0f && end > start) {
@@ -56,8 +129,8 @@ void GenLight::SetFarAtten(float start, float end) {
 }
 
 void GenLight::SetDecay(int type, float radius) {
-  if (type >= DECAY_NONE && type <= DECAY_INVSQ) m_State.decayType = type;
-  if (radius > 0.0f) m_State.decayRadius = radius;
+  SetDecayType(type);
+  SetDecayRadius(0, radius);
 }
 
 void GenLight::EvalLightState(TimeValue, Interval& valid, LightState* ls) {

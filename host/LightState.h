@@ -22,6 +22,8 @@ struct LightState {
   int decayType = DECAY_NONE;
   float decayRadius = 40.0f;
   bool overshoot = false;    // light outside the falloff as well
+  int shape = 0;             // spot outline: 0 circle, 1 rectangle
+  float aspect = 1.0f;       // width / height of a rectangular spot
   bool shadow = false;
   bool on = true;
   bool affectDiffuse = true;

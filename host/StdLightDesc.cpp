@@ -3,6 +3,7 @@
 #include <cmath>
 #include <limits>
 
+#include "host/GenLight.h"
 #include "host/INode.h"
 #include "host/RenderGlobalContext.h"
 #include "host/ShadeContext.h"
@@ -19,6 +20,7 @@ StdLightDesc::~StdLightDesc() = default;
 int StdLightDesc::Update(TimeValue t, const RendContext& rc, RenderGlobalContext* rgc, bool shadows,
                          bool shadowGeomChanged) {
   if (!ObjLightDesc::Update(t, rc, rgc, shadows, shadowGeomChanged)) return 0;
+  if (auto* gl = dynamic_cast<GenLight*>(inode->EvalWorldState(t).obj)) m_Excl = gl->GetExclList();
   m_CastShadows = shadows && ls.shadow;
   if (!m_CastShadows) {
     m_Shadows.reset();
@@ -64,9 +66,16 @@ float StdLightDesc::CylinderFactor(float r) const {
   return SmoothStep((ls.fallsize - r) / (ls.fallsize - ls.hotsize));
 }
 
+bool StdLightDesc::Excludes(const char* nodeName) const {
+  if (!nodeName) return false;
+  bool listed = m_Excl.FindName(nodeName) >= 0;
+  return m_Excl.TstFlag(NT_INCLUDE) ? !listed : listed;
+}
+
 bool StdLightDesc::Illuminate(ShadeContext& sc, const Point3& normal, Color& color, Point3& dir, float& dot_nl,
                               float& diffuseCoef) {
   if (!ls.on) return false;
+  if (INode* n = sc.Node(); n && Excludes(n->GetName())) return false;
   Point3 p = sc.P();
   float factor = 1.0f, dist = std::numeric_limits<float>::infinity();
   if (ls.type == DIRECT_LGT) {

@@ -6,10 +6,12 @@
 // (inverse) or min(1, (r/d)^2) (inverse square); a spot is full inside the
 // hotspot and falls off smoothly (smoothstep of the cosine) to 0 at the
 // falloff. With shadows on, a point whose way to the light is blocked by the
-// scene's geometry receives nothing.
+// scene's geometry receives nothing, and so does every node the light's
+// exclusion list leaves out.
 
 #include <memory>
 
+#include "host/NameTab.h"
 #include "host/ObjLightDesc.h"
 
 class ShadowScene;
@@ -30,8 +32,11 @@ class StdLightDesc : public ObjLightDesc {
   float ConeFactor(float cosAngle) const;
   // Directional lights: the factor at radial distance r from the axis.
   float CylinderFactor(float r) const;
+  // Whether the exclusion list keeps the light from the named node.
+  bool Excludes(const char* nodeName) const;
 
  private:
   std::shared_ptr<ShadowScene> m_Shadows;
   bool m_CastShadows = false;
+  NameTab m_Excl;
 };

@@ -67,7 +67,7 @@ TEST_F(LightTest, OmniAttenuationAndDecay) {
       {false, false, DECAY_INVSQ, 0.25f},
   };
   for (const Case& k : cases) {
-    omni->SetUseNearAtten(k.nearOn);
+    omni->SetUseAttenNear(k.nearOn);
     omni->SetUseAtten(k.farOn);
     omni->SetNearAtten(0, 200);
     omni->SetFarAtten(50, 150);
@@ -179,6 +179,50 @@ TEST_F(LightTest, HardShadowFromSceneGeometry) {
   blocker->Hide(false);
   d->Update(0, rc, nullptr, false, true);
   EXPECT_TRUE(Light(*d, sc, Point3(0, 0, 0), Point3(0, 0, 1), c));
+}
+
+TEST_F(LightTest, ExclusionList) {
+  auto* omni = new GenLight(OMNI_LGT);
+  omni->GetExclList().AddName("Wall");
+  auto d = MakeLight(omni, Point3(0, 0, 100));
+  INode* wall = ip->CreateObjectNode(CreateNewTriObject(), "Wall");
+  INode* floor = ip->CreateObjectNode(CreateNewTriObject(), "Floor");
+  SampleShadeContext sc;
+  Color c;
+  sc.node = wall;
+  EXPECT_FALSE(Light(*d, sc, Point3(0, 0, 0), Point3(0, 0, 1), c));
+  sc.node = floor;
+  EXPECT_TRUE(Light(*d, sc, Point3(0, 0, 0), Point3(0, 0, 1), c));
+  omni->GetExclList().SetFlag(NT_INCLUDE);  // now the list names the only nodes lit
+  RendContext rc;
+  d->Update(0, rc, nullptr, false, false);
+  EXPECT_FALSE(Light(*d, sc, Point3(0, 0, 0), Point3(0, 0, 1), c));
+  sc.node = wall;
+  EXPECT_TRUE(Light(*d, sc, Point3(0, 0, 0), Point3(0, 0, 1), c));
+}
+
+TEST_F(LightTest, GenericLightAccessors) {
+  GenLight spot(SPOT_LGT);
+  spot.AddRef();
+  spot.SetAtten(0, ATTEN_END, 300);
+  spot.SetAtten(0, ATTEN_START, 400);  // past the end: refused
+  EXPECT_FLOAT_EQ(spot.GetAtten(0, ATTEN_START), 80.0f);
+  EXPECT_FLOAT_EQ(spot.GetAtten(0, ATTEN_END), 300.0f);
+  spot.SetHSVColor(0, Color(0.0f, 1.0f, 0.5f));  // half-bright red
+  EXPECT_NEAR(spot.GetRGBColor().r, 0.5f, 1e-5);
+  EXPECT_NEAR(spot.GetRGBColor().g, 0.0f, 1e-5);
+  EXPECT_NEAR(spot.GetHSVColor().b, 0.5f, 1e-5);
+  spot.SetHotspot(0, 90);
+  spot.SetFallsize(0, 60);  // pulls the hotspot inside
+  EXPECT_LT(spot.GetHotspot(), spot.GetFallsize());
+  spot.SetSpotShape(1);
+  spot.SetAspect(0, 2.0f);
+  LightState ls;
+  Interval iv = FOREVER();
+  spot.EvalLightState(0, iv, &ls);
+  EXPECT_EQ(ls.shape, 1);
+  EXPECT_FLOAT_EQ(ls.aspect, 2.0f);
+  EXPECT_EQ(ls.type, SPOT_LGT);
 }
 
 TEST_F(LightTest, DescriptorWithoutLightFailsUpdate) {
