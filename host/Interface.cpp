@@ -8,6 +8,7 @@
 #include <filesystem>
 #include <functional>
 
+#include "host/Hold.h"
 #include "host/INode.h"
 #include "host/Notify.h"
 #include "host/Object.h"
@@ -85,6 +86,7 @@ void Interface::Reset() {
   std::error_code ec;
   SetInstallDir(home && *home ? std::string(home) : std::filesystem::current_path(ec).string());
   m_LogSink = nullptr;
+  theHold.Reset();  // its restore objects refer to the old scene
   if (notify) BroadcastNotification(NOTIFY_SYSTEM_POST_RESET);
 }
 

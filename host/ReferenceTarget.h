@@ -9,6 +9,8 @@
 #include <cstdint>
 #include <vector>
 
+#include "host/ILoad.h"
+#include "host/ISave.h"
 #include "host/Interval.h"
 
 class ReferenceTarget;
@@ -56,6 +58,14 @@ class ReferenceTarget : public ReferenceMaker {
                         uint32_t classMask = 0xfffffff0u, bool propagate = true);
   // Makes every dependent hold `to` instead of this target.
   void TransferReferences(ReferenceTarget* to);
+
+  // Told before the first and after the last frame of a render; non-zero on
+  // success.
+  virtual int RenderBegin(TimeValue, uint32_t flags = 0) { (void)flags; return 1; }
+  virtual int RenderEnd(TimeValue) { return 1; }
+  // The target's own data in a scene file, as chunks.
+  virtual IOResult Save(ISave*) { return IO_OK; }
+  virtual IOResult Load(ILoad*) { return IO_OK; }
 
  private:
   int m_RefCount = 0;
