@@ -129,6 +129,21 @@ class ORV_System {
   void SetRayAccelModule(int index);
   void SetRayAccelModule(uint32_t classID, uint32_t type);
 
+  // Presets: named sections of the presets file (the host's
+  // GetConfigureFileName) holding the calculation settings, the registered
+  // distribution and ray-acceleration modules with their parameters, and the
+  // selected ones. Names compare as the file's sections do (ASCII case and
+  // surrounding blanks ignored).
+  // The preset names of the file, in file order.
+  void GetPresetNames(ORV_NameTable& names);
+  // Writes the current settings under name, in one replacement of the file;
+  // asks first when the name exists. False when cancelled or not written.
+  bool SavePresets(const char* name);
+  // Reads the preset into the settings and module parameters and selects its
+  // modules. Keys the preset lacks leave their settings unchanged; values a
+  // setter ignores are ignored. False when the name is not in the file.
+  bool LoadPresets(const char* name);
+
   // Setters of the settings: each stores the value and repaints every
   // registered dialog. Values a setter ignores leave the setting unchanged
   // (and repaint nothing).
