@@ -9,6 +9,7 @@
 namespace fs = std::filesystem;
 
 void BitmapTex::SetMapName(const std::string& name) {
+  std::lock_guard<std::mutex> g(m_LoadLock);
   m_MapName = name;
   m_Image = HostImage();
   m_Tried = false;
@@ -33,6 +34,11 @@ std::string BitmapTex::FindMapFile() const {
 }
 
 bool BitmapTex::LoadMap(std::string* error) {
+  std::lock_guard<std::mutex> g(m_LoadLock);
+  return LoadMapLocked(error);
+}
+
+bool BitmapTex::LoadMapLocked(std::string* error) {
   m_Tried = true;
   std::string path = FindMapFile(), err;
   if (path.empty()) {
@@ -47,6 +53,7 @@ bool BitmapTex::LoadMap(std::string* error) {
 }
 
 void BitmapTex::SetImage(HostImage image) {
+  std::lock_guard<std::mutex> g(m_LoadLock);
   m_Image = std::move(image);
   m_Tried = true;
 }
@@ -74,7 +81,10 @@ AColor BitmapTex::Sample(float u, float v) const {
 }
 
 AColor BitmapTex::EvalColor(ShadeContext& sc) {
-  if (!m_Tried) LoadMap();
+  {
+    std::lock_guard<std::mutex> g(m_LoadLock);
+    if (!m_Tried) LoadMapLocked(nullptr);
+  }
   Point3 uvw = sc.UVW(GetMapChannel());
   AColor c = Sample(uvw.x, uvw.y);
   // Premultiply so that compositing over a colour is rgb + (1 - alpha) colour.

@@ -5,8 +5,10 @@
 // Colours are filtered bilinearly. A name that does not open as given is
 // looked for by its file name in the host's map directories. A map whose
 // image cannot be read evaluates to transparent black, so the material's own
-// colour shows.
+// colour shows. The image loads on first use if LoadMap was not called;
+// several render threads may evaluate the map at once.
 
+#include <mutex>
 #include <string>
 
 #include "host/ImageFile.h"
@@ -42,8 +44,11 @@ class BitmapTex : public Texmap {
   AColor Sample(float u, float v) const;
 
  private:
+  bool LoadMapLocked(std::string* error);
+
   std::string m_MapName;
   HostImage m_Image;
   bool m_Tried = false;
+  std::mutex m_LoadLock;
   float m_TileU = 1, m_TileV = 1, m_OffU = 0, m_OffV = 0;
 };
