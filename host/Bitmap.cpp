@@ -2,13 +2,15 @@
 
 #include <algorithm>
 #include <cmath>
+#include <new>
 
 namespace {
 
 constexpr float kFarDepth = 1e30f;
 
+// NaN becomes 0, infinity full intensity.
 uint16_t To16(float v) {
-  v = std::clamp(std::isfinite(v) ? v : 0.0f, 0.0f, 1.0f);
+  v = std::clamp(std::isnan(v) ? 0.0f : v, 0.0f, 1.0f);
   return static_cast<uint16_t>(std::lround(v * 65535.0f));
 }
 
@@ -16,10 +18,18 @@ uint16_t To16(float v) {
 
 bool Bitmap::Resize(int width, int height) {
   if (width <= 0 || height <= 0 || (long long)width * height > kMaxPixels) return false;
+  // Built aside, so that running out of memory leaves the image as it was.
+  std::vector<float> pixels, depth;
+  try {
+    pixels.assign(size_t(width) * size_t(height) * 4, 0.0f);
+    if (!m_Depth.empty()) depth.assign(size_t(width) * size_t(height), kFarDepth);
+  } catch (const std::bad_alloc&) {
+    return false;
+  }
   m_Width = width;
   m_Height = height;
-  m_Pixels.assign(size_t(width) * size_t(height) * 4, 0.0f);
-  if (!m_Depth.empty()) m_Depth.assign(size_t(width) * size_t(height), kFarDepth);
+  m_Pixels.swap(pixels);
+  m_Depth.swap(depth);
   return true;
 }
 

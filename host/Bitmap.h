@@ -27,7 +27,8 @@ class Bitmap {
   Bitmap() = default;
   Bitmap(int width, int height) { Resize(width, height); }
 
-  // False (image unchanged) for a size of 0 or one too large to hold.
+  // False (image unchanged) for a size of 0, one above kMaxPixels or one that
+  // does not fit in memory.
   bool Resize(int width, int height);
   int Width() const { return m_Width; }
   int Height() const { return m_Height; }

@@ -7,6 +7,7 @@
 #include <cstdio>
 #include <cstring>
 #include <memory>
+#include <new>
 #include <vector>
 
 #include <png.h>
@@ -41,8 +42,9 @@ using FilePtr = std::unique_ptr<FILE, FileCloser>;
 float EncodeSrgb(float v) { return v <= 0.0031308f ? 12.92f * v : 1.055f * std::pow(v, 1.0f / 2.4f) - 0.055f; }
 float DecodeSrgb(float v) { return v <= 0.04045f ? v / 12.92f : std::pow((v + 0.055f) / 1.055f, 2.4f); }
 
+// NaN stores as 0, infinity as full intensity.
 unsigned char ToByte(float v) {
-  return static_cast<unsigned char>(std::lround(std::clamp(std::isfinite(v) ? v : 0.0f, 0.0f, 1.0f) * 255.0f));
+  return static_cast<unsigned char>(std::lround(std::clamp(std::isnan(v) ? 0.0f : v, 0.0f, 1.0f) * 255.0f));
 }
 
 bool WriteRows(FILE* f, int width, int height, int channels, float gamma, bool srgb,
@@ -131,8 +133,14 @@ bool ReadRows(FILE* f, PngRaw& raw, std::string& error) {
     error = "unsupported PNG layout";
     return false;
   }
-  raw.data.resize(rowBytes * raw.height);
-  raw.rows.resize(raw.height);
+  try {
+    raw.data.resize(rowBytes * raw.height);
+    raw.rows.resize(raw.height);
+  } catch (const std::bad_alloc&) {
+    png_destroy_read_struct(&png, &info, nullptr);
+    error = "not enough memory for the image";
+    return false;
+  }
   for (png_uint_32 y = 0; y < raw.height; ++y) raw.rows[y] = raw.data.data() + size_t(y) * rowBytes;
   png_read_image(png, raw.rows.data());
   png_read_end(png, nullptr);

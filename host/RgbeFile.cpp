@@ -6,6 +6,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <limits>
 #include <memory>
 #include <vector>
 
@@ -117,7 +118,7 @@ bool ReadScanline(FILE* f, int width, unsigned char* line) {
 }  // namespace
 
 void FloatToRgbe(float r, float g, float b, unsigned char rgbe[4]) {
-  auto clean = [](float v) { return std::isfinite(v) && v > 0.0f ? v : 0.0f; };
+  auto clean = [](float v) { return v > 0.0f ? std::min(v, std::numeric_limits<float>::max()) : 0.0f; };
   r = clean(r);
   g = clean(g);
   b = clean(b);

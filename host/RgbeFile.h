@@ -15,7 +15,7 @@ class Bitmap;
 bool WriteRgbeFile(const Bitmap& bitmap, const std::string& path, bool rle, std::string& error);
 bool ReadRgbeFile(const std::string& path, Bitmap& bitmap, std::string& error);
 
-// One linear colour as RGBE bytes and back (negative and non-finite parts
-// become 0; values too large for the format are clamped to its largest).
+// One linear colour as RGBE bytes and back (negative and NaN parts become 0;
+// infinite ones and values too large for the format its largest value).
 void FloatToRgbe(float r, float g, float b, unsigned char rgbe[4]);
 void RgbeToFloat(const unsigned char rgbe[4], float& r, float& g, float& b);

@@ -191,10 +191,15 @@ TEST(RgbeTest, EncodingEdgeValues) {
   float r, g, b;
   RgbeToFloat(e, r, g, b);
   EXPECT_EQ(r + g + b, 0.0f);
-  FloatToRgbe(INFINITY, 1e38f, 1.0f, e);  // infinity becomes 0, 1e38 the largest value
+  FloatToRgbe(1e38f, 0.0f, 1.0f, e);
   RgbeToFloat(e, r, g, b);
-  EXPECT_EQ(r, 0.0f);
-  EXPECT_NEAR(g, 1e38f, 1e38f / 128);
+  EXPECT_NEAR(r, 1e38f, 1e38f / 128);
+  EXPECT_EQ(b, 0.0f);  // below the precision of the largest channel
+  FloatToRgbe(INFINITY, 3e38f, 1.0f, e);  // beyond the format: its largest value
+  RgbeToFloat(e, r, g, b);
+  EXPECT_EQ(e[3], 255);
+  EXPECT_GT(r, 1.6e38f);
+  EXPECT_EQ(r, g);
   FloatToRgbe(1.0f, 0.5f, 0.25f, e);
   RgbeToFloat(e, r, g, b);
   EXPECT_NEAR(r, 1.0f, 1.0f / 256);
@@ -379,7 +384,7 @@ TEST(BitmapTest, SixteenBitPixelsAndRowRefreshes) {
   EXPECT_EQ(bm.GetPixels(0, 2, 4, out), 4);
   EXPECT_EQ(out[1].b, 32768);
   EXPECT_EQ(out[3].a, 4);
-  bm.SetPixel(0, 0, AColor(2.0f, -1.0f, 0.5f, NAN));
+  bm.SetPixel(0, 0, AColor(INFINITY, -1.0f, 0.5f, NAN));
   bm.GetPixels(0, 0, 1, out);
   EXPECT_EQ(out[0].r, 65535);
   EXPECT_EQ(out[0].g, 0);
