@@ -86,7 +86,8 @@ bool ORV_ObjectRef::SetNode(TimeValue t, INode* node, ORV_Interval& valid, ORV_B
   valid &= tmValid;
   SetupNormalsAndBounds();
   if (!m_WorldBounds.IsEmpty())
-    bounds.Include(ORV_BoundBox(Orv_MAXPoint3ToVector3(m_WorldBounds.pmin), Orv_MAXPoint3ToVector3(m_WorldBounds.pmax)));
+    bounds.Include(
+        ORV_BoundBox(Orv_MAXPoint3ToVector3(m_WorldBounds.pmin), Orv_MAXPoint3ToVector3(m_WorldBounds.pmax)));
   m_Node = node;
   m_WorldSpace = 0;
   return true;

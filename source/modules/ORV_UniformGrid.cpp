@@ -4,6 +4,7 @@
 #include <cmath>
 #include <limits>
 #include <new>
+#include <thread>
 
 #include "MAXSystem/ORV_ObjectRef.h"
 #include "foundation/ORV_FaceRefList.h"
@@ -21,6 +22,40 @@ struct ORV_UniformGrid::ORV_GridFace {
   ORV_Vector3 m_Corner[3];
   ORV_Vector3 m_Normal;
   float m_Offset;
+};
+
+// Counts a query in for its lifetime; waits while a rebuild runs.
+class ORV_UniformGrid::ORV_ReadGuard {
+ public:
+  explicit ORV_ReadGuard(const ORV_UniformGrid& grid)
+      : m_Stripe(ThreadStripe(grid.m_Stripes)) {
+    for (;;) {
+      m_Stripe.m_Readers.fetch_add(1, std::memory_order_seq_cst);
+      if (!grid.m_Writing.load(std::memory_order_seq_cst)) break;
+      m_Stripe.m_Readers.fetch_sub(1, std::memory_order_seq_cst);
+      while (grid.m_Writing.load(std::memory_order_acquire)) std::this_thread::yield();
+    }
+  }
+  ~ORV_ReadGuard() { m_Stripe.m_Readers.fetch_sub(1, std::memory_order_release); }
+  ORV_GridStripe& Stripe() { return m_Stripe; }
+
+ private:
+  ORV_GridStripe& m_Stripe;
+};
+
+// Keeps queries out and waits for those running, then owns the grid.
+class ORV_UniformGrid::ORV_WriteGuard {
+ public:
+  explicit ORV_WriteGuard(ORV_UniformGrid& grid) : m_Grid(grid), m_Lock(grid.m_WriteLock) {
+    grid.m_Writing.store(true, std::memory_order_seq_cst);
+    for (const ORV_GridStripe& stripe : grid.m_Stripes)
+      while (stripe.m_Readers.load(std::memory_order_seq_cst) != 0) std::this_thread::yield();
+  }
+  ~ORV_WriteGuard() { m_Grid.m_Writing.store(false, std::memory_order_release); }
+
+ private:
+  ORV_UniformGrid& m_Grid;
+  std::lock_guard<std::mutex> m_Lock;
 };
 
 struct ORV_UniformGrid::ORV_VoxelHit {
@@ -45,6 +80,19 @@ int32_t Truncate(float value, int32_t resolution) {
   return std::min(int32_t(value), resolution - 1);
 }
 
+// ORV_NameTable::ExcludeObject without making a string of the name: this
+// runs for every object on every ray.
+bool Excludes(const ORV_NameTable& names, const char* name) {
+  bool listed = false;
+  const bool emptyName = !name || !*name;
+  for (const ORV_String& entry : names)
+    if (entry.Length() == 0 ? emptyName : entry.Compare(name)) {
+      listed = true;
+      break;
+    }
+  return names.m_Include ? !listed : listed;
+}
+
 }  // namespace
 
 ORV_UniformGrid::ORV_UniformGrid(ORV_UniformGridModule* module, ORV_System* system)
@@ -54,18 +102,32 @@ ORV_UniformGrid::ORV_UniformGrid(ORV_UniformGridModule* module, ORV_System* syst
 }
 
 ORV_UniformGrid::~ORV_UniformGrid() {
-  std::unique_lock lock(m_GridLock);
+  ORV_WriteGuard guard(*this);
   CloseLocked();
 }
 
+ORV_UniformGrid::ORV_GridStripe& ORV_UniformGrid::ThreadStripe(ORV_GridStripe* stripes) {
+  static std::atomic<unsigned> next{0};
+  thread_local const unsigned index = next.fetch_add(1, std::memory_order_relaxed) % ORV_GRID_STRIPES;
+  return stripes[index];
+}
+
+int32_t ORV_UniformGrid::SumStatistic(std::atomic<int64_t> ORV_GridStripe::* member) const {
+  int64_t sum = 0;
+  for (const ORV_GridStripe& stripe : m_Stripes) sum += (stripe.*member).load(std::memory_order_relaxed);
+  return int32_t(std::min<int64_t>(sum, std::numeric_limits<int32_t>::max()));
+}
+
 void ORV_UniformGrid::ClearStatistics() {
-  m_RaysEvaluated.store(0, std::memory_order_relaxed);
-  m_IntersectionTests.store(0, std::memory_order_relaxed);
-  m_RayIntersections.store(0, std::memory_order_relaxed);
+  for (ORV_GridStripe& stripe : m_Stripes) {
+    stripe.m_Rays.store(0, std::memory_order_relaxed);
+    stripe.m_Tests.store(0, std::memory_order_relaxed);
+    stripe.m_Hits.store(0, std::memory_order_relaxed);
+  }
 }
 
 void ORV_UniformGrid::Close() {
-  std::unique_lock lock(m_GridLock);
+  ORV_WriteGuard guard(*this);
   CloseLocked();
 }
 
@@ -87,14 +149,14 @@ void ORV_UniformGrid::CloseLocked() {
 }
 
 bool ORV_UniformGrid::IsValid(int32_t time) {
-  std::shared_lock lock(m_GridLock);
+  ORV_ReadGuard guard(*this);
   return m_Validity.Contains(time);
 }
 
 // ---------------------------------------------------------------------- setup
 
 bool ORV_UniformGrid::Setup(int32_t time, ORV_NameTable* exclusions) {
-  std::unique_lock lock(m_GridLock);
+  ORV_WriteGuard guard(*this);
   ORV_ProgressDlg progress(m_System);
   progress.StartProgress("Ray Trace Acceleration", "Setting Up Uniform Spatial Subdivision", 0);
 
@@ -279,8 +341,9 @@ bool ORV_UniformGrid::TestVoxel(const ORV_Voxel& voxel, const ORV_Ray& ray, ORV_
 
 bool ORV_UniformGrid::Intersect(const ORV_Ray& ray, ORV_TraceContext& from, ORV_TraceContext& hit,
                                 ORV_NameTable* exclusions) {
-  m_RaysEvaluated.fetch_add(1, std::memory_order_relaxed);
-  std::shared_lock lock(m_GridLock);
+  ORV_ReadGuard guard(*this);
+  ORV_GridStripe& stripe = guard.Stripe();
+  stripe.m_Rays.fetch_add(1, std::memory_order_relaxed);
   if (m_VoxelCount == 0) return false;
 
   const ORV_Vector3& o = ray.m_Origin;
@@ -299,10 +362,11 @@ bool ORV_UniformGrid::Intersect(const ORV_Ray& ray, ORV_TraceContext& from, ORV_
     const int object = FindObject(from.m_ObjectName);
     if (object >= 0) skip.Append(ORV_FaceRef(int16_t(object), from.m_FaceIndex));
   }
-  if (exclusions) {
+  // An empty exclude list (the usual global one) excludes nothing.
+  if (exclusions && (exclusions->m_Include || exclusions->Count() > 0)) {
     for (int obj = 0; obj < m_ObjectRefs.Count(); ++obj) {
       const ORV_ObjectRef* ref = m_ObjectRefs[obj];
-      if (ref && ref->GetNode() && exclusions->ExcludeObject(ref->GetNode()->GetName()))
+      if (ref && ref->GetNode() && Excludes(*exclusions, ref->GetNode()->GetName()))
         skip.Append(ORV_FaceRef(int16_t(obj), ORV_FaceRef::ORV_FACEREF_ALLFACES));
     }
   }
@@ -346,7 +410,8 @@ bool ORV_UniformGrid::Intersect(const ORV_Ray& ray, ORV_TraceContext& from, ORV_
     const int32_t index = VoxelIndex(cell[0], cell[1], cell[2]);
     if (index < 0 || index >= m_VoxelCount) break;
     const int axis = next[0] < next[1] ? (next[0] < next[2] ? 0 : 2) : (next[1] < next[2] ? 1 : 2);
-    if (TestVoxel(m_Voxels[size_t(index)], ray, skip, useSkip, next[axis] + tolerance, best, tests, hits)) {
+    const ORV_Voxel& voxel = m_Voxels[size_t(index)];
+    if (voxel.m_Count > 0 && TestVoxel(voxel, ray, skip, useSkip, next[axis] + tolerance, best, tests, hits)) {
       found = true;
       break;
     }
@@ -355,8 +420,8 @@ bool ORV_UniformGrid::Intersect(const ORV_Ray& ray, ORV_TraceContext& from, ORV_
     if (cell[axis] == out[axis]) break;
     next[axis] += delta[axis];
   }
-  m_IntersectionTests.fetch_add(tests, std::memory_order_relaxed);
-  m_RayIntersections.fetch_add(hits, std::memory_order_relaxed);
+  if (tests) stripe.m_Tests.fetch_add(tests, std::memory_order_relaxed);
+  if (hits) stripe.m_Hits.fetch_add(hits, std::memory_order_relaxed);
   if (!found) return false;
 
   const ORV_ObjectRef* ref = m_ObjectRefs[best.m_Face->m_Object];
@@ -378,7 +443,7 @@ float ORV_UniformGrid::GetEfficiency() {
 }
 
 ORV_String ORV_UniformGrid::GetLogText() {
-  std::shared_lock lock(m_GridLock);
+  ORV_ReadGuard guard(*this);
   ORV_String text;
   if (m_VoxelCount == 0) return text;
   int32_t empty = 0, most = 0;

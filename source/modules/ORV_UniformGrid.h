@@ -16,7 +16,7 @@
 
 #include <atomic>
 #include <cstdint>
-#include <shared_mutex>
+#include <mutex>
 #include <vector>
 
 #include "foundation/ORV_BoundBox.h"
@@ -62,9 +62,9 @@ class ORV_UniformGrid : public ORV_RayAccel {
   bool Intersect(const ORV_Ray& ray, ORV_TraceContext& from, ORV_TraceContext& hit,
                  ORV_NameTable* exclusions) override;
   ORV_String GetLogText() override;
-  int32_t GetRaysEvaluated() override { return m_RaysEvaluated.load(std::memory_order_relaxed); }
-  int32_t GetIntersectionTests() override { return m_IntersectionTests.load(std::memory_order_relaxed); }
-  int32_t GetRayIntersections() override { return m_RayIntersections.load(std::memory_order_relaxed); }
+  int32_t GetRaysEvaluated() override { return SumStatistic(&ORV_GridStripe::m_Rays); }
+  int32_t GetIntersectionTests() override { return SumStatistic(&ORV_GridStripe::m_Tests); }
+  int32_t GetRayIntersections() override { return SumStatistic(&ORV_GridStripe::m_Hits); }
   float GetEfficiency() override;
 
   // Read access for the log, tests and tools (between builds).
@@ -86,11 +86,26 @@ class ORV_UniformGrid : public ORV_RayAccel {
  private:
   // A face's three world corners and the data the voxel test needs.
   struct ORV_GridFace;
+  // One cache line of the statistics and of the count of queries running,
+  // shared by the threads mapped to it, so concurrent queries do not contend
+  // on one counter.
+  struct alignas(64) ORV_GridStripe {
+    std::atomic<int32_t> m_Readers{0};
+    std::atomic<int64_t> m_Rays{0};
+    std::atomic<int64_t> m_Tests{0};
+    std::atomic<int64_t> m_Hits{0};
+  };
+  static constexpr int ORV_GRID_STRIPES = 16;
+  class ORV_ReadGuard;
+  class ORV_WriteGuard;
   // Best face hit so far during a ray's walk.
   struct ORV_VoxelHit;
 
   void CloseLocked();
   void ClearStatistics();
+  // A statistic summed over the stripes, saturated to 32 bits.
+  int32_t SumStatistic(std::atomic<int64_t> ORV_GridStripe::* member) const;
+  static ORV_GridStripe& ThreadStripe(ORV_GridStripe* stripes);
   bool BuildVoxels(class ORV_ProgressDlg& progress);
   void FillVoxels(ORV_NameTable* exclusions, class ORV_ProgressDlg& progress);
   // Tests the voxel's faces not on the skip list; true with the nearest one
@@ -110,9 +125,6 @@ class ORV_UniformGrid : public ORV_RayAccel {
   ORV_Interval m_Validity;
   ORV_Table<ORV_ObjectRef*> m_ObjectRefs;
   ORV_BoundBox m_Bounds;
-  std::atomic<int32_t> m_RaysEvaluated{0};
-  std::atomic<int32_t> m_IntersectionTests{0};
-  std::atomic<int32_t> m_RayIntersections{0};
   int32_t m_XResolution = 0;
   int32_t m_YResolution = 0;
   int32_t m_ZResolution = 0;
@@ -124,6 +136,11 @@ class ORV_UniformGrid : public ORV_RayAccel {
   // World corners of every face, per object: m_FaceStart[object] + face.
   std::vector<ORV_GridFace> m_Faces;
   std::vector<int64_t> m_FaceStart;
-  // Held shared by Intersect, exclusively by Setup and Close.
-  mutable std::shared_mutex m_GridLock;
+  // The statistics (rays evaluated, intersection tests, ray intersections)
+  // and the readers: Intersect, IsValid and GetLogText count themselves in;
+  // Setup and Close (one at a time, under m_WriteLock) raise m_Writing and
+  // wait until no reader is left.
+  mutable ORV_GridStripe m_Stripes[ORV_GRID_STRIPES];
+  std::atomic<bool> m_Writing{false};
+  std::mutex m_WriteLock;
 };

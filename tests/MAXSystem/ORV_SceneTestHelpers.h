@@ -64,7 +64,8 @@ inline void Orv_TestAddTriangle(Mesh& mesh, const Point3& a, const Point3& b, co
 // (three points each).
 inline INode* Orv_TestTriangleNode(const char* name, const std::vector<Point3>& corners) {
   TriObject* tri = CreateNewTriObject();
-  for (size_t i = 0; i + 2 < corners.size(); i += 3) Orv_TestAddTriangle(tri->mesh, corners[i], corners[i + 1], corners[i + 2]);
+  for (size_t i = 0; i + 2 < corners.size(); i += 3)
+    Orv_TestAddTriangle(tri->mesh, corners[i], corners[i + 1], corners[i + 2]);
   return GetCOREInterface()->CreateObjectNode(tri, name);
 }
 

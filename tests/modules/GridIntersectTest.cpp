@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "foundation/ORV_NameTable.h"
+#include "host/CornellBox.h"
 #include "tests/MAXSystem/ORV_GridTestFixture.h"
 
 namespace {
@@ -73,6 +74,23 @@ TEST_F(GridIntersectTest, NearestFaceMatchesTestingEveryFace) {
     // A fine grid tests far fewer faces than every face for every ray.
     if (c.x == 20) {
       EXPECT_GT(Grid().GetEfficiency(), 90.0f);
+    }
+  }
+}
+
+TEST_F(GridIntersectTest, CornellBoxRaysFromInsideMatchTestingEveryFace) {
+  BuildCornellBox(GetCOREInterface());
+  ASSERT_TRUE(Grid().Setup(0, nullptr));
+  Orv_SRand(77);
+  for (int i = 0; i < 3000; ++i) {
+    const Point3 origin(Orv_TestRandom(5, 550), Orv_TestRandom(5, 555), Orv_TestRandom(5, 545));
+    const ORV_Ray ray(Orv_MAXPoint3ToVector3(origin), Orv_MAXPoint3ToVector3(Orv_TestRandomPoint(-1.0f, 1.0f)));
+    ORV_TraceContext from, hit;
+    const bool found = Grid().Intersect(ray, from, hit, nullptr);
+    const Nearest expected = BruteForce(ray);
+    ASSERT_EQ(found, expected.face >= 0) << "ray " << i;
+    if (found) {
+      ASSERT_NEAR(hit.m_Distance, expected.distance, 1e-3f * expected.distance) << "ray " << i;
     }
   }
 }
