@@ -33,8 +33,10 @@ void ReferenceTarget::NotifyDependents(const Interval& changeInt, uint32_t partI
 
 void ReferenceTarget::TransferReferences(ReferenceTarget* to) {
   if (to == this) return;
-  AddRef();  // stay alive while the holders move away
+  // Held while the holders move away; left for the caller to delete
+  // (MaybeAutoDelete) once nothing holds it.
+  ++m_RefCount;
   std::vector<ReferenceMaker*> deps = m_Dependents;
   for (ReferenceMaker* d : deps) d->RedirectReference(this, to);
-  Release();
+  --m_RefCount;
 }

@@ -56,7 +56,8 @@ class ReferenceTarget : public ReferenceMaker {
   // the message on to theirs.
   void NotifyDependents(const Interval& changeInt, uint32_t partID, uint32_t message,
                         uint32_t classMask = 0xfffffff0u, bool propagate = true);
-  // Makes every dependent hold `to` instead of this target.
+  // Makes every dependent hold `to` instead of this target. The target is not
+  // deleted even when nothing holds it any more: MaybeAutoDelete does that.
   void TransferReferences(ReferenceTarget* to);
 
   // Told before the first and after the last frame of a render; non-zero on
