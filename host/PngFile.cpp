@@ -1,6 +1,7 @@
 #include "host/PngFile.h"
 
 #include <algorithm>
+#include <array>
 #include <cerrno>
 #include <cmath>
 #include <csetjmp>
@@ -39,13 +40,33 @@ struct FileCloser {
 };
 using FilePtr = std::unique_ptr<FILE, FileCloser>;
 
-float EncodeSrgb(float v) { return v <= 0.0031308f ? 12.92f * v : 1.055f * std::pow(v, 1.0f / 2.4f) - 0.055f; }
 float DecodeSrgb(float v) { return v <= 0.04045f ? v / 12.92f : std::pow((v + 0.055f) / 1.055f, 2.4f); }
 
 // NaN stores as 0, infinity as full intensity.
 unsigned char ToByte(float v) {
   return static_cast<unsigned char>(std::lround(std::clamp(std::isnan(v) ? 0.0f : v, 0.0f, 1.0f) * 255.0f));
 }
+
+// Linear value to stored byte, as rounding the encoded value would give, by a
+// search of the 255 linear values at which the byte steps up (no power per
+// sample). NaN stores as 0, values beyond 1 (infinity too) as 255.
+class ByteEncoder {
+ public:
+  ByteEncoder(float gamma, bool srgb) {
+    for (int k = 0; k < 255; ++k) {
+      double e = (k + 0.5) / 255.0;
+      m_Steps[size_t(k)] = float(srgb ? (e <= 0.04045 ? e / 12.92 : std::pow((e + 0.055) / 1.055, 2.4))
+                                      : std::pow(e, double(gamma)));
+    }
+  }
+  unsigned char operator()(float v) const {
+    if (std::isnan(v)) return 0;
+    return static_cast<unsigned char>(std::upper_bound(m_Steps.begin(), m_Steps.end(), v) - m_Steps.begin());
+  }
+
+ private:
+  std::array<float, 255> m_Steps;
+};
 
 bool WriteRows(FILE* f, int width, int height, int channels, float gamma, bool srgb,
                const std::vector<unsigned char>& bytes, std::string& error) {
@@ -156,12 +177,9 @@ bool WritePngFile(const Bitmap& bitmap, const std::string& path, float gamma, bo
   const std::vector<float>& px = bitmap.Pixels();
   size_t n = size_t(bitmap.Width()) * size_t(bitmap.Height());
   std::vector<unsigned char> bytes(n * size_t(channels));
-  float inv = 1.0f / gamma;
+  const ByteEncoder encode(gamma, srgb);
   for (size_t i = 0; i < n; ++i) {
-    for (int c = 0; c < 3; ++c) {
-      float v = std::max(px[4 * i + size_t(c)], 0.0f);
-      bytes[i * size_t(channels) + size_t(c)] = ToByte(srgb ? EncodeSrgb(std::min(v, 1.0f)) : std::pow(v, inv));
-    }
+    for (int c = 0; c < 3; ++c) bytes[i * size_t(channels) + size_t(c)] = encode(px[4 * i + size_t(c)]);
     if (alpha) bytes[i * 4 + 3] = ToByte(px[4 * i + 3]);
   }
   FilePtr f(std::fopen(path.c_str(), "wb"));

@@ -150,7 +150,21 @@ TEST_F(BitmapIOTest, PngStoresTheRequestedEncoding) {
     EXPECT_EQ(std::lround(raw.rgba[2] * 255), 0);
     EXPECT_EQ(std::lround(raw.rgba[7] * 255), 128);
   }
+  // A fine ramp stores what rounding 255 * v^(1/2.2) gives.
+  Bitmap ramp(4096, 1);
+  for (int x = 0; x < 4096; ++x) ramp.SetPixel(x, 0, AColor(x / 4095.0f, 0, 0, 1));
   std::string err;
+  ASSERT_TRUE(ramp.Save((dir / "ramp.png").string(), err)) << err;
+  HostImage raw;
+  ASSERT_TRUE(LoadImageFile((dir / "ramp.png").string(), raw, err)) << err;
+  int mismatches = 0;
+  for (int x = 0; x < 4096; ++x) {
+    long expect = std::lround(255.0 * std::pow(x / 4095.0, 1.0 / 2.2));
+    long got = std::lround(raw.rgba[size_t(x) * 4] * 255);
+    EXPECT_LE(std::labs(got - expect), 1) << x;
+    mismatches += got != expect;
+  }
+  EXPECT_LE(mismatches, 2);  // only where the encoded value is within rounding of a half step
   EXPECT_FALSE(bm.Save((dir / "bad.png").string(), err, Options(0.0f, false, true, false, true)));
   EXPECT_NE(err.find("gamma"), std::string::npos) << err;
 }
