@@ -14,6 +14,7 @@
 #include <png.h>
 
 #include "host/Bitmap.h"
+#include "host/StdioFile.h"
 
 namespace {
 
@@ -33,12 +34,6 @@ struct PngErrorState {
 
 void OnPngWarning(png_structp, png_const_charp) {}
 
-struct FileCloser {
-  void operator()(FILE* f) const {
-    if (f) std::fclose(f);
-  }
-};
-using FilePtr = std::unique_ptr<FILE, FileCloser>;
 
 float DecodeSrgb(float v) { return v <= 0.04045f ? v / 12.92f : std::pow((v + 0.055f) / 1.055f, 2.4f); }
 
@@ -182,36 +177,22 @@ bool WritePngFile(const Bitmap& bitmap, const std::string& path, float gamma, bo
     for (int c = 0; c < 3; ++c) bytes[i * size_t(channels) + size_t(c)] = encode(px[4 * i + size_t(c)]);
     if (alpha) bytes[i * 4 + 3] = ToByte(px[4 * i + 3]);
   }
-  FilePtr f(std::fopen(path.c_str(), "wb"));
-  if (!f) {
-    error = std::strerror(errno);
-    return false;
-  }
-  if (!WriteRows(f.get(), bitmap.Width(), bitmap.Height(), channels, gamma, srgb, bytes, error)) return false;
-  if (std::fflush(f.get()) != 0 || std::ferror(f.get())) {
-    error = std::strerror(errno);
-    return false;
-  }
-  if (std::fclose(f.release()) != 0) {
-    error = std::strerror(errno);
-    return false;
-  }
-  return true;
+  StdioFile f;
+  if (!f.Open(path, "wb", error)) return false;
+  if (!WriteRows(f.Get(), bitmap.Width(), bitmap.Height(), channels, gamma, srgb, bytes, error)) return false;
+  return f.Finish(error);
 }
 
 bool ReadPngFile(const std::string& path, Bitmap& bitmap, std::string& error) {
-  FilePtr f(std::fopen(path.c_str(), "rb"));
-  if (!f) {
-    error = std::strerror(errno);
-    return false;
-  }
+  StdioFile f;
+  if (!f.Open(path, "rb", error)) return false;
   unsigned char sig[8];
-  if (std::fread(sig, 1, 8, f.get()) != 8 || png_sig_cmp(sig, 0, 8) != 0) {
+  if (std::fread(sig, 1, 8, f.Get()) != 8 || png_sig_cmp(sig, 0, 8) != 0) {
     error = "not a PNG file";
     return false;
   }
   PngRaw raw;
-  if (!ReadRows(f.get(), raw, error)) return false;
+  if (!ReadRows(f.Get(), raw, error)) return false;
   Bitmap out;
   if (!out.Resize(int(raw.width), int(raw.height))) {
     error = "the image is too large";

@@ -11,15 +11,10 @@
 #include <vector>
 
 #include "host/Bitmap.h"
+#include "host/StdioFile.h"
 
 namespace {
 
-struct FileCloser {
-  void operator()(FILE* f) const {
-    if (f) std::fclose(f);
-  }
-};
-using FilePtr = std::unique_ptr<FILE, FileCloser>;
 
 // Run-length scanlines hold widths in this range; others are written flat.
 constexpr int kMinRleWidth = 8;
@@ -158,23 +153,20 @@ void RgbeToFloat(const unsigned char rgbe[4], float& r, float& g, float& b) {
 }
 
 bool WriteRgbeFile(const Bitmap& bitmap, const std::string& path, bool rle, std::string& error) {
-  FilePtr f(std::fopen(path.c_str(), "wb"));
-  if (!f) {
-    error = std::strerror(errno);
-    return false;
-  }
+  StdioFile f;
+  if (!f.Open(path, "wb", error)) return false;
   const int w = bitmap.Width(), h = bitmap.Height();
-  std::fprintf(f.get(), "#?RADIANCE\nFORMAT=32-bit_rle_rgbe\nSOFTWARE=Orvane\n\n-Y %d +X %d\n", h, w);
+  std::fprintf(f.Get(), "#?RADIANCE\nFORMAT=32-bit_rle_rgbe\nSOFTWARE=Orvane\n\n-Y %d +X %d\n", h, w);
   const bool runs = rle && w >= kMinRleWidth && w <= kMaxRleWidth;
   const std::vector<float>& px = bitmap.Pixels();
   std::vector<unsigned char> line(static_cast<size_t>(w) * 4), channel(static_cast<size_t>(w)), out;
-  for (int y = 0; y < h && !std::ferror(f.get()); ++y) {
+  for (int y = 0; y < h && !std::ferror(f.Get()); ++y) {
     for (int x = 0; x < w; ++x) {
       const float* p = &px[(size_t(y) * size_t(w) + size_t(x)) * 4];
       FloatToRgbe(p[0], p[1], p[2], &line[size_t(x) * 4]);
     }
     if (!runs) {
-      std::fwrite(line.data(), 1, line.size(), f.get());
+      std::fwrite(line.data(), 1, line.size(), f.Get());
       continue;
     }
     out.assign({2, 2, static_cast<unsigned char>(w >> 8), static_cast<unsigned char>(w & 0xff)});
@@ -182,33 +174,22 @@ bool WriteRgbeFile(const Bitmap& bitmap, const std::string& path, bool rle, std:
       for (int x = 0; x < w; ++x) channel[size_t(x)] = line[size_t(x) * 4 + size_t(c)];
       PutRleChannel(out, channel.data(), w);
     }
-    std::fwrite(out.data(), 1, out.size(), f.get());
+    std::fwrite(out.data(), 1, out.size(), f.Get());
   }
-  if (std::fflush(f.get()) != 0 || std::ferror(f.get())) {
-    error = errno ? std::strerror(errno) : "write error";
-    return false;
-  }
-  if (std::fclose(f.release()) != 0) {
-    error = std::strerror(errno);
-    return false;
-  }
-  return true;
+  return f.Finish(error);
 }
 
 bool ReadRgbeFile(const std::string& path, Bitmap& bitmap, std::string& error) {
-  FilePtr f(std::fopen(path.c_str(), "rb"));
-  if (!f) {
-    error = std::strerror(errno);
-    return false;
-  }
+  StdioFile f;
+  if (!f.Open(path, "rb", error)) return false;
   std::string line;
-  if (!GetLine(f.get(), line) || !StartsWith(line, "#?")) {
+  if (!GetLine(f.Get(), line) || !StartsWith(line, "#?")) {
     error = "not a Radiance HDR file";
     return false;
   }
   double exposure = 1.0;
   for (int n = 0;; ++n) {
-    if (n > kMaxHeaderLines || !GetLine(f.get(), line)) {
+    if (n > kMaxHeaderLines || !GetLine(f.Get(), line)) {
       error = "the header is malformed";
       return false;
     }
@@ -225,7 +206,7 @@ bool ReadRgbeFile(const std::string& path, Bitmap& bitmap, std::string& error) {
   char ySign = 0;
   long long h = 0, w = 0;
   char extra = 0;
-  if (!GetLine(f.get(), line) ||
+  if (!GetLine(f.Get(), line) ||
       std::sscanf(line.c_str(), "%cY %lld +X %lld %c", &ySign, &h, &w, &extra) != 3 || (ySign != '-' && ySign != '+')) {
     error = "unsupported or malformed resolution line (only \"-Y height +X width\" and \"+Y height +X width\")";
     return false;
@@ -243,7 +224,7 @@ bool ReadRgbeFile(const std::string& path, Bitmap& bitmap, std::string& error) {
   float* dst = out.Data();
   const float inv = float(1.0 / exposure);
   for (long long row = 0; row < h; ++row) {
-    if (!ReadScanline(f.get(), int(w), scan.data())) {
+    if (!ReadScanline(f.Get(), int(w), scan.data())) {
       error = "the pixel data is truncated or corrupt (scanline " + std::to_string(row) + ")";
       return false;
     }
