@@ -4,9 +4,9 @@
 #include <cmath>
 #include <new>
 
-namespace {
+#include "host/RendParams.h"
 
-constexpr float kFarDepth = 1e30f;
+namespace {
 
 // NaN becomes 0, infinity full intensity.
 uint16_t To16(float v) {
@@ -19,10 +19,14 @@ uint16_t To16(float v) {
 bool Bitmap::Resize(int width, int height) {
   if (width <= 0 || height <= 0 || (long long)width * height > kMaxPixels) return false;
   // Built aside, so that running out of memory leaves the image as it was.
+  const size_t n = size_t(width) * size_t(height);
   std::vector<float> pixels, depth;
+  std::vector<uint16_t> mtl, node;
   try {
-    pixels.assign(size_t(width) * size_t(height) * 4, 0.0f);
-    if (!m_Depth.empty()) depth.assign(size_t(width) * size_t(height), kFarDepth);
+    pixels.assign(n * 4, 0.0f);
+    if (!m_Depth.empty()) depth.assign(n, kFarDepth);
+    if (!m_MtlID.empty()) mtl.assign(n, 0);
+    if (!m_NodeID.empty()) node.assign(n, 0);
   } catch (const std::bad_alloc&) {
     return false;
   }
@@ -30,6 +34,8 @@ bool Bitmap::Resize(int width, int height) {
   m_Height = height;
   m_Pixels.swap(pixels);
   m_Depth.swap(depth);
+  m_MtlID.swap(mtl);
+  m_NodeID.swap(node);
   return true;
 }
 
@@ -73,21 +79,53 @@ int Bitmap::GetPixels(int x, int y, int count, Color64* pixels) const {
   return n;
 }
 
+void Bitmap::CreateChannels(uint32_t channels) {
+  const size_t n = size_t(m_Width) * size_t(m_Height);
+  if ((channels & BMM_CHAN_Z) && m_Depth.empty()) m_Depth.assign(n, kFarDepth);
+  if ((channels & BMM_CHAN_MTL_ID) && m_MtlID.empty()) m_MtlID.assign(n, 0);
+  if ((channels & BMM_CHAN_NODE_ID) && m_NodeID.empty()) m_NodeID.assign(n, 0);
+}
+
+void Bitmap::DeleteChannels(uint32_t channels) {
+  if (channels & BMM_CHAN_Z) std::vector<float>().swap(m_Depth);
+  if (channels & BMM_CHAN_MTL_ID) std::vector<uint16_t>().swap(m_MtlID);
+  if (channels & BMM_CHAN_NODE_ID) std::vector<uint16_t>().swap(m_NodeID);
+}
+
+uint32_t Bitmap::ChannelsPresent() const {
+  return (m_Depth.empty() ? 0 : BMM_CHAN_Z) | (m_MtlID.empty() ? 0 : BMM_CHAN_MTL_ID) |
+         (m_NodeID.empty() ? 0 : BMM_CHAN_NODE_ID);
+}
+
+void Bitmap::ClearChannels(int x, int y) {
+  SetDepth(x, y, kFarDepth);
+  SetMtlID(x, y, 0);
+  SetNodeID(x, y, 0);
+}
+
 void Bitmap::EnableDepth(bool on) {
   if (on)
-    m_Depth.assign(size_t(m_Width) * size_t(m_Height), kFarDepth);
+    CreateChannels(BMM_CHAN_Z);
   else
-    m_Depth.clear();
+    DeleteChannels(BMM_CHAN_Z);
 }
 
-float Bitmap::GetDepth(int x, int y) const {
-  if (m_Depth.empty() || x < 0 || y < 0 || x >= m_Width || y >= m_Height) return kFarDepth;
-  return m_Depth[size_t(y) * size_t(m_Width) + size_t(x)];
-}
+float Bitmap::GetDepth(int x, int y) const { return m_Depth.empty() || !Inside(x, y) ? kFarDepth : m_Depth[Index(x, y)]; }
 
 void Bitmap::SetDepth(int x, int y, float z) {
-  if (m_Depth.empty() || x < 0 || y < 0 || x >= m_Width || y >= m_Height) return;
-  m_Depth[size_t(y) * size_t(m_Width) + size_t(x)] = z;
+  if (!m_Depth.empty() && Inside(x, y)) m_Depth[Index(x, y)] = z;
+}
+
+uint16_t Bitmap::GetMtlID(int x, int y) const { return m_MtlID.empty() || !Inside(x, y) ? 0 : m_MtlID[Index(x, y)]; }
+
+void Bitmap::SetMtlID(int x, int y, uint16_t id) {
+  if (!m_MtlID.empty() && Inside(x, y)) m_MtlID[Index(x, y)] = id;
+}
+
+uint16_t Bitmap::GetNodeID(int x, int y) const { return m_NodeID.empty() || !Inside(x, y) ? 0 : m_NodeID[Index(x, y)]; }
+
+void Bitmap::SetNodeID(int x, int y, uint16_t id) {
+  if (!m_NodeID.empty() && Inside(x, y)) m_NodeID[Index(x, y)] = id;
 }
 
 void Bitmap::RefreshWindow(int firstRow, int lastRow) const {

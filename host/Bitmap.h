@@ -42,14 +42,32 @@ class Bitmap {
   int PutPixels(int x, int y, int count, const Color64* pixels);
   int GetPixels(int x, int y, int count, Color64* pixels) const;
 
+  // Extra channels a render was asked for, by the BMM_CHAN_* bits of
+  // RendParams.h: camera-space depth (kFarDepth where nothing was hit), the
+  // material id and the node id of the visible surface (0 where none). They
+  // are created cleared and kept, cleared, through Resize. OpenEXR files
+  // carry the depth as their "Z" channel.
+  static constexpr float kFarDepth = 1e30f;
+  void CreateChannels(uint32_t channels);
+  void DeleteChannels(uint32_t channels);
+  uint32_t ChannelsPresent() const;
+  // Back to the cleared values in every present channel of one pixel.
+  void ClearChannels(int x, int y);
   void EnableDepth(bool on);
   bool HasDepth() const { return !m_Depth.empty(); }
   float GetDepth(int x, int y) const;
   void SetDepth(int x, int y, float z);
+  uint16_t GetMtlID(int x, int y) const;
+  void SetMtlID(int x, int y, uint16_t id);
+  uint16_t GetNodeID(int x, int y) const;
+  void SetNodeID(int x, int y, uint16_t id);
 
   const std::vector<float>& Pixels() const { return m_Pixels; }
   // Width * height * 4 floats, RGBA, top row first.
   float* Data() { return m_Pixels.data(); }
+  // Width * height depths, top row first; null without a depth channel.
+  const float* DepthData() const { return m_Depth.empty() ? nullptr : m_Depth.data(); }
+  float* DepthData() { return m_Depth.empty() ? nullptr : m_Depth.data(); }
 
   // Rows first..last (clipped to the image) are final; ShowProgressLine marks
   // the row being rendered. The observer (a window showing the image) gets
@@ -81,8 +99,12 @@ class Bitmap {
   bool Load(const std::string& path, std::string& error) { return LoadBitmap(path, *this, error); }
 
  private:
+  bool Inside(int x, int y) const { return x >= 0 && y >= 0 && x < m_Width && y < m_Height; }
+  size_t Index(int x, int y) const { return size_t(y) * size_t(m_Width) + size_t(x); }
+
   int m_Width = 0, m_Height = 0;
   std::vector<float> m_Pixels;  // RGBA
   std::vector<float> m_Depth;
+  std::vector<uint16_t> m_MtlID, m_NodeID;
   std::function<void(int, int, int)> m_Observer;
 };

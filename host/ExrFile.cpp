@@ -43,6 +43,11 @@ bool WriteExrFile(const Bitmap& bitmap, const std::string& path, bool useFloat, 
         fb.insert(kChannels[c], Imf::Slice(Imf::HALF, base + sizeof(half) * size_t(c), 4 * sizeof(half),
                                            4 * sizeof(half) * size_t(w)));
     }
+    if (const float* depth = bitmap.DepthData()) {
+      header.channels().insert("Z", Imf::Channel(Imf::FLOAT));
+      fb.insert("Z", Imf::Slice(Imf::FLOAT, const_cast<char*>(reinterpret_cast<const char*>(depth)), sizeof(float),
+                                sizeof(float) * size_t(w)));
+    }
     Imf::OutputFile file(path.c_str(), header);
     file.setFrameBuffer(fb);
     file.writePixels(h);
@@ -87,6 +92,13 @@ bool ReadExrFile(const std::string& path, Bitmap& bitmap, std::string& error) {
       for (int c = 0; c < 3; ++c) fb.insert(kChannels[c], slice(c, 0.0));
     }
     fb.insert("A", slice(3, 1.0));
+    if (list.findChannel("Z")) {
+      out.EnableDepth(true);
+      char* z = reinterpret_cast<char*>(out.DepthData());
+      const size_t zys = sizeof(float) * size_t(w);
+      char* zOrigin = z - ptrdiff_t(dw.min.x) * ptrdiff_t(sizeof(float)) - ptrdiff_t(dw.min.y) * ptrdiff_t(zys);
+      fb.insert("Z", Imf::Slice(Imf::FLOAT, zOrigin, sizeof(float), zys, 1, 1, Bitmap::kFarDepth));
+    }
     file.setFrameBuffer(fb);
     file.readPixels(dw.min.y, dw.max.y);
     if (luminanceOnly) {

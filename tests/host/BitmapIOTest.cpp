@@ -15,6 +15,7 @@
 #include "host/Bitmap.h"
 #include "host/BitmapIO.h"
 #include "host/ImageFile.h"
+#include "host/RendParams.h"
 #include "host/RgbeFile.h"
 #include "platform/Orv_Rand.h"
 
@@ -412,6 +413,56 @@ TEST(BitmapTest, SixteenBitPixelsAndRowRefreshes) {
   bm.ShowProgressLine(1);
   bm.ShowProgressLine(7);
   EXPECT_EQ(calls, (std::vector<std::array<int, 3>>{{0, 1, -1}, {2, 2, -1}, {0, -1, 1}, {0, -1, -1}}));
+}
+
+TEST(BitmapTest, ExtraChannelsOfARender) {
+  Bitmap bm(5, 4);
+  EXPECT_EQ(bm.ChannelsPresent(), 0u);
+  bm.SetMtlID(1, 1, 7);  // no channel: ignored
+  EXPECT_EQ(bm.GetMtlID(1, 1), 0);
+  EXPECT_EQ(bm.GetDepth(1, 1), Bitmap::kFarDepth);
+  bm.CreateChannels(BMM_CHAN_Z | BMM_CHAN_MTL_ID | BMM_CHAN_NODE_ID);
+  EXPECT_EQ(bm.ChannelsPresent(), BMM_CHAN_Z | BMM_CHAN_MTL_ID | BMM_CHAN_NODE_ID);
+  bm.SetDepth(1, 1, 12.5f);
+  bm.SetMtlID(1, 1, 7);
+  bm.SetNodeID(1, 1, 65000);
+  bm.SetNodeID(5, 1, 3);  // outside
+  EXPECT_EQ(bm.GetDepth(1, 1), 12.5f);
+  EXPECT_EQ(bm.GetMtlID(1, 1), 7);
+  EXPECT_EQ(bm.GetNodeID(1, 1), 65000);
+  EXPECT_EQ(bm.GetNodeID(5, 1), 0);
+  bm.CreateChannels(BMM_CHAN_Z);  // already there: kept
+  EXPECT_EQ(bm.GetDepth(1, 1), 12.5f);
+  bm.ClearChannels(1, 1);
+  EXPECT_EQ(bm.GetDepth(1, 1), Bitmap::kFarDepth);
+  EXPECT_EQ(bm.GetMtlID(1, 1) + bm.GetNodeID(1, 1), 0);
+  bm.SetMtlID(0, 0, 2);
+  ASSERT_TRUE(bm.Resize(3, 3));
+  EXPECT_EQ(bm.ChannelsPresent(), BMM_CHAN_Z | BMM_CHAN_MTL_ID | BMM_CHAN_NODE_ID);
+  EXPECT_EQ(bm.GetMtlID(0, 0), 0);
+  EXPECT_EQ(bm.GetDepth(2, 2), Bitmap::kFarDepth);
+  bm.DeleteChannels(BMM_CHAN_MTL_ID);
+  EXPECT_EQ(bm.ChannelsPresent(), BMM_CHAN_Z | BMM_CHAN_NODE_ID);
+  EXPECT_FALSE(bm.Resize(0, 3));
+  EXPECT_EQ(bm.Width(), 3);
+}
+
+TEST_F(BitmapIOTest, OpenExrCarriesTheDepth) {
+  Bitmap bm = TestImage();
+  bm.EnableDepth(true);
+  bm.SetDepth(3, 2, 41.25f);
+  bm.SetDepth(12, 6, 0.5f);
+  std::string err;
+  ASSERT_TRUE(bm.Save((dir / "z.exr").string(), err)) << err;
+  ASSERT_TRUE(bm.Save((dir / "z.png").string(), err)) << err;
+  Bitmap back;
+  ASSERT_TRUE(back.Load((dir / "z.exr").string(), err)) << err;
+  ASSERT_TRUE(back.HasDepth());
+  EXPECT_EQ(back.GetDepth(3, 2), 41.25f);
+  EXPECT_EQ(back.GetDepth(12, 6), 0.5f);
+  EXPECT_EQ(back.GetDepth(0, 0), Bitmap::kFarDepth);
+  ASSERT_TRUE(back.Load((dir / "z.png").string(), err)) << err;
+  EXPECT_FALSE(back.HasDepth());
 }
 
 }  // namespace
