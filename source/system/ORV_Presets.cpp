@@ -4,6 +4,8 @@
 
 #include <cstdio>
 #include <string>
+#include <type_traits>
+#include <variant>
 
 #include "foundation/ORV_NameTable.h"
 #include "modules/ORV_Module.h"
@@ -13,94 +15,86 @@
 
 namespace {
 
-// One setting of a preset: its key and where it lives in the system. Exactly
-// one member pointer is set; loading goes through the matching setter.
-struct PresetSetting {
-  const char* key;
-  int32_t ORV_System::*integer = nullptr;
-  void (ORV_System::*setInteger)(int32_t) = nullptr;
-  float ORV_System::*real = nullptr;
-  void (ORV_System::*setReal)(float) = nullptr;
-  bool ORV_System::*flag = nullptr;
-  void (ORV_System::*setFlag)(bool) = nullptr;
-  uint8_t ORV_System::*bits = nullptr;
-  void (ORV_System::*setBits)(uint8_t) = nullptr;
+// Where one setting lives in the system and the setter that loads it.
+template <class T>
+struct Slot {
+  using Type = T;
+  T ORV_System::*member;
+  void (ORV_System::*set)(T);
 };
 
-constexpr PresetSetting Integer(const char* key, int32_t ORV_System::*m, void (ORV_System::*set)(int32_t)) {
-  PresetSetting s{key};
-  s.integer = m;
-  s.setInteger = set;
-  return s;
-}
-constexpr PresetSetting Real(const char* key, float ORV_System::*m, void (ORV_System::*set)(float)) {
-  PresetSetting s{key};
-  s.real = m;
-  s.setReal = set;
-  return s;
-}
-constexpr PresetSetting Flag(const char* key, bool ORV_System::*m, void (ORV_System::*set)(bool)) {
-  PresetSetting s{key};
-  s.flag = m;
-  s.setFlag = set;
-  return s;
-}
-constexpr PresetSetting Bits(const char* key, uint8_t ORV_System::*m, void (ORV_System::*set)(uint8_t)) {
-  PresetSetting s{key};
-  s.bits = m;
-  s.setBits = set;
-  return s;
-}
+// One setting of a preset: its key and its slot. Integers, flags and bit sets
+// are stored as integers, floats as floats.
+struct PresetSetting {
+  const char* key;
+  std::variant<Slot<int32_t>, Slot<float>, Slot<bool>, Slot<uint8_t>> slot;
+};
+
+using Integer = Slot<int32_t>;
+using Real = Slot<float>;
+using Flag = Slot<bool>;
+using Bits = Slot<uint8_t>;
 
 // The settings of a preset in the order they are written.
 const PresetSetting kPresetSettings[] = {
-    Integer("MaxSteps", &ORV_System::m_MaxSteps, &ORV_System::SetMaxSteps),
-    Real("StopConvergence", &ORV_System::m_StopConvergence, &ORV_System::SetStopConvergence),
-    Flag("UseAmbience", &ORV_System::m_UseAmbience, &ORV_System::SetUseAmbience),
-    Flag("UseConvergence", &ORV_System::m_UseConvergence, &ORV_System::SetUseConvergence),
-    Flag("UseGamma", &ORV_System::m_UseGamma, &ORV_System::SetUseGamma),
-    Real("Gamma", &ORV_System::m_Gamma, &ORV_System::SetGamma),
-    Flag("ExcludeParticles", &ORV_System::m_ExcludeParticles, &ORV_System::SetExcludeParticles),
-    Flag("PreviewUpdate", &ORV_System::m_PreviewUpdate, &ORV_System::SetPreviewUpdate),
-    Integer("UpdateSteps", &ORV_System::m_UpdateSteps, &ORV_System::SetUpdateSteps),
-    Flag("NormalizeOutput", &ORV_System::m_NormalizeOutput, &ORV_System::SetNormalizeOutput),
-    Integer("MinSubdivisions", &ORV_System::m_MinSubdivisions, &ORV_System::SetMinSubdivisions),
-    Flag("UseMinSubs", &ORV_System::m_UseMinSubs, &ORV_System::SetUseMinSubs),
-    Real("MaxSurfaceArea", &ORV_System::m_MaxSurfaceArea, &ORV_System::SetMaxSurfaceArea),
-    Flag("UseMaxArea", &ORV_System::m_UseMaxArea, &ORV_System::SetUseMaxArea),
-    Real("MinSurfaceArea", &ORV_System::m_MinSurfaceArea, &ORV_System::SetMinSurfaceArea),
-    Real("AdaptiveTolerance", &ORV_System::m_AdaptiveTolerance, &ORV_System::SetAdaptiveTolerance),
-    Flag("DoAdaptiveMeshing", &ORV_System::m_DoAdaptiveMeshing, &ORV_System::SetDoAdaptiveMeshing),
-    Flag("DoMeshing", &ORV_System::m_DoMeshing, &ORV_System::SetDoMeshing),
-    Flag("AutoVertexColors", &ORV_System::m_AutoVertexColors, &ORV_System::SetAutoVertexColors),
-    Flag("UsePriorityList", &ORV_System::m_UsePriorityList, &ORV_System::SetUsePriorityList),
-    Flag("UseOnlyPriority", &ORV_System::m_UseOnlyPriority, &ORV_System::SetUseOnlyPriority),
-    Bits("Distribution", &ORV_System::m_Distribution, &ORV_System::SetDistribution),
-    Integer("SpecularLimit", &ORV_System::m_SpecularLimit, &ORV_System::SetSpecularLimit),
-    Flag("DoSpecular", &ORV_System::m_DoSpecular, &ORV_System::SetDoSpecular),
-    Integer("SpecularSamples", &ORV_System::m_SpecularSamples, &ORV_System::SetSpecularSamples),
+    {"MaxSteps", Integer{&ORV_System::m_MaxSteps, &ORV_System::SetMaxSteps}},
+    {"StopConvergence", Real{&ORV_System::m_StopConvergence, &ORV_System::SetStopConvergence}},
+    {"UseAmbience", Flag{&ORV_System::m_UseAmbience, &ORV_System::SetUseAmbience}},
+    {"UseConvergence", Flag{&ORV_System::m_UseConvergence, &ORV_System::SetUseConvergence}},
+    {"UseGamma", Flag{&ORV_System::m_UseGamma, &ORV_System::SetUseGamma}},
+    {"Gamma", Real{&ORV_System::m_Gamma, &ORV_System::SetGamma}},
+    {"ExcludeParticles", Flag{&ORV_System::m_ExcludeParticles, &ORV_System::SetExcludeParticles}},
+    {"PreviewUpdate", Flag{&ORV_System::m_PreviewUpdate, &ORV_System::SetPreviewUpdate}},
+    {"UpdateSteps", Integer{&ORV_System::m_UpdateSteps, &ORV_System::SetUpdateSteps}},
+    {"NormalizeOutput", Flag{&ORV_System::m_NormalizeOutput, &ORV_System::SetNormalizeOutput}},
+    {"MinSubdivisions", Integer{&ORV_System::m_MinSubdivisions, &ORV_System::SetMinSubdivisions}},
+    {"UseMinSubs", Flag{&ORV_System::m_UseMinSubs, &ORV_System::SetUseMinSubs}},
+    {"MaxSurfaceArea", Real{&ORV_System::m_MaxSurfaceArea, &ORV_System::SetMaxSurfaceArea}},
+    {"UseMaxArea", Flag{&ORV_System::m_UseMaxArea, &ORV_System::SetUseMaxArea}},
+    {"MinSurfaceArea", Real{&ORV_System::m_MinSurfaceArea, &ORV_System::SetMinSurfaceArea}},
+    {"AdaptiveTolerance", Real{&ORV_System::m_AdaptiveTolerance, &ORV_System::SetAdaptiveTolerance}},
+    {"DoAdaptiveMeshing", Flag{&ORV_System::m_DoAdaptiveMeshing, &ORV_System::SetDoAdaptiveMeshing}},
+    {"DoMeshing", Flag{&ORV_System::m_DoMeshing, &ORV_System::SetDoMeshing}},
+    {"AutoVertexColors", Flag{&ORV_System::m_AutoVertexColors, &ORV_System::SetAutoVertexColors}},
+    {"UsePriorityList", Flag{&ORV_System::m_UsePriorityList, &ORV_System::SetUsePriorityList}},
+    {"UseOnlyPriority", Flag{&ORV_System::m_UseOnlyPriority, &ORV_System::SetUseOnlyPriority}},
+    {"Distribution", Bits{&ORV_System::m_Distribution, &ORV_System::SetDistribution}},
+    {"SpecularLimit", Integer{&ORV_System::m_SpecularLimit, &ORV_System::SetSpecularLimit}},
+    {"DoSpecular", Flag{&ORV_System::m_DoSpecular, &ORV_System::SetDoSpecular}},
+    {"SpecularSamples", Integer{&ORV_System::m_SpecularSamples, &ORV_System::SetSpecularSamples}},
 };
 
-void SaveSetting(ORV_System& system, const PresetSetting& s, ORV_INIFile& ini) {
-  if (s.integer) ini.WriteInt(s.key, system.*s.integer);
-  if (s.real) ini.WriteFloat(s.key, system.*s.real);
-  if (s.flag) ini.WriteInt(s.key, system.*s.flag ? 1 : 0);
-  if (s.bits) ini.WriteInt(s.key, system.*s.bits);
+void SaveSetting(ORV_System& system, const PresetSetting& setting, ORV_INIFile& ini) {
+  std::visit(
+      [&](const auto& slot) {
+        using T = typename std::decay_t<decltype(slot)>::Type;
+        if constexpr (std::is_same_v<T, float>)
+          ini.WriteFloat(setting.key, system.*slot.member);
+        else
+          ini.WriteInt(setting.key, static_cast<int32_t>(system.*slot.member));
+      },
+      setting.slot);
 }
 
 // A key that holds no value (the missing-value markers) leaves the setting
 // as it is: a marker is no setting.
-void LoadSetting(ORV_System& system, const PresetSetting& s, const ORV_INIFile& ini) {
-  if (s.real) {
-    const float value = ini.ReadFloat(s.key);
-    if (value != ORV_INI_NOFLOAT) (system.*s.setReal)(value);
-    return;
-  }
-  const int32_t value = ini.ReadInt(s.key);
-  if (value == ORV_INI_NOINT) return;
-  if (s.integer) (system.*s.setInteger)(value);
-  if (s.flag) (system.*s.setFlag)(value != 0);
-  if (s.bits) (system.*s.setBits)(static_cast<uint8_t>(value));
+void LoadSetting(ORV_System& system, const PresetSetting& setting, const ORV_INIFile& ini) {
+  std::visit(
+      [&](const auto& slot) {
+        using T = typename std::decay_t<decltype(slot)>::Type;
+        if constexpr (std::is_same_v<T, float>) {
+          const float value = ini.ReadFloat(setting.key);
+          if (value != ORV_INI_NOFLOAT) (system.*slot.set)(value);
+        } else {
+          const int32_t value = ini.ReadInt(setting.key);
+          if (value == ORV_INI_NOINT) return;
+          if constexpr (std::is_same_v<T, bool>)
+            (system.*slot.set)(value != 0);
+          else
+            (system.*slot.set)(static_cast<T>(value));
+        }
+      },
+      setting.slot);
 }
 
 // The modules of one selectable kind, with their preset keys.

@@ -197,6 +197,9 @@ void ORV_System::RenderEnd(int32_t time) {
   ORV_Lock lock(m_RenderLock);
   if (m_RenderActive == 0) return;
   m_RenderActive = 0;
+  // The log reports the ray tracer's statistics, so it is built before the
+  // tracer is closed.
+  UpdateSystemLog();
   CloseRayTracer();
   if (m_AutoVertexColors) UpdateVertexColors(time, false);
   for (int i = 0; i < m_ModuleManager.m_Solvers.Count(); ++i) SolverAt(m_ModuleManager, i)->RenderEnd(time);

@@ -105,6 +105,16 @@ class ORV_System {
   // querying thread, while other querying threads wait.
   bool FindRadiance(ORV_SolverContext& context);
 
+  // Rebuilds m_LogText, the plain-text summary of the current solution: the
+  // scene, the solution frame, the environment's validity interval in frames,
+  // the block of every active solver (only while Orvane is enabled) and the
+  // ray tracer's statistics. Lines end with "\r\n".
+  void UpdateSystemLog();
+  // Writes a log text to file in one step, with "\n" line ends. An empty
+  // name (a cancelled file dialog) writes nothing and shows nothing; a file
+  // that cannot be written is reported and left as it was. True when written.
+  bool SaveLogFile(const char* file, const ORV_String& text);
+
   // Closes the ray tracer, when there is one.
   void CloseRayTracer();
   // Nearest front-facing hit of the ray at the time, skipping the face from

@@ -4,19 +4,18 @@
 
 #include <gtest/gtest.h>
 #include <sys/stat.h>
-#include <unistd.h>
 
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
-#include <sstream>
 #include <string>
 #include <thread>
 #include <vector>
 
 #include "platform/Orv_PrivateProfile.h"
 #include "platform/Orv_ReplaceFile.h"
+#include "tests/files/CBFileTestUtil.h"
 
 namespace fs = std::filesystem;
 
@@ -24,19 +23,9 @@ namespace {
 
 class PrivateProfile : public ::testing::Test {
  protected:
-  void SetUp() override {
-    char pattern[] = "/tmp/orv-profile-XXXXXX";
-    ASSERT_NE(::mkdtemp(pattern), nullptr);
-    m_Dir = pattern;
-    m_File = m_Dir + "/orvane.cfg";
-  }
-  void TearDown() override { fs::remove_all(m_Dir); }
-
-  std::string Read(const std::string& path) const {
-    std::ifstream in(path, std::ios::binary);
-    std::stringstream text;
-    text << in.rdbuf();
-    return text.str();
+  static std::string Read(const std::string& path) {
+    const cbtest::Bytes bytes = cbtest::ReadAll(path);
+    return std::string(bytes.begin(), bytes.end());
   }
   void Write(const std::string& text) const {
     std::ofstream out(m_File, std::ios::binary);
@@ -55,7 +44,9 @@ class PrivateProfile : public ::testing::Test {
     return n;
   }
 
-  std::string m_Dir, m_File;
+  cbtest::ScratchDir m_Scratch;
+  std::string m_File = m_Scratch.File("orvane.cfg");
+  std::string m_Dir = fs::path(m_File).parent_path().string();
 };
 
 TEST_F(PrivateProfile, WritesPlainSectionsInWriteOrder) {

@@ -4,17 +4,16 @@
 // registered module, and the questions and messages of saving and loading.
 
 #include <gtest/gtest.h>
-#include <unistd.h>
 
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
-#include <sstream>
 #include <string>
 
 #include "platform/Orv_MessageBox.h"
 #include "system/ORV_INIFile.h"
 #include "system/ORV_System.h"
+#include "tests/files/CBFileTestUtil.h"
 #include "tests/modules/ORV_TestModules.h"
 #include "tests/system/ORV_RecordingHost.h"
 
@@ -56,29 +55,23 @@ using ParamRayAccel = WithParameter<ORV_TestRayAccelModule>;
 class Presets : public ::testing::Test {
  protected:
   void SetUp() override {
-    char pattern[] = "/tmp/orv-presets-XXXXXX";
-    ASSERT_NE(::mkdtemp(pattern), nullptr);
-    m_Dir = pattern;
-    m_File = m_Dir + "/orvane.cfg";
     m_System.SetHostInterface(new PresetHost(m_File));
     m_System.RegisterModule(&m_Hemi);
     m_System.RegisterModule(&m_Other);
     m_System.RegisterModule(&m_Grid);
   }
-  void TearDown() override { fs::remove_all(m_Dir); }
-
   std::string FileText() const {
-    std::ifstream in(m_File, std::ios::binary);
-    std::stringstream text;
-    text << in.rdbuf();
-    return text.str();
+    const cbtest::Bytes bytes = cbtest::ReadAll(m_File);
+    return std::string(bytes.begin(), bytes.end());
   }
   void WriteFile(const std::string& text) const {
     std::ofstream out(m_File, std::ios::binary);
     out << text;
   }
 
-  std::string m_Dir, m_File;
+  cbtest::ScratchDir m_Scratch;
+  std::string m_File = m_Scratch.File("orvane.cfg");
+  std::string m_Dir = fs::path(m_File).parent_path().string();
   ORV_ScriptedResponder m_Answers;
   ORV_ScopedResponder m_Scope{&m_Answers};
   ParamDistribution m_Hemi{"Hemicube_Resolution", 100, ORV_TYPE_DISTRIBUTION, 0x43060B41u, "Hemicube"};
@@ -398,8 +391,11 @@ TEST_F(Presets, AFailedSaveIsReportedAndWritesNothing) {
   EXPECT_FALSE(m_System.SavePresets(""));
   EXPECT_FALSE(m_System.SavePresets(nullptr));
   ORV_System hostless;
+  hostless.SetHostInterface(nullptr);
   EXPECT_FALSE(hostless.SavePresets("Night"));
-  EXPECT_EQ(m_Answers.Messages().size(), 2u);
+  EXPECT_FALSE(hostless.LoadPresets("Night"));
+  ASSERT_EQ(m_Answers.Messages().size(), 3u);
+  EXPECT_EQ(m_Answers.Messages()[2].text, "Cannot load the preset   Night");
 }
 
 TEST(PresetsINIFile, WithoutFileOrSectionNothingIsReadOrWritten) {
