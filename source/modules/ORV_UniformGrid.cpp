@@ -455,31 +455,24 @@ ORV_String ORV_UniformGrid::GetLogText() {
   // Faces times rays passes 32 bits on large scenes.
   const long long possible = (long long)m_FaceCount * (long long)rays;
   const char* rule = "=================================================\r\n";
+  const struct {
+    const char* format;
+    int32_t value;
+  } lines[] = {
+      {"Objects:\t\t\t%d\r\n", m_ObjectRefs.Count()},   {"Faces:\t\t\t%d\r\n", m_FaceCount},
+      {"Width Subdivisions:\t\t%d\r\n", m_XResolution}, {"Height Subdivisions:\t%d\r\n", m_YResolution},
+      {"Depth Subdivisions:\t\t%d\r\n", m_ZResolution}, {"Total Voxels:\t\t%d\r\n", m_VoxelCount},
+      {"Empty Voxels:\t\t%d\r\n", empty},               {"Max Voxel Faces:\t\t%d\r\n", most},
+      {"Rays Evaluated:\t\t%d\r\n", rays},              {"Intersection Tests:\t\t%d\r\n", tests},
+      {"Ray Intersections:\t\t%d\r\n", hits},
+  };
   ORV_String line;
   text = "Ray-Trace Accelaration: Uniform Space Subdivision\r\n";
   text += rule;
-  line.Format("Objects:\t\t\t%d\r\n", m_ObjectRefs.Count());
-  text += line;
-  line.Format("Faces:\t\t\t%d\r\n", m_FaceCount);
-  text += line;
-  line.Format("Width Subdivisions:\t\t%d\r\n", m_XResolution);
-  text += line;
-  line.Format("Height Subdivisions:\t%d\r\n", m_YResolution);
-  text += line;
-  line.Format("Depth Subdivisions:\t\t%d\r\n", m_ZResolution);
-  text += line;
-  line.Format("Total Voxels:\t\t%d\r\n", m_VoxelCount);
-  text += line;
-  line.Format("Empty Voxels:\t\t%d\r\n", empty);
-  text += line;
-  line.Format("Max Voxel Faces:\t\t%d\r\n", most);
-  text += line;
-  line.Format("Rays Evaluated:\t\t%d\r\n", rays);
-  text += line;
-  line.Format("Intersection Tests:\t\t%d\r\n", tests);
-  text += line;
-  line.Format("Ray Intersections:\t\t%d\r\n", hits);
-  text += line;
+  for (const auto& entry : lines) {
+    line.Format(entry.format, entry.value);
+    text += line;
+  }
   if (tests != 0) {
     const double efficiency = possible > 0 ? (1.0 - double(tests) / double(possible)) * 100.0 : 0.0;
     line.Format("Acceleration Efficiency:\t%.5g %% (%d Tests / %lld Possible)\r\n", efficiency, tests, possible);

@@ -4,7 +4,9 @@
 // voxels along X, Y and Z (default 20 each) and whether the object references
 // keep their own space while the grid is built (default 1; 0 moves them to
 // world space first); its workers are ORV_UniformGrid objects, which copy the
-// parameters at every build. A static object of the library.
+// parameters at every build. The three resolutions travel with the scene file
+// (three 4-byte values, X, Y, Z) and with presets. A static object of the
+// library.
 
 #include <cstdint>
 
@@ -31,6 +33,16 @@ class ORV_UniformGridModule : public ORV_Module {
 
   // A new ORV_UniformGrid reading this module's parameters.
   ORV_Object* CreateWorker() override;
+  // The resolutions into the open chunk; true when all were written.
+  bool SaveScene(ISave* isave) override;
+  // The resolutions from the open chunk; true (and stored) when all three
+  // were read, false (nothing changed) otherwise.
+  bool LoadScene(ILoad* iload) override;
+  // The resolutions as the preset keys; true when all were stored.
+  bool SavePreset(ORV_INIFile* ini) override;
+  // The preset keys into the resolutions; a key the section lacks leaves its
+  // resolution as it is. True with an INI file.
+  bool LoadPreset(ORV_INIFile* ini) override;
 
   int32_t m_XResolution = ORV_GRID_DEFAULTRESOLUTION;
   int32_t m_YResolution = ORV_GRID_DEFAULTRESOLUTION;

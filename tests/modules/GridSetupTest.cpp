@@ -1,7 +1,13 @@
 // Building the grid: voxels and the faces listed in them, resolutions,
 // failures, validity, closing, statistics, the log block and the module.
 
+#include <filesystem>
 #include <string>
+#include <unistd.h>
+
+#include "host/ChunkReader.h"
+#include "host/ChunkWriter.h"
+#include "system/ORV_INIFile.h"
 
 #include "foundation/ORV_NameTable.h"
 #include "system/ORV_BuiltinModules.h"
@@ -198,6 +204,66 @@ TEST(GridModuleTest, TypeNamesParametersAndWorker) {
   ORV_Module* builtin = ORV_BuiltinModuleList::Shared().Get(ORV_BUILTIN_RAYACCEL);
   ASSERT_NE(builtin, nullptr);
   EXPECT_STREQ(builtin->GetName(), "Uniform Space Subdivision");
+}
+
+TEST(GridModuleTest, ResolutionsTravelWithTheSceneFile) {
+  ORV_UniformGridModule saved;
+  saved.m_XResolution = 7;
+  saved.m_YResolution = 300;
+  saved.m_ZResolution = 1;
+  ChunkWriter writer;
+  writer.BeginChunk(0x5442);
+  ASSERT_TRUE(saved.SaveScene(&writer));
+  writer.EndChunk();
+  const std::vector<uint8_t> bytes = writer.Bytes();
+  ASSERT_EQ(bytes.size(), 6u + 12u);  // chunk header and three 4-byte values
+
+  ORV_UniformGridModule loaded;
+  ChunkReader reader(bytes);
+  ASSERT_EQ(reader.OpenChunk(), IO_OK);
+  ASSERT_TRUE(loaded.LoadScene(&reader));
+  EXPECT_EQ(loaded.m_XResolution, 7);
+  EXPECT_EQ(loaded.m_YResolution, 300);
+  EXPECT_EQ(loaded.m_ZResolution, 1);
+
+  // A chunk cut short loads nothing.
+  std::vector<uint8_t> cut(bytes.begin(), bytes.end() - 2);
+  cut[2] = uint8_t(cut.size() - 6);  // the content length, little-endian
+  ORV_UniformGridModule untouched;
+  ChunkReader shortReader(cut);
+  ASSERT_EQ(shortReader.OpenChunk(), IO_OK);
+  EXPECT_FALSE(untouched.LoadScene(&shortReader));
+  EXPECT_EQ(untouched.m_XResolution, 20);
+  EXPECT_EQ(untouched.m_ZResolution, 20);
+}
+
+TEST(GridModuleTest, ResolutionsTravelWithPresets) {
+  const std::string file =
+      (std::filesystem::temp_directory_path() / ("orv_grid_preset_" + std::to_string(getpid()) + ".cfg")).string();
+  ORV_INIFile ini;
+  ini.SetFileName(file.c_str());
+  ini.SetSection("Fine");
+  ORV_UniformGridModule saved;
+  saved.m_XResolution = 64;
+  saved.m_YResolution = 32;
+  saved.m_ZResolution = 16;
+  ASSERT_TRUE(saved.SavePreset(&ini));
+  EXPECT_EQ(ini.ReadInt("UnfirmSpaceSubdivision_XResolution"), 64);
+  EXPECT_EQ(ini.ReadInt("UnfirmSpaceSubdivision_YResolution"), 32);
+  EXPECT_EQ(ini.ReadInt("UnfirmSpaceSubdivision_ZResolution"), 16);
+
+  ORV_UniformGridModule loaded;
+  EXPECT_TRUE(loaded.LoadPreset(&ini));
+  EXPECT_EQ(loaded.m_XResolution, 64);
+  EXPECT_EQ(loaded.m_YResolution, 32);
+  EXPECT_EQ(loaded.m_ZResolution, 16);
+
+  // A section without the keys leaves the resolutions as they are.
+  ini.SetSection("Other");
+  ini.WriteInt("Unrelated", 1);
+  EXPECT_TRUE(loaded.LoadPreset(&ini));
+  EXPECT_EQ(loaded.m_XResolution, 64);
+  std::filesystem::remove(file);
 }
 
 }  // namespace
