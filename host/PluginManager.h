@@ -2,7 +2,10 @@
 // Loading plug-ins: shared libraries (.so) from the host's plug-in directory
 // and from the directories and files that "plugin.ini" in the installation
 // directory lists (section [Directories]: name=directory; section [Plugins]:
-// name=file; relative paths are taken from the installation directory).
+// name=file; relative paths are taken from the installation directory and may
+// use \ or /). In plugin.ini the names are only labels, section names are
+// case-insensitive, lines starting with ; or # are comments, empty values and
+// other sections (such as [Help]) are ignored.
 // Each library is opened with dlopen, checked for the plug-in entry points
 // and API version, and its class descriptors go to the ClassDirectory.
 // Libraries stay loaded for the life of the process. A file that others may
