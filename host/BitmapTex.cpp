@@ -1,5 +1,6 @@
 #include "host/BitmapTex.h"
 
+#include <algorithm>
 #include <cmath>
 #include <filesystem>
 
@@ -89,4 +90,58 @@ AColor BitmapTex::EvalColor(ShadeContext& sc) {
   AColor c = Sample(uvw.x, uvw.y);
   // Premultiply so that compositing over a colour is rgb + (1 - alpha) colour.
   return AColor(c.r * c.a, c.g * c.a, c.b * c.a, c.a);
+}
+
+#include "host/ChunkIO.h"
+
+IOResult BitmapTex::Save(ISave* s) {
+  IOResult r = PutString(s, GetName());
+  if (r == IO_OK) r = PutString(s, m_MapName);
+  float place[4] = {m_TileU, m_TileV, m_OffU, m_OffV};
+  for (float v : place)
+    if (r == IO_OK) r = PutValue(s, v);
+  if (r == IO_OK) r = PutValue(s, int32_t(GetMapChannel()));
+  bool embedded = !m_Image.Empty() && FindMapFile().empty();
+  if (r == IO_OK) r = PutValue(s, uint8_t(embedded));
+  if (r == IO_OK && embedded) {
+    std::vector<uint8_t> px(m_Image.rgba.size());
+    for (size_t i = 0; i < px.size(); ++i) px[i] = uint8_t(std::clamp(m_Image.rgba[i], 0.0f, 1.0f) * 255.0f + 0.5f);
+    r = PutValue(s, int32_t(m_Image.width));
+    if (r == IO_OK) r = PutValue(s, int32_t(m_Image.height));
+    if (r == IO_OK) r = PutArray(s, px);
+  }
+  return r;
+}
+
+IOResult BitmapTex::Load(ILoad* l) {
+  std::string name, file;
+  float place[4] = {};
+  int32_t ch = 1;
+  uint8_t embedded = 0;
+  IOResult r = GetString(l, name);
+  if (r == IO_OK) r = GetString(l, file);
+  for (float& v : place)
+    if (r == IO_OK) r = GetValue(l, v);
+  if (r == IO_OK) r = GetValue(l, ch);
+  if (r == IO_OK) r = GetValue(l, embedded);
+  if (r != IO_OK) return r;
+  HostImage img;
+  if (embedded) {
+    int32_t w = 0, h = 0;
+    std::vector<uint8_t> px;
+    if (GetValue(l, w) != IO_OK || GetValue(l, h) != IO_OK || GetArray(l, px) != IO_OK) return IO_ERROR;
+    if (w <= 0 || h <= 0 || (long long)w * h > kMaxImagePixels || px.size() != size_t(w) * size_t(h) * 4)
+      return IO_ERROR;
+    img.width = w;
+    img.height = h;
+    img.rgba.resize(px.size());
+    for (size_t i = 0; i < px.size(); ++i) img.rgba[i] = px[i] / 255.0f;
+  }
+  SetName(name.c_str());
+  SetMapName(file);
+  SetTiling(place[0], place[1]);
+  SetOffset(place[2], place[3]);
+  SetMapChannel(ch);
+  if (embedded) SetImage(std::move(img));
+  return IO_OK;
 }

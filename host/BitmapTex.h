@@ -40,6 +40,10 @@ class BitmapTex : public Texmap {
   }
 
   AColor EvalColor(ShadeContext& sc) override;
+  // The file name and placement; an image that came from no file (embedded
+  // in an imported scene) is saved with its pixels.
+  IOResult Save(ISave* isave) override;
+  IOResult Load(ILoad* iload) override;
   // The filtered colour at texture coordinates (u, v).
   AColor Sample(float u, float v) const;
 

@@ -6,11 +6,16 @@
 #include "host/ClassDirectory.h"
 #include "host/GenCamera.h"
 #include "host/GenLight.h"
+#include "host/IDerivedObject.h"
 #include "host/MultiMtl.h"
 #include "host/StdMat.h"
 #include "host/TriObject.h"
 
 namespace {
+
+// Instances travel as void*; they are made from a ReferenceTarget* so that
+// users may turn them back into one.
+void* Made(ReferenceTarget* t) { return static_cast<void*>(t); }
 
 class BuiltinDesc : public ClassDesc {
  public:
@@ -34,14 +39,15 @@ class BuiltinDesc : public ClassDesc {
 
 void RegisterBuiltinClasses(ClassDirectory& dir) {
   static BuiltinDesc descs[] = {
-      {"Mesh", GEOMOBJECT_CLASS_ID, triObjectClassID, [] { return static_cast<void*>(CreateNewTriObject()); }},
-      {"Camera", CAMERA_CLASS_ID, GenCamera::GetClassID(), [] { return static_cast<void*>(new GenCamera); }},
-      {"Omni", LIGHT_CLASS_ID, GenLight::OmniClassID(), [] { return static_cast<void*>(new GenLight(OMNI_LGT)); }},
-      {"Spot", LIGHT_CLASS_ID, GenLight::SpotClassID(), [] { return static_cast<void*>(new GenLight(SPOT_LGT)); }},
-      {"Direct", LIGHT_CLASS_ID, GenLight::DirClassID(), [] { return static_cast<void*>(new GenLight(DIRECT_LGT)); }},
-      {"Standard", MATERIAL_CLASS_ID, StdMat::GetClassID(), [] { return static_cast<void*>(new StdMat); }},
-      {"Multi Material", MATERIAL_CLASS_ID, MultiMtl::GetClassID(), [] { return static_cast<void*>(new MultiMtl); }},
-      {"Bitmap", TEXMAP_CLASS_ID, BitmapTex::GetClassID(), [] { return static_cast<void*>(new BitmapTex); }},
+      {"Mesh", GEOMOBJECT_CLASS_ID, triObjectClassID, [] { return Made(CreateNewTriObject()); }},
+      {"Camera", CAMERA_CLASS_ID, GenCamera::GetClassID(), [] { return Made(new GenCamera); }},
+      {"Omni", LIGHT_CLASS_ID, GenLight::OmniClassID(), [] { return Made(new GenLight(OMNI_LGT)); }},
+      {"Spot", LIGHT_CLASS_ID, GenLight::SpotClassID(), [] { return Made(new GenLight(SPOT_LGT)); }},
+      {"Direct", LIGHT_CLASS_ID, GenLight::DirClassID(), [] { return Made(new GenLight(DIRECT_LGT)); }},
+      {"Standard", MATERIAL_CLASS_ID, StdMat::GetClassID(), [] { return Made(new StdMat); }},
+      {"Multi Material", MATERIAL_CLASS_ID, MultiMtl::GetClassID(), [] { return Made(new MultiMtl); }},
+      {"Modified Object", GEN_DERIVOB_CLASS_ID, IDerivedObject::GetClassID(), [] { return Made(new IDerivedObject); }},
+      {"Bitmap", TEXMAP_CLASS_ID, BitmapTex::GetClassID(), [] { return Made(new BitmapTex); }},
   };
   for (BuiltinDesc& d : descs) dir.Add(&d);
 }

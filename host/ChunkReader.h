@@ -3,6 +3,7 @@
 // header is checked against the bounds of the chunk around it, so damaged
 // data gives IO_ERROR, never a read outside the buffer.
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -20,6 +21,11 @@ class ChunkReader : public ILoad {
   IOResult CloseChunk() override;
   IOResult Read(void* buf, uint32_t nbytes, uint32_t* nread) override;
   IOResult ReadCString(char* buf, uint32_t size) override;
+  uint64_t BytesLeft() const override { return Limit() - std::min(m_Pos, Limit()); }
+  ReferenceTarget* GetRefTarget(int id) override {
+    return m_Refs && id >= 0 && size_t(id) < m_Refs->size() ? (*m_Refs)[size_t(id)] : nullptr;
+  }
+  void SetRefTargets(const std::vector<ReferenceTarget*>* refs) { m_Refs = refs; }
 
  private:
   struct Open {
@@ -31,4 +37,5 @@ class ChunkReader : public ILoad {
   std::vector<uint8_t> m_Bytes;
   size_t m_Pos = 0;
   std::vector<Open> m_Open;
+  const std::vector<ReferenceTarget*>* m_Refs = nullptr;
 };

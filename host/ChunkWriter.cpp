@@ -37,6 +37,12 @@ IOResult ChunkWriter::WriteCString(const char* s) {
   return Write(s, uint32_t(std::strlen(s) + 1), &n);
 }
 
+int ChunkWriter::GetRefID(ReferenceTarget* t) {
+  if (!t || !m_RefIDs) return -1;
+  auto it = m_RefIDs->find(t);
+  return it == m_RefIDs->end() ? -1 : it->second;
+}
+
 const std::vector<uint8_t>& ChunkWriter::Bytes() {
   while (!m_Open.empty()) EndChunk();
   return m_Bytes;

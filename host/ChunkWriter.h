@@ -5,6 +5,7 @@
 // file, replacing an earlier one only once it is completely written.
 
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 #include "host/ISave.h"
@@ -18,6 +19,8 @@ class ChunkWriter : public ISave {
   IOResult Write(const void* buf, uint32_t nbytes, uint32_t* nwritten) override;
   IOResult WriteCString(const char* s) override;
   int SavingKind() const override { return m_Kind; }
+  int GetRefID(ReferenceTarget* t) override;
+  void SetRefIDs(const std::unordered_map<ReferenceTarget*, int>* ids) { m_RefIDs = ids; }
 
   // Chunks still open are closed first.
   const std::vector<uint8_t>& Bytes();
@@ -27,4 +30,5 @@ class ChunkWriter : public ISave {
   int m_Kind;
   std::vector<uint8_t> m_Bytes;
   std::vector<size_t> m_Open;  // header positions of the open chunks
+  const std::unordered_map<ReferenceTarget*, int>* m_RefIDs = nullptr;
 };

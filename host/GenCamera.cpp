@@ -34,3 +34,34 @@ bool ViewExp::SetFromCamera(INode* cameraNode, TimeValue t) {
   UpdateProjection();
   return true;
 }
+
+#include "host/ChunkIO.h"
+
+IOResult GenCamera::Save(ISave* s) {
+  IOResult r = PutValue(s, m_FOV);
+  if (r == IO_OK) r = PutValue(s, uint8_t(m_Ortho));
+  if (r == IO_OK) r = PutValue(s, m_OrthoWidth);
+  if (r == IO_OK) r = PutValue(s, m_Hither);
+  if (r == IO_OK) r = PutValue(s, m_Yon);
+  if (r == IO_OK) r = PutValue(s, m_TDist);
+  return r;
+}
+
+IOResult GenCamera::Load(ILoad* l) {
+  float fov = 0, ow = 0, hither = 0, yon = 0, tdist = 0;
+  uint8_t ortho = 0;
+  IOResult r = GetValue(l, fov);
+  if (r == IO_OK) r = GetValue(l, ortho);
+  if (r == IO_OK) r = GetValue(l, ow);
+  if (r == IO_OK) r = GetValue(l, hither);
+  if (r == IO_OK) r = GetValue(l, yon);
+  if (r == IO_OK) r = GetValue(l, tdist);
+  if (r != IO_OK) return r;
+  // The setters keep every value in its valid range.
+  SetFOV(0, fov);
+  SetOrtho(ortho != 0);
+  SetOrthoWidth(ow);
+  SetClipRange(hither, yon);
+  SetTDist(0, tdist);
+  return IO_OK;
+}

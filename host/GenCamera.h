@@ -28,6 +28,8 @@ class GenCamera : public Object {
   float GetClipDist(TimeValue, int which) const { return which == CAM_YON_CLIP ? m_Yon : m_Hither; }
   // Near and far distances; ignored unless 0 < hither < yon.
   void SetClipRange(float hither, float yon);
+  IOResult Save(ISave* isave) override;
+  IOResult Load(ILoad* iload) override;
   float GetTDist(TimeValue = 0) const { return m_TDist; }
   void SetTDist(TimeValue, float d) {
     if (d > 0.0f) m_TDist = d;

@@ -141,3 +141,60 @@ void GenLight::EvalLightState(TimeValue, Interval& valid, LightState* ls) {
 }
 
 ObjLightDesc* GenLight::CreateLightDesc(INode* node) { return new StdLightDesc(node); }
+
+#include "host/ChunkIO.h"
+
+IOResult GenLight::Save(ISave* s) {
+  const LightState& ls = m_State;
+  IOResult r = PutValue(s, int32_t(ls.type));
+  auto f = [&](float v) {
+    if (r == IO_OK) r = PutValue(s, v);
+  };
+  auto b = [&](bool v) {
+    if (r == IO_OK) r = PutValue(s, uint8_t(v));
+  };
+  f(ls.color.r), f(ls.color.g), f(ls.color.b), f(ls.intens), f(ls.hotsize), f(ls.fallsize);
+  b(ls.useNearAtten), f(ls.nearAttenStart), f(ls.nearAttenEnd);
+  b(ls.useAtten), f(ls.attenStart), f(ls.attenEnd);
+  f(float(ls.decayType)), f(ls.decayRadius), b(ls.overshoot), f(float(ls.shape)), f(ls.aspect);
+  b(ls.shadow), b(ls.affectDiffuse), b(ls.affectSpecular), b(ls.ambientOnly), b(GetUseLight() != 0), f(m_TDist);
+  if (r == IO_OK) r = IOResult(m_Excl.Save(s));
+  return r;
+}
+
+IOResult GenLight::Load(ILoad* l) {
+  LightState ls;
+  int32_t type = 0;
+  IOResult r = GetValue(l, type);
+  auto f = [&](float& v) {
+    if (r == IO_OK) r = GetValue(l, v);
+  };
+  auto b = [&](bool& v) {
+    uint8_t x = 0;
+    if (r == IO_OK) r = GetValue(l, x);
+    v = x != 0;
+  };
+  float decay = 0, shape = 0, tdist = 0;
+  bool on = true;
+  f(ls.color.r), f(ls.color.g), f(ls.color.b), f(ls.intens), f(ls.hotsize), f(ls.fallsize);
+  b(ls.useNearAtten), f(ls.nearAttenStart), f(ls.nearAttenEnd);
+  b(ls.useAtten), f(ls.attenStart), f(ls.attenEnd);
+  f(decay), f(ls.decayRadius), b(ls.overshoot), f(shape), f(ls.aspect);
+  b(ls.shadow), b(ls.affectDiffuse), b(ls.affectSpecular), b(ls.ambientOnly), b(on), f(tdist);
+  NameTab excl;
+  if (r == IO_OK) r = IOResult(excl.Load(l));
+  if (r != IO_OK) return r;
+  if (type != OMNI_LGT && type != SPOT_LGT && type != DIRECT_LGT) return IO_ERROR;
+  ls.type = LightType(type);
+  ls.decayType = int(decay);
+  ls.shape = int(shape);
+  m_State = ls;
+  // Out-of-range values are pulled back by the setters.
+  SetDecayType(ls.decayType);
+  SetFallsize(0, ls.fallsize);
+  SetHotspot(0, ls.hotsize);
+  SetUseLight(on);
+  SetTDist(0, tdist);
+  m_Excl = excl;
+  return IO_OK;
+}

@@ -81,6 +81,8 @@ class GenLight : public LightObject {
   void SetFarAtten(float start, float end);
   void SetDecay(int type, float radius);
 
+  IOResult Save(ISave* isave) override;
+  IOResult Load(ILoad* iload) override;
   void EvalLightState(TimeValue t, Interval& valid, LightState* ls) override;
   ObjLightDesc* CreateLightDesc(INode* node) override;
 

@@ -127,3 +127,42 @@ bool IDerivedObject::RedirectReference(ReferenceTarget* from, ReferenceTarget* t
 }
 
 IDerivedObject* CreateDerivedObject(Object* base) { return new IDerivedObject(base); }
+
+#include "host/ChunkIO.h"
+
+ReferenceTarget* IDerivedObject::GetReference(int i) {
+  if (i == 0) return m_Base;
+  return GetModifier(i - 1);
+}
+
+IOResult IDerivedObject::Save(ISave* s) {
+  IOResult r = PutRef(s, m_Base);
+  if (r == IO_OK) r = PutValue(s, uint32_t(m_Stack.size()));
+  for (const Entry& e : m_Stack) {
+    if (r == IO_OK) r = PutRef(s, e.mod);
+    if (r == IO_OK) r = PutValue(s, e.mc->tm);
+    if (r == IO_OK) r = PutValue(s, e.mc->box);
+  }
+  return r;
+}
+
+IOResult IDerivedObject::Load(ILoad* l) {
+  Object* base = nullptr;
+  uint32_t n = 0;
+  IOResult r = GetRef(l, base);
+  if (r == IO_OK) r = GetValue(l, n);
+  if (r != IO_OK || uint64_t(n) * 4 > l->BytesLeft()) return IO_ERROR;
+  std::vector<Modifier*> mods(n, nullptr);
+  std::vector<ModContext> mcs(n);
+  for (uint32_t i = 0; i < n; ++i) {
+    r = GetRef(l, mods[i]);
+    if (r == IO_OK) r = GetValue(l, mcs[i].tm);
+    if (r == IO_OK) r = GetValue(l, mcs[i].box);
+    if (r != IO_OK) return r;
+  }
+  while (!m_Stack.empty()) DeleteModifier(0);
+  ReferenceObject(base);
+  for (uint32_t i = 0; i < n; ++i)
+    if (mods[i]) AddModifier(mods[i], new ModContext(mcs[i]), NumModifiers());
+  return IO_OK;
+}

@@ -46,6 +46,10 @@ class IDerivedObject : public Object {
   void NotifyRefChanged(const Interval& changeInt, ReferenceTarget* target, uint32_t partID,
                         uint32_t message) override;
   bool RedirectReference(ReferenceTarget* from, ReferenceTarget* to) override;
+  int NumRefs() override { return 1 + NumModifiers(); }
+  ReferenceTarget* GetReference(int i) override;
+  IOResult Save(ISave* isave) override;
+  IOResult Load(ILoad* iload) override;
 
  private:
   struct Entry {

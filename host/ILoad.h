@@ -21,4 +21,8 @@ class ILoad {
   // A NUL-terminated string of the open chunk into buf (at most size - 1
   // characters kept); IO_ERROR when no terminator is there.
   virtual IOResult ReadCString(char* buf, uint32_t size) = 0;
+  // Bytes left in the open chunk (to check a count before making room).
+  virtual uint64_t BytesLeft() const = 0;
+  // The target a saved reference number stands for; null when unknown.
+  virtual ReferenceTarget* GetRefTarget(int) { return nullptr; }
 };

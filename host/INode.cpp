@@ -99,6 +99,12 @@ void INode::AddLocalTMKey(TimeValue t, const Matrix3& tm) {
     m_LocalKeys.insert(it, {t, tm});
 }
 
+std::vector<std::pair<TimeValue, Matrix3>> INode::GetLocalTMKeys() const {
+  std::vector<std::pair<TimeValue, Matrix3>> out;
+  for (const TMKey& k : m_LocalKeys) out.emplace_back(k.time, k.tm);
+  return out;
+}
+
 float INode::GetVisibility(TimeValue, Interval*) const { return m_Visibility; }
 
 int INode::IsHidden(int) const { return m_Hidden ? 1 : 0; }

@@ -7,6 +7,7 @@
 
 #include <cstdint>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "host/Interval.h"
@@ -64,6 +65,8 @@ class INode : public ReferenceMaker {
   // Adds a key: from time t on (until the next key) the local transform is tm.
   void AddLocalTMKey(TimeValue t, const Matrix3& tm);
   Matrix3 GetLocalTM(TimeValue t, Interval* valid = nullptr) const;
+  // The keys of the local transform, in time order.
+  std::vector<std::pair<TimeValue, Matrix3>> GetLocalTMKeys() const;
   void SetObjectOffsetTM(const Matrix3& tm) { m_ObjectOffset = tm; }
   const Matrix3& GetObjectOffsetTM() const { return m_ObjectOffset; }
 

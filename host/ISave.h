@@ -4,6 +4,8 @@
 
 #include <cstdint>
 
+class ReferenceTarget;
+
 enum IOResult { IO_OK = 0, IO_END = 1, IO_ERROR = 2 };
 
 // Kinds of file a save object writes (SavingKind).
@@ -20,4 +22,7 @@ class ISave {
   // The characters and a terminating NUL.
   virtual IOResult WriteCString(const char* s) = 0;
   virtual int SavingKind() const { return SAVE_KIND_SCENE; }
+  // The number by which a saved file refers to a target it also saves; -1
+  // for none (or a target the file does not hold).
+  virtual int GetRefID(ReferenceTarget*) { return -1; }
 };

@@ -26,8 +26,8 @@ class ModContext {
 
 class Modifier : public ReferenceTarget {
  public:
-  virtual SClass_ID SuperClassID() { return OSM_CLASS_ID; }
-  virtual Class_ID ClassID() = 0;
+  SClass_ID SuperClassID() override { return OSM_CLASS_ID; }
+  Class_ID ClassID() override = 0;
   virtual const char* GetObjectName() { return "Modifier"; }
   // The object type the modifier works on.
   virtual Class_ID InputType() { return triObjectClassID; }

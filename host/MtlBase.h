@@ -15,8 +15,8 @@ constexpr unsigned MTLREQ_FACEMAP = 0x20;
 
 class MtlBase : public ReferenceTarget {
  public:
-  virtual SClass_ID SuperClassID() = 0;
-  virtual Class_ID ClassID() = 0;
+  SClass_ID SuperClassID() override = 0;
+  Class_ID ClassID() override = 0;
 
   const char* GetName() const { return m_Name.c_str(); }
   void SetName(const char* name) { m_Name = name ? name : ""; }

@@ -59,3 +59,31 @@ void MultiMtl::Shade(ShadeContext& sc) {
   else
     sc.ResetOutput();
 }
+
+#include "host/ChunkIO.h"
+
+ReferenceTarget* MultiMtl::GetReference(int i) { return GetSubMtl(i); }
+
+IOResult MultiMtl::Save(ISave* s) {
+  IOResult r = PutString(s, GetName());
+  if (r == IO_OK) r = PutValue(s, uint32_t(m_Subs.size()));
+  for (Mtl* m : m_Subs)
+    if (r == IO_OK) r = PutRef(s, m);
+  return r;
+}
+
+IOResult MultiMtl::Load(ILoad* l) {
+  std::string name;
+  uint32_t n = 0;
+  IOResult r = GetString(l, name);
+  if (r == IO_OK) r = GetValue(l, n);
+  if (r != IO_OK || n > uint32_t(kMaxSubMtls)) return IO_ERROR;
+  std::vector<Mtl*> subs(n, nullptr);
+  for (Mtl*& m : subs)
+    if ((r = GetRef(l, m)) != IO_OK) return r;
+  SetName(name.c_str());
+  SetNumSubMtls(0);
+  SetNumSubMtls(int(n));
+  for (uint32_t i = 0; i < n; ++i) SetSubMtl(int(i), subs[i]);
+  return IO_OK;
+}

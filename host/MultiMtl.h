@@ -27,6 +27,10 @@ class MultiMtl : public Mtl {
   float GetShinStr(int mtlNum = 0) override;
   float GetXParency(int mtlNum = 0) override;
   void Shade(ShadeContext& sc) override;
+  int NumRefs() override { return NumSubMtls(); }
+  ReferenceTarget* GetReference(int i) override;
+  IOResult Save(ISave* isave) override;
+  IOResult Load(ILoad* iload) override;
 
  private:
   std::vector<Mtl*> m_Subs;

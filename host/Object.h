@@ -24,8 +24,8 @@ constexpr int NUM_OBJ_CHANS = 8;
 
 class Object : public ReferenceTarget {
  public:
-  virtual SClass_ID SuperClassID() = 0;
-  virtual Class_ID ClassID() = 0;
+  SClass_ID SuperClassID() override = 0;
+  Class_ID ClassID() override = 0;
   virtual const char* GetObjectName() { return "Object"; }
 
   virtual int IsRenderable() { return 0; }

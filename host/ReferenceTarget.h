@@ -9,6 +9,7 @@
 #include <cstdint>
 #include <vector>
 
+#include "host/Class_ID.h"
 #include "host/ILoad.h"
 #include "host/ISave.h"
 #include "host/Interval.h"
@@ -32,6 +33,10 @@ class ReferenceMaker {
                                 uint32_t message);
   // Holds `to` wherever it held `from`; false when it did not hold `from`.
   virtual bool RedirectReference(ReferenceTarget* from, ReferenceTarget* to);
+  // The targets this maker holds (null entries allowed), for walks such as
+  // saving a scene.
+  virtual int NumRefs() { return 0; }
+  virtual ReferenceTarget* GetReference(int) { return nullptr; }
 };
 
 class ReferenceTarget : public ReferenceMaker {
@@ -40,6 +45,10 @@ class ReferenceTarget : public ReferenceMaker {
   ReferenceTarget(const ReferenceTarget&) = delete;
   ReferenceTarget& operator=(const ReferenceTarget&) = delete;
   ~ReferenceTarget() override = default;
+
+  // The class identity; a target without one (super-class 0) is not saved.
+  virtual SClass_ID SuperClassID() { return 0; }
+  virtual Class_ID ClassID() { return Class_ID(0, 0); }
 
   void AddRef(ReferenceMaker* holder = nullptr);
   // Drops one reference of holder; deletes the target when it was the last.

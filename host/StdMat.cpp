@@ -80,3 +80,58 @@ void StdMat::Shade(ShadeContext& sc) {
   sc.out.t = Color(t, t, t);
   sc.out.ior = m_IOR;
 }
+
+#include "host/ChunkIO.h"
+
+ReferenceTarget* StdMat::GetReference(int i) { return GetSubTexmap(i); }
+
+IOResult StdMat::Save(ISave* s) {
+  IOResult r = PutString(s, GetName());
+  auto c = [&](const Color& v) {
+    if (r == IO_OK) r = PutValue(s, v);
+  };
+  auto f = [&](float v) {
+    if (r == IO_OK) r = PutValue(s, v);
+  };
+  c(m_Ambient), c(m_Diffuse), c(m_Specular), f(m_Shininess), f(m_ShinStr), f(m_Opacity), c(m_Filter), f(m_IOR);
+  f(m_SelfIllum), f(m_SelfIllumColorOn ? 1.0f : 0.0f), c(m_SelfIllumColor), c(m_Reflect), f(m_TwoSided ? 1.0f : 0.0f);
+  for (int i = 0; i < STD_NUM_MAPS && r == IO_OK; ++i) {
+    r = PutRef(s, m_Maps[i]);
+    f(m_MapOn[i] ? 1.0f : 0.0f);
+    f(m_MapAmount[i]);
+  }
+  return r;
+}
+
+IOResult StdMat::Load(ILoad* l) {
+  std::string name;
+  IOResult r = GetString(l, name);
+  auto c = [&](Color& v) {
+    if (r == IO_OK) r = GetValue(l, v);
+  };
+  auto f = [&](float& v) {
+    if (r == IO_OK) r = GetValue(l, v);
+  };
+  Color amb, dif, spe, fil, sic, refl;
+  float shin = 0, str = 0, op = 1, ior = 1.5f, si = 0, sion = 0, two = 0;
+  c(amb), c(dif), c(spe), f(shin), f(str), f(op), c(fil), f(ior), f(si), f(sion), c(sic), c(refl), f(two);
+  Texmap* maps[STD_NUM_MAPS] = {};
+  float on[STD_NUM_MAPS] = {}, amount[STD_NUM_MAPS] = {};
+  for (int i = 0; i < STD_NUM_MAPS && r == IO_OK; ++i) {
+    r = GetRef(l, maps[i]);
+    f(on[i]);
+    f(amount[i]);
+  }
+  if (r != IO_OK) return r;
+  SetName(name.c_str());
+  m_Ambient = amb, m_Diffuse = dif, m_Specular = spe, m_Filter = fil, m_SelfIllumColor = sic, m_Reflect = refl;
+  SetShininess(shin), SetShinStr(str), SetOpacity(op), SetIOR(ior), SetSelfIllum(si);
+  m_SelfIllumColorOn = sion != 0.0f;
+  m_TwoSided = two != 0.0f;
+  for (int i = 0; i < STD_NUM_MAPS; ++i) {
+    SetSubTexmap(i, maps[i]);
+    EnableMap(i, on[i] != 0.0f);
+    SetTexmapAmt(i, amount[i]);
+  }
+  return IO_OK;
+}

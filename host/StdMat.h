@@ -39,6 +39,10 @@ class StdMat : public Mtl {
   float GetShinStr(int = 0) override { return m_ShinStr; }
   float GetXParency(int = 0) override { return 1.0f - m_Opacity; }
   void Shade(ShadeContext& sc) override;
+  int NumRefs() override { return STD_NUM_MAPS; }
+  ReferenceTarget* GetReference(int i) override;
+  IOResult Save(ISave* isave) override;
+  IOResult Load(ILoad* iload) override;
 
   void SetAmbient(const Color& c, TimeValue = 0) { m_Ambient = c; }
   void SetDiffuse(const Color& c, TimeValue = 0) { m_Diffuse = c; }

@@ -17,6 +17,8 @@ class TriObject : public GeomObject {
     return &mesh;
   }
   Mesh& GetMesh() { return mesh; }
+  IOResult Save(ISave* isave) override;
+  IOResult Load(ILoad* iload) override;
 
   Mesh mesh;
 };
