@@ -4,11 +4,12 @@
 // (OpenEXR, linear half or float channels) and .hdr (Radiance RGBE, linear).
 // Any other extension is refused.
 //
-// Saving is crash-safe: the image goes to a new temporary file in the target's
-// directory, is flushed to disk and then renamed over the target. On any
-// failure the temporary file is removed and an earlier file of that name is
-// left as it was. Saving through a symbolic link replaces the file it names
-// and keeps the link; an existing file's permission bits are kept.
+// Saving is crash-safe: the image is encoded in memory, then written to a new
+// temporary file in the target's directory, flushed to disk and renamed over
+// the target (Orv_ReplaceFile). On any failure an earlier file of that name is
+// left as it was and no temporary file remains. Saving through a symbolic
+// link replaces the file it names and keeps the link; an existing file's
+// permission bits are kept.
 //
 // Loading never throws and bounds what a file header may ask for; a missing,
 // truncated or malformed file gives false and a message.

@@ -1,11 +1,13 @@
 #include "host/ExrFile.h"
 
+#include <cstring>
 #include <exception>
 #include <vector>
 
 #include <ImfChannelList.h>
 #include <ImfFrameBuffer.h>
 #include <ImfHeader.h>
+#include <ImfIO.h>
 #include <ImfInputFile.h>
 #include <ImfOutputFile.h>
 #include <half.h>
@@ -16,9 +18,28 @@ namespace {
 
 const char* const kChannels[4] = {"R", "G", "B", "A"};
 
+// An OpenEXR output stream into a byte vector; the library seeks back to fill
+// in its offset table.
+class MemoryStream : public Imf::OStream {
+ public:
+  explicit MemoryStream(std::vector<unsigned char>& out) : Imf::OStream("memory"), m_Out(out) {}
+  void write(const char c[], int n) override {
+    if (n <= 0) return;
+    if (m_Pos + size_t(n) > m_Out.size()) m_Out.resize(m_Pos + size_t(n));
+    std::memcpy(m_Out.data() + m_Pos, c, size_t(n));
+    m_Pos += size_t(n);
+  }
+  uint64_t tellp() override { return m_Pos; }
+  void seekp(uint64_t pos) override { m_Pos = size_t(pos); }
+
+ private:
+  std::vector<unsigned char>& m_Out;
+  size_t m_Pos = 0;
+};
+
 }  // namespace
 
-bool WriteExrFile(const Bitmap& bitmap, const std::string& path, bool useFloat, bool alpha, std::string& error) {
+bool EncodeExr(const Bitmap& bitmap, bool useFloat, bool alpha, std::vector<unsigned char>& out, std::string& error) {
   const int w = bitmap.Width(), h = bitmap.Height();
   const int channels = alpha ? 4 : 3;
   const size_t n = size_t(w) * size_t(h);
@@ -48,7 +69,9 @@ bool WriteExrFile(const Bitmap& bitmap, const std::string& path, bool useFloat, 
       fb.insert("Z", Imf::Slice(Imf::FLOAT, const_cast<char*>(reinterpret_cast<const char*>(depth)), sizeof(float),
                                 sizeof(float) * size_t(w)));
     }
-    Imf::OutputFile file(path.c_str(), header);
+    out.clear();
+    MemoryStream stream(out);
+    Imf::OutputFile file(stream, header);
     file.setFrameBuffer(fb);
     file.writePixels(h);
   } catch (const std::exception& e) {

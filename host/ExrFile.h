@@ -4,12 +4,13 @@
 // the float channel "Z". Reading takes any scanline or tiled file with R, G, B
 // (or only luminance Y) and optionally A and Z channels: a missing colour
 // channel reads as 0, a missing alpha as 1, and a Z channel gives the bitmap
-// depth. These work on the named file directly; BitmapIO adds the safe
-// replacement.
+// depth. Writing encodes into memory; BitmapIO puts the bytes in
+// place safely.
 
 #include <string>
+#include <vector>
 
 class Bitmap;
 
-bool WriteExrFile(const Bitmap& bitmap, const std::string& path, bool useFloat, bool alpha, std::string& error);
+bool EncodeExr(const Bitmap& bitmap, bool useFloat, bool alpha, std::vector<unsigned char>& out, std::string& error);
 bool ReadExrFile(const std::string& path, Bitmap& bitmap, std::string& error);

@@ -63,7 +63,14 @@ class ByteEncoder {
   std::array<float, 255> m_Steps;
 };
 
-bool WriteRows(FILE* f, int width, int height, int channels, float gamma, bool srgb,
+void AppendBytes(png_structp png, png_bytep data, size_t size) {
+  auto* out = static_cast<std::vector<unsigned char>*>(png_get_io_ptr(png));
+  out->insert(out->end(), data, data + size);
+}
+
+void NoFlush(png_structp) {}
+
+bool WriteRows(std::vector<unsigned char>& out, int width, int height, int channels, float gamma, bool srgb,
                const std::vector<unsigned char>& bytes, std::string& error) {
   PngErrorState st;
   st.message[0] = 0;
@@ -79,7 +86,7 @@ bool WriteRows(FILE* f, int width, int height, int channels, float gamma, bool s
     error = st.message;
     return false;
   }
-  png_init_io(png, f);
+  png_set_write_fn(png, &out, AppendBytes, NoFlush);
   png_set_IHDR(png, info, png_uint_32(width), png_uint_32(height), 8,
                channels == 4 ? PNG_COLOR_TYPE_RGB_ALPHA : PNG_COLOR_TYPE_RGB, PNG_INTERLACE_NONE,
                PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
@@ -166,8 +173,8 @@ bool ReadRows(FILE* f, PngRaw& raw, std::string& error) {
 
 }  // namespace
 
-bool WritePngFile(const Bitmap& bitmap, const std::string& path, float gamma, bool srgb, bool alpha,
-                  std::string& error) {
+bool EncodePng(const Bitmap& bitmap, float gamma, bool srgb, bool alpha, std::vector<unsigned char>& out,
+               std::string& error) {
   int channels = alpha ? 4 : 3;
   const std::vector<float>& px = bitmap.Pixels();
   size_t n = size_t(bitmap.Width()) * size_t(bitmap.Height());
@@ -177,10 +184,8 @@ bool WritePngFile(const Bitmap& bitmap, const std::string& path, float gamma, bo
     for (int c = 0; c < 3; ++c) bytes[i * size_t(channels) + size_t(c)] = encode(px[4 * i + size_t(c)]);
     if (alpha) bytes[i * 4 + 3] = ToByte(px[4 * i + 3]);
   }
-  StdioFile f;
-  if (!f.Open(path, "wb", error)) return false;
-  if (!WriteRows(f.Get(), bitmap.Width(), bitmap.Height(), channels, gamma, srgb, bytes, error)) return false;
-  return f.Finish(error);
+  out.clear();
+  return WriteRows(out, bitmap.Width(), bitmap.Height(), channels, gamma, srgb, bytes, error);
 }
 
 bool ReadPngFile(const std::string& path, Bitmap& bitmap, std::string& error) {

@@ -152,31 +152,29 @@ void RgbeToFloat(const unsigned char rgbe[4], float& r, float& g, float& b) {
   b = value(rgbe[2]);
 }
 
-bool WriteRgbeFile(const Bitmap& bitmap, const std::string& path, bool rle, std::string& error) {
-  StdioFile f;
-  if (!f.Open(path, "wb", error)) return false;
+void EncodeRgbe(const Bitmap& bitmap, bool rle, std::vector<unsigned char>& out) {
   const int w = bitmap.Width(), h = bitmap.Height();
-  std::fprintf(f.Get(), "#?RADIANCE\nFORMAT=32-bit_rle_rgbe\nSOFTWARE=Orvane\n\n-Y %d +X %d\n", h, w);
+  const std::string header = "#?RADIANCE\nFORMAT=32-bit_rle_rgbe\nSOFTWARE=Orvane\n\n-Y " + std::to_string(h) +
+                             " +X " + std::to_string(w) + "\n";
+  out.assign(header.begin(), header.end());
   const bool runs = rle && w >= kMinRleWidth && w <= kMaxRleWidth;
   const std::vector<float>& px = bitmap.Pixels();
-  std::vector<unsigned char> line(static_cast<size_t>(w) * 4), channel(static_cast<size_t>(w)), out;
-  for (int y = 0; y < h && !std::ferror(f.Get()); ++y) {
+  std::vector<unsigned char> line(static_cast<size_t>(w) * 4), channel(static_cast<size_t>(w));
+  for (int y = 0; y < h; ++y) {
     for (int x = 0; x < w; ++x) {
       const float* p = &px[(size_t(y) * size_t(w) + size_t(x)) * 4];
       FloatToRgbe(p[0], p[1], p[2], &line[size_t(x) * 4]);
     }
     if (!runs) {
-      std::fwrite(line.data(), 1, line.size(), f.Get());
+      out.insert(out.end(), line.begin(), line.end());
       continue;
     }
-    out.assign({2, 2, static_cast<unsigned char>(w >> 8), static_cast<unsigned char>(w & 0xff)});
+    out.insert(out.end(), {2, 2, static_cast<unsigned char>(w >> 8), static_cast<unsigned char>(w & 0xff)});
     for (int c = 0; c < 4; ++c) {
       for (int x = 0; x < w; ++x) channel[size_t(x)] = line[size_t(x) * 4 + size_t(c)];
       PutRleChannel(out, channel.data(), w);
     }
-    std::fwrite(out.data(), 1, out.size(), f.Get());
   }
-  return f.Finish(error);
 }
 
 bool ReadRgbeFile(const std::string& path, Bitmap& bitmap, std::string& error) {

@@ -5,14 +5,15 @@
 // new-style run-length scanlines. Alpha is not stored.
 // Reading takes flat, old-style and new-style run-length scanlines, top-down
 // (-Y) or bottom-up (+Y) files, and divides by the header's EXPOSURE values;
-// XYZE files and other orientations are refused. These work on the named file
-// directly; BitmapIO adds the safe replacement.
+// XYZE files and other orientations are refused. Writing encodes into memory;
+// BitmapIO puts the bytes in place safely.
 
 #include <string>
+#include <vector>
 
 class Bitmap;
 
-bool WriteRgbeFile(const Bitmap& bitmap, const std::string& path, bool rle, std::string& error);
+void EncodeRgbe(const Bitmap& bitmap, bool rle, std::vector<unsigned char>& out);
 bool ReadRgbeFile(const std::string& path, Bitmap& bitmap, std::string& error);
 
 // One linear colour as RGBE bytes and back (negative and NaN parts become 0;
