@@ -281,6 +281,7 @@ TEST_F(RenderCycle, ExportSwitchedOffStaysOffForLaterRenders) {
 
 TEST_F(RenderCycle, WithoutAHostNoRenderBegins) {
   ORV_System bare;
+  bare.SetHostInterface(nullptr);  // the system comes with a host interface of its own
   ORV_TestSolver solver;
   bare.RegisterModule(&solver);
   bare.RenderBegin(0, 0);

@@ -111,6 +111,7 @@ TEST(SystemState, OwnsTheHostInterfaceAndDeletesItWhenReplacedOrDestroyed) {
 
 TEST(SystemState, ForwardingWithoutAHostAnswersNeutrally) {
   ORV_System s;
+  s.SetHostInterface(nullptr);  // the system comes with a host interface of its own
   EXPECT_EQ(s.GetRootWindow(), nullptr);
   EXPECT_EQ(s.GetSystemTime(), 0);
   EXPECT_EQ(s.GetTicksPerFrame(), 1);
