@@ -12,6 +12,8 @@
 #include "foundation/ORV_Table.h"
 
 class ORV_Element;
+class ORV_CBFile;
+class ORV_RecordIndex;
 class ORV_Environment;
 class ORV_Instance;
 class ORV_Surface;
@@ -67,6 +69,13 @@ class ORV_Edge {
   // Descends into the children that use v and adds, at each leaf reached,
   // every live element (area above 0) that uses v deeply, without duplicates.
   void GetElementList(ORV_Table<ORV_Element*>& list, const ORV_Vertex* v);
+
+  // Solution records: endpoints, parent and children as indices of the
+  // surface's tables (-1 for none). Load resolves them against surface's
+  // tables, which must hold every vertex and edge; false for an index
+  // outside them.
+  void Save(ORV_CBFile& file, const ORV_RecordIndex& index) const;
+  bool Load(ORV_CBFile& file, ORV_Surface* surface);
 
   ORV_Vertex* m_Vertex[2] = {nullptr, nullptr};
   ORV_Edge* m_Child[2] = {nullptr, nullptr};

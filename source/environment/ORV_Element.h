@@ -11,6 +11,8 @@
 #include "foundation/ORV_Vector3.h"
 
 class ORV_Environment;
+class ORV_CBFile;
+class ORV_RecordIndex;
 class ORV_Instance;
 class ORV_Patch;
 class ORV_Surface;
@@ -74,6 +76,12 @@ class ORV_Element {
   bool NeedsSubdivision() const;
   // Total splits on the three corner edges, or -1 when one is missing.
   int CountEdgeSubdivisions() const;
+
+  // Solution records. Load takes the corners from the vertex table of the
+  // patch's surface and the partner from the patch's element table (the
+  // patch and its table must exist); false when an index is outside them.
+  void Save(ORV_CBFile& file, const ORV_RecordIndex& index) const;
+  bool Load(ORV_CBFile& file);
 
   ORV_Vertex* m_Vertex[3] = {nullptr, nullptr, nullptr};
   ORV_Patch* m_Patch = nullptr;

@@ -15,6 +15,7 @@
 #include "foundation/ORV_Table.h"
 
 class ORV_Element;
+class ORV_CBFile;
 class ORV_Instance;
 class ORV_System;
 
@@ -79,6 +80,14 @@ class ORV_Environment {
   void GetEnvironmentStats();
   // Sets every vertex's exitance to its reflectance; stops on a cancel.
   void DiffuseShade();
+
+  // Solution records. Save writes the environment record with every
+  // instance (false when a write failed). Load replaces the contents by the
+  // record read; a record that breaks the format (an index outside its
+  // table, a count the file cannot hold, a file that ends inside a record)
+  // gives false with the environment emptied.
+  bool Save(ORV_CBFile& file) const;
+  bool Load(ORV_CBFile& file);
 
   ORV_System* m_System = nullptr;
   ORV_Table<ORV_Instance*> m_Instances;

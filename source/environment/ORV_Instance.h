@@ -16,6 +16,8 @@
 #include "foundation/ORV_Table.h"
 
 class ORV_Environment;
+class ORV_CBFile;
+class ORV_LoadBudget;
 class ORV_ObjectRef;
 class ORV_Patch;
 class ORV_Surface;
@@ -45,6 +47,14 @@ class ORV_Instance {
   // vertices and edges); clears both tables and m_NumElements. The
   // environment's counters are the caller's to adjust.
   void FreeMemory();
+
+  // Solution records: the instance with its surfaces and patches. Load
+  // replaces the contents (adding what it creates to the environment's
+  // counters) and rebuilds the edges' element lists; false when the record
+  // breaks the format. budget bounds what the counts read may create (null:
+  // what the rest of the file can hold).
+  void Save(ORV_CBFile& file) const;
+  bool Load(ORV_CBFile& file, ORV_LoadBudget* budget = nullptr);
 
   ORV_Environment* m_Environment = nullptr;
   ORV_String m_Name;

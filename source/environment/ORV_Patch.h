@@ -15,6 +15,9 @@
 #include "foundation/ORV_Vector3.h"
 
 class ORV_Element;
+class ORV_CBFile;
+class ORV_LoadBudget;
+class ORV_RecordIndex;
 class ORV_Environment;
 class ORV_Instance;
 class ORV_Surface;
@@ -89,6 +92,14 @@ class ORV_Patch {
   const ORV_Element* GetBorderElement(const ORV_Vector3& p) const;
 
  public:
+
+  // Solution records: the patch with its elements (index, the patch's
+  // position in its instance, is not written). Load takes the surface and
+  // corners from the instance's tables and replaces the elements, counting
+  // them in the instance and environment; false when the record breaks the
+  // format.
+  void Save(ORV_CBFile& file, int32_t index, const ORV_RecordIndex& records) const;
+  bool Load(ORV_CBFile& file, ORV_Instance* instance, ORV_LoadBudget* budget = nullptr);
 
   ORV_Vertex* m_Vertex[3] = {nullptr, nullptr, nullptr};
   ORV_Surface* m_Surface = nullptr;

@@ -17,6 +17,9 @@
 #include "foundation/ORV_Vector3.h"
 
 class ORV_Edge;
+class ORV_CBFile;
+class ORV_LoadBudget;
+class ORV_RecordIndex;
 class ORV_Environment;
 class ORV_Instance;
 class ORV_System;
@@ -74,6 +77,13 @@ class ORV_Surface {
   float GetMaxGradient() const;
   int32_t GetMinSubdivisions() const;
   float GetMinArea() const;
+
+  // Solution records: the surface with its vertices and edges. Load replaces
+  // the contents, lists every leaf edge at its endpoints and adds what it
+  // creates to the environment's counters; false when the record breaks the
+  // format (edges that do not form trees of halves included).
+  void Save(ORV_CBFile& file, const ORV_RecordIndex& index) const;
+  bool Load(ORV_CBFile& file, ORV_LoadBudget* budget = nullptr);
 
   uint32_t m_Flags = ORV_SURFACE_DEFAULTFLAGS;
   float m_IOR = 1.0f;

@@ -13,6 +13,8 @@
 #include "foundation/ORV_Vector3.h"
 
 class ORV_Edge;
+class ORV_CBFile;
+class ORV_RecordIndex;
 class ORV_Element;
 class ORV_Environment;
 class ORV_Instance;
@@ -56,6 +58,12 @@ class ORV_Vertex {
   // intensity and gamma-corrected as the system's output settings ask; unless
   // raw, multiplied by the vertex reflectance.
   ORV_Color3 GetAdjustedExitance(bool adjust, bool raw) const;
+
+  // Solution records. Load reads position, normal, exitance and (in newer
+  // files) the colour; the stored edge list is passed over, since the
+  // surface rebuilds it from the edges.
+  void Save(ORV_CBFile& file, const ORV_RecordIndex& index) const;
+  bool Load(ORV_CBFile& file);
 
   ORV_Vector3 m_Position;
   ORV_Vector3 m_Normal{1.0f, 0.0f, 0.0f};

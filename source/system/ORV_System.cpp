@@ -1,14 +1,15 @@
 #include "system/ORV_System.h"
 
-#include "MAXSystem/ORV_MAXInterface.h"
 #include "environment/ORV_Element.h"
 #include "environment/ORV_Environment.h"
 #include "environment/ORV_Instance.h"
 #include "environment/ORV_Patch.h"
 #include "environment/ORV_Vertex.h"
 #include "foundation/ORV_Ray.h"
+#include "host/Interface.h"
 #include "foundation/Orv_Triangle.h"
 #include "interface/ORV_RadProgressDlg.h"
+#include "modules/ORV_IOWorker.h"
 #include "modules/ORV_Module.h"
 #include "modules/ORV_RayAccel.h"
 #include "modules/ORV_Solver.h"
@@ -46,11 +47,12 @@ ORV_System::ORV_System()
   m_Shooter = nullptr;
   m_StartClock = 0;
   m_SourceEnergy.Black();
-  m_HostInterface = new ORV_MAXInterface(this);
   if (this == &orv_SharedSystem) ORV_BuiltinModuleList::Shared().Attach(this);
 }
 
 ORV_System::~ORV_System() {
+  EndSolutionWorker(m_Importer);
+  EndSolutionWorker(m_Exporter);
   if (this == &orv_SharedSystem) ORV_BuiltinModuleList::Shared().Attach(nullptr);
   delete m_HostInterface;
   m_HostInterface = nullptr;
@@ -163,6 +165,20 @@ void ORV_System::RenderBegin(int32_t time, uint32_t) {
     m_ExportSolution = false;
   }
 
+  EndSolutionWorker(m_Exporter);
+  if (m_ExportSolution && m_ExportFile.Length() > 0) {
+    m_Exporter = m_IOManager.CreateExport(m_ExportFile.GetText());
+    if (m_Exporter) m_Exporter->Open(RenderExportParams());
+  }
+  EndSolutionWorker(m_Importer);
+  if (m_ImportSolution && m_ImportFile.Length() > 0) {
+    m_Importer = m_IOManager.CreateImport(m_ImportFile.GetText());
+    if (m_Importer) {
+      m_ImportParams.m_FileName = m_ImportFile;
+      if (!m_Importer->Open(m_ImportParams)) EndSolutionWorker(m_Importer);
+    }
+  }
+
   for (int i = 0; i < m_ModuleManager.m_Solvers.Count(); ++i) SolverAt(m_ModuleManager, i)->RenderBegin(time);
 }
 
@@ -199,6 +215,18 @@ void ORV_System::RenderEnd(int32_t time) {
   ORV_Lock lock(m_RenderLock);
   if (m_RenderActive == 0) return;
   m_RenderActive = 0;
+  // Workers that are not open stay until the next render begins.
+  if (m_Exporter && m_Exporter->IsOpen()) {
+    // A failed close leaves any earlier file in place; say so, since the
+    // solution of this render is not stored.
+    if (!m_Exporter->Close())
+      Orv_MessageBox(GetRootWindow(), "Saving Radiosity Solution Failed", "Orvane Exporter", ORV_MB_OK);
+    EndSolutionWorker(m_Exporter);
+  }
+  if (m_Importer && m_Importer->IsOpen()) {
+    m_Importer->Close();
+    EndSolutionWorker(m_Importer);
+  }
   // The log reports the ray tracer's statistics, so it is built before the
   // tracer is closed.
   UpdateSystemLog();
@@ -206,6 +234,109 @@ void ORV_System::RenderEnd(int32_t time) {
   if (m_AutoVertexColors) UpdateVertexColors(time, false);
   for (int i = 0; i < m_ModuleManager.m_Solvers.Count(); ++i) SolverAt(m_ModuleManager, i)->RenderEnd(time);
   if (m_HostInterface) m_HostInterface->RenderEnd(time);
+}
+
+// ---------------------------------------------------------------- solutions
+
+void ORV_System::EndSolutionWorker(ORV_IOWorker*& worker) {
+  if (worker) worker->DeleteThis();
+  worker = nullptr;
+}
+
+ORV_IOParams ORV_System::RenderExportParams() {
+  ORV_IOParams params(this);
+  params.m_FileName = m_ExportFile;
+  params.m_ForRender = true;
+  const Interface* ip = GetCOREInterface();
+  const int32_t ticks = GetTicksPerFrame() != 0 ? GetTicksPerFrame() : 1;
+  switch (ip->GetRendTimeType()) {
+    case REND_TIMESINGLE:
+      params.m_UseRange = false;
+      params.m_FirstFrame = params.m_LastFrame = GetCurrentFrame();
+      break;
+    case REND_TIMESEGMENT:
+    case REND_TIMEPICKUP:
+      params.m_UseRange = true;
+      params.m_FirstFrame = ip->GetAnimRange().Start() / ticks;
+      params.m_LastFrame = ip->GetAnimRange().End() / ticks;
+      break;
+    case REND_TIMERANGE:
+      params.m_UseRange = true;
+      params.m_FirstFrame = ip->GetRendStart() / ticks;
+      params.m_LastFrame = ip->GetRendEnd() / ticks;
+      break;
+    default:
+      break;
+  }
+  return params;
+}
+
+bool ORV_System::LoadSolution(const ORV_String& file, int32_t frame) {
+  if (file.Length() == 0) return false;
+  if (m_Environment->NumInstances() > 0 &&
+      Orv_MessageBox(GetRootWindow(), "This will reset the current radiosity solution.\nAre you sure you want to continue?",
+                     "Orvane Global Illumination Tools", ORV_MB_YESNO) != ORV_IDYES)
+    return false;
+  ORV_IOWorker* importer = m_IOManager.CreateImport(file.GetText());
+  if (!importer) {
+    Orv_MessageBox(GetRootWindow(), "Loading Radiosity Solution Failed: Unknown File Extension", "Orvane Importer",
+                   ORV_MB_OK);
+    return false;
+  }
+  m_StepsDone = -1;  // the file did not provide a step count
+  ORV_IOParams params(this);
+  params.m_FileName = file;
+  if (!importer->Open(params)) {
+    importer->Close();
+    importer->DeleteThis();
+    Orv_MessageBox(GetRootWindow(), "Loading Radiosity Solution Failed", "Orvane Importer", ORV_MB_OK);
+    return false;
+  }
+  bool read;
+  {
+    ORV_Lock lock(m_EnvironmentLock);
+    read = importer->TransferFrame(frame, m_Environment);
+  }
+  if (!read)
+    Orv_MessageBox(GetRootWindow(), "The loaded file doesn't have a valid radiosity solution for this frame",
+                   "Orvane Importer", ORV_MB_OK);
+  importer->Close();
+  importer->DeleteThis();
+  if (m_AutoVertexColors) UpdateVertexColors(GetSystemTime(), true);
+  if (m_StepsDone == -1) {
+    ORV_Lock lock(m_EnvironmentLock);
+    m_Environment->GetEnvironmentStats();
+    m_StepsDone = 0;
+  }
+  UpdateSystemLog();
+  return m_Environment->NumInstances() > 0;
+}
+
+bool ORV_System::SaveSolution(const ORV_String& file, int32_t frame) {
+  if (file.Length() == 0 || m_Environment->NumInstances() == 0) return false;
+  ORV_IOWorker* exporter = m_IOManager.CreateExport(file.GetText());
+  if (!exporter) {
+    Orv_MessageBox(GetRootWindow(), "Saving Radiosity Solution Failed", "Orvane Exporter", ORV_MB_OK);
+    return false;
+  }
+  ORV_IOParams params(this);
+  params.m_FileName = file;
+  if (!exporter->Open(params)) {
+    exporter->Close();
+    exporter->DeleteThis();
+    Orv_MessageBox(GetRootWindow(), "Saving Radiosity Solution Failed", "Orvane Exporter", ORV_MB_OK);
+    return false;
+  }
+  bool written;
+  {
+    ORV_Lock lock(m_EnvironmentLock);
+    written = exporter->TransferFrame(frame, m_Environment);
+  }
+  // The file replaces an earlier one only when it closes complete.
+  written = exporter->Close() && written;
+  exporter->DeleteThis();
+  if (!written) Orv_MessageBox(GetRootWindow(), "Saving Radiosity Solution Failed", "Orvane Exporter", ORV_MB_OK);
+  return written;
 }
 
 void ORV_System::CloseRayTracer() {

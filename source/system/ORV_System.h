@@ -24,6 +24,8 @@
 #include "foundation/ORV_NameTable.h"
 #include "foundation/ORV_String.h"
 #include "foundation/ORV_Table.h"
+#include "files/ORV_IOManager.h"
+#include "files/ORV_IOParams.h"
 #include "modules/ORV_ModuleManager.h"
 #include "platform/ORV_CriticalSection.h"
 #include "platform/ORV_WindowHandle.h"
@@ -31,6 +33,7 @@
 
 class ORV_Element;
 class ORV_Environment;
+class ORV_IOWorker;
 class ORV_Module;
 class ORV_Patch;
 class ORV_Ray;
@@ -114,6 +117,17 @@ class ORV_System {
   // name (a cancelled file dialog) writes nothing and shows nothing; a file
   // that cannot be written is reported and left as it was. True when written.
   bool SaveLogFile(const char* file, const ORV_String& text);
+
+  // Reads the solution of the frame from a solution file into the
+  // environment, after asking whether to replace a non-empty environment.
+  // Reports every failure except an empty name. True when the environment
+  // holds an instance afterwards.
+  bool LoadSolution(const ORV_String& file, int32_t frame);
+  // Writes the environment as the solution of the frame. False without a
+  // message for an empty name or environment; other failures are reported.
+  // A failed save leaves an earlier file of that name as it was.
+  bool SaveSolution(const ORV_String& file, int32_t frame);
+  ORV_IOManager* GetIOManager() { return &m_IOManager; }
 
   // Closes the ray tracer, when there is one.
   void CloseRayTracer();
@@ -277,6 +291,15 @@ class ORV_System {
   ORV_String m_ImportFile;
   bool m_ExportSolution = false;
   ORV_String m_ExportFile;
+  // The solution-file machinery: the IO manager, the request of render-time
+  // imports, and the importer and exporter of the current render cycle
+  // (owned; ended with DeleteThis; the solver reads and writes frames
+  // through them).
+  ORV_IOManager m_IOManager{this};
+  ORV_IOParams m_ImportParams{this};
+  ORV_IOWorker* m_Importer = nullptr;
+  ORV_IOWorker* m_Exporter = nullptr;
+
 
   // Preview options. m_FrontShading is a 1-based index into the front-shading
   // methods, m_BackShading a 0-based one into the back-shading methods.
@@ -335,6 +358,12 @@ class ORV_System {
   // Stores file as the file name of a solution import or export, switching
   // the matching flag as SetImportFile describes.
   void StoreSolutionFile(ORV_String& file, bool& flag, const char* name);
+
+  // Ends a solution-file worker, when there is one, and clears the reference.
+  static void EndSolutionWorker(ORV_IOWorker*& worker);
+  // The export request of a render: the export file and the frame range of
+  // the host's render time-range setting.
+  ORV_IOParams RenderExportParams();
 
   // Makes module the selected ray accelerator; on a change replaces the ray
   // tracer by a new worker of the module.

@@ -1,0 +1,103 @@
+#include "files/ORV_Importer.h"
+
+#include <algorithm>
+
+#include "environment/ORV_Environment.h"
+#include "files/ORV_SolutionFormat.h"
+#include "platform/Orv_MessageBox.h"
+#include "system/ORV_System.h"
+
+ORV_Importer::~ORV_Importer() { Close(); }
+
+const char* ORV_Importer::GetName() const { return ORV_SOLUTION_WORKERNAME; }
+const char* ORV_Importer::GetTypeName() const { return ORV_SOLUTION_WORKERNAME; }
+const char* ORV_Importer::GetFileDescription() { return ORV_SOLUTION_DESCRIPTION; }
+const char* ORV_Importer::GetFilePattern() { return ORV_SOLUTION_PATTERN; }
+bool ORV_Importer::CheckExtension(const char* ext) { return Orv_IsSolutionExtension(ext); }
+
+bool ORV_Importer::Close() { return m_CBFile.Close(); }
+
+bool ORV_Importer::Open(const ORV_IOParams& params) {
+  m_Params = params;
+  if (!m_Params.m_System) m_Params.m_System = Orv_GetSharedSystem();
+  m_EnvironmentStart = 0;
+  if (m_Params.m_FileName.Length() == 0) return false;
+  ORV_WindowHandle root = m_Params.m_System->GetRootWindow();
+  const char* name = m_Params.m_FileName.GetText();
+  if (!m_CBFile.Open(name, ORV_CBFILE_READ, 0, 0)) {
+    ORV_String text;
+    text.Format("Could not open file %s for importing.", name);
+    Orv_MessageBox(root, text.GetText(), "Importer Problem", ORV_MB_OK);
+    return false;
+  }
+  const uint32_t version = m_CBFile.GetVersion();
+  if (version < ORV_SOLUTION_OLDEST || version > ORV_SOLUTION_VERSION) {
+    m_CBFile.Close();
+    Orv_MessageBox(root, "The version of the ORV file is not supported.", "Importer Problem", ORV_MB_OK);
+    return false;
+  }
+  if (!ReadHeader()) {
+    m_CBFile.Close();
+    return false;
+  }
+  m_EnvironmentStart = m_CBFile.Position();
+  return true;
+}
+
+bool ORV_Importer::ReadHeader() {
+  ORV_CBFile& f = m_CBFile;
+  const uint32_t version = f.GetVersion();
+  int32_t first = 0, last = 0;
+  if (!f.StartBlock(ORV_SOLUTION_HEADER) || !f.ReadInt(first) || !f.ReadInt(last) || !f.CloseBlock()) return false;
+  m_Params.m_FirstFrame = first;
+  m_Params.m_LastFrame = last;
+  if (!f.SkipBlock(ORV_SOLUTION_SETTINGS)) return false;
+  if (version >= ORV_SOLUTION_VIEW && !f.SkipBlock(ORV_SOLUTION_VIEWBLOCK)) return false;
+  if (version >= ORV_SOLUTION_PROGRESS) {
+    float convergence = 0.0f;
+    int32_t steps = 0;
+    if (!f.StartBlock(ORV_SOLUTION_PROGRESSBLOCK) || !f.ReadFloat(convergence) || !f.ReadInt(steps) ||
+        !f.CloseBlock())
+      return false;
+    m_Params.m_System->m_Convergence = convergence;
+    m_Params.m_System->m_StepsDone = steps;
+  }
+  return true;
+}
+
+int32_t ORV_Importer::FrameTime(int32_t frame) const {
+  const int64_t time = static_cast<int64_t>(frame) * m_Params.m_System->GetTicksPerFrame();
+  return static_cast<int32_t>(std::clamp<int64_t>(time, INT32_MIN, INT32_MAX));
+}
+
+bool ORV_Importer::ReadFrame(int32_t frame, ORV_Environment* env) {
+  if (!m_CBFile.IsOpen() || !env) return false;
+  ORV_CBFile& f = m_CBFile;
+  const int32_t time = FrameTime(frame);
+  if (!f.SeekSet(m_EnvironmentStart)) return false;
+  for (;;) {
+    const int32_t block = f.Position();
+    int32_t start = 0, end = 0;
+    if (!f.StartBlock(ORV_SOLUTION_ENVIRONMENT)) return false;
+    const bool read = f.ReadInt(start) && f.ReadInt(end);
+    f.CloseBlock();
+    if (!read || !f.SeekSet(block)) return false;
+    if (start <= time && time <= end) break;
+    if (!f.SkipBlock(ORV_SOLUTION_ENVIRONMENT)) return false;
+  }
+  if (!f.StartBlock(ORV_SOLUTION_ENVIRONMENT)) return false;
+  const bool loaded = env->Load(f);
+  f.CloseBlock();
+  if (!loaded) {
+    // A record that breaks the format is refused as a whole.
+    env->DeleteEnvironment();
+    return false;
+  }
+  if (m_Params.m_System->ValidateEnvironment(time) != ORV_ENV_VALID) {
+    env->DeleteEnvironment();
+    Orv_MessageBox(m_Params.m_System->GetRootWindow(), "The file doesn't have a valid environment for this frame.",
+                   "ORV Importer", ORV_MB_OK);
+    return false;
+  }
+  return true;
+}
