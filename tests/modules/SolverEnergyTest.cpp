@@ -1,0 +1,115 @@
+// The solver against closed-form results: energy handed on per shot in a
+// closed box, the converged exitance of a uniformly emitting, unevenly
+// meshed closed sphere, and the
+// independence of the result from how finely emitter and receiver are
+// tessellated.
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <map>
+#include <tuple>
+
+#include "platform/Orv_Rand.h"
+#include "tests/modules/SolverTestScene.h"
+
+namespace {
+
+using namespace orv_solver_test;
+
+TEST(SolverEnergy, EachShotInAClosedBoxHandsOnRhoTimesItsPower) {
+  SolverScene scene;
+  const int cells[6] = {2, 3, 1, 4, 2, 3};
+  std::vector<ORV_Instance*> walls = BuildBox(scene.Env(), cells, 0.6f);
+  Emit(walls[0], ORV_Color3(1.0f, 0.5f, 0.25f));
+  ASSERT_TRUE(scene.Open());
+  const float rho = EffectiveReflectance(walls[0]);
+  Orv_SRand(420);
+  scene.solver.ChooseShooter();
+  for (int shot = 0; shot < 40; ++shot) {
+    ASSERT_NE(scene.system.m_Shooter, nullptr);
+    const ORV_Color3 e = scene.system.m_SourceEnergy;
+    const double power = (e.r + e.g + e.b) * scene.system.m_Shooter->m_Area;
+    const double before = TotalUnsentPower(scene.Env());
+    ASSERT_FALSE(scene.solver.Step());
+    const double handedOn = TotalUnsentPower(scene.Env()) - before;
+    EXPECT_NEAR(handedOn / power, rho, 0.01 * rho) << "shot " << shot;
+    scene.solver.ChooseShooter();
+  }
+  EXPECT_EQ(scene.hemicube.m_Shots, 40);
+}
+
+TEST(SolverEnergy, UniformEmissionConvergesToTheClosedForm) {
+  SolverScene scene;
+  const float e = 1.0f;
+  ORV_Instance* sphere = AddSphere(scene.Env(), 2.0f, 8, 16, 0.5f);
+  Emit(sphere, ORV_Color3(e, 2.0f * e, 0.5f * e));
+  ASSERT_TRUE(scene.Open());
+  scene.system.m_MaxSteps = 100000;
+  scene.system.m_StopConvergence = 0.002f;
+  Orv_SRand(420);
+  scene.solver.Run();
+  EXPECT_LT(scene.system.m_Convergence, 0.002f);
+  const float rho = EffectiveReflectance(sphere);
+  const float expected = e / (1.0f - rho);
+  for (ORV_Vertex* v : sphere->m_Surfaces[0]->m_Vertices) {
+    EXPECT_NEAR(v->m_Exitance.r, expected, 0.02f * expected);
+    EXPECT_NEAR(v->m_Exitance.g, 2.0f * expected, 0.04f * expected);
+    EXPECT_NEAR(v->m_Exitance.b, 0.5f * expected, 0.01f * expected);
+  }
+}
+
+// Exitance of every receiver vertex by position, after every emitter patch
+// has shot once.
+std::map<std::tuple<float, float>, float> ShootPlates(int emitterCells, int receiverCells, float emitterSide,
+                                                      float receiverSide, double* reflectedPower) {
+  SolverScene scene;
+  ORV_Instance* emitter = AddPlate(scene.Env(), "Emitter", emitterSide, 1.0f, emitterCells, false, 0.0f);
+  ORV_Instance* receiver = AddPlate(scene.Env(), "Receiver", receiverSide, 0.0f, receiverCells, true, 0.5f);
+  Emit(emitter, ORV_Color3(1.0f, 1.0f, 1.0f));
+  EXPECT_TRUE(scene.Open());
+  scene.system.m_Distribution = 1;  // direct light only: each emitter patch shoots once
+  scene.system.m_UseConvergence = false;
+  Orv_SRand(420);
+  scene.solver.Run();
+  EXPECT_EQ(scene.hemicube.m_Shots, emitter->m_Patches.Count());
+  *reflectedPower = 0.0;
+  for (ORV_Patch* p : receiver->m_Patches) *reflectedPower += Orv_UnsentPower(p);
+  std::map<std::tuple<float, float>, float> exitance;
+  for (ORV_Vertex* v : receiver->m_Surfaces[0]->m_Vertices)
+    exitance[{std::round(v->m_Position.x * 1000.0f), std::round(v->m_Position.y * 1000.0f)}] = v->m_Exitance.r;
+  return exitance;
+}
+
+// Receiver 0.5 wide under an emitter 6 wide: its light is nearly even, so
+// every tessellation must show the same exitance at the receiver's corners
+// (without the reciprocal form factor 4x shows a quarter, 16x a sixteenth).
+TEST(SolverEnergy, ReceiverTessellationDoesNotChangeItsExitance) {
+  double power1 = 0.0;
+  const auto one = ShootPlates(6, 1, 6.0f, 0.5f, &power1);
+  for (int cells : {2, 4}) {
+    double power = 0.0;
+    const auto fine = ShootPlates(6, cells, 6.0f, 0.5f, &power);
+    EXPECT_NEAR(power / power1, 1.0, 0.01) << cells * cells << "x";
+    for (const auto& [position, value] : one) {
+      ASSERT_TRUE(fine.count(position));
+      EXPECT_NEAR(fine.at(position) / value, 1.0, 0.02) << cells * cells << "x";
+    }
+  }
+}
+
+// A small emitter over a receiver 2 wide: splitting the emitter changes
+// nothing the receiver shows.
+TEST(SolverEnergy, EmitterTessellationDoesNotChangeTheExitance) {
+  double power1 = 0.0;
+  const auto one = ShootPlates(1, 4, 0.25f, 2.0f, &power1);
+  for (int cells : {2, 4}) {
+    double power = 0.0;
+    const auto fine = ShootPlates(cells, 4, 0.25f, 2.0f, &power);
+    EXPECT_NEAR(power / power1, 1.0, 0.02) << cells * cells << "x";
+    ASSERT_EQ(fine.size(), one.size());
+    for (const auto& [position, value] : one) EXPECT_NEAR(fine.at(position) / value, 1.0, 0.03) << cells * cells << "x";
+  }
+}
+
+}  // namespace
