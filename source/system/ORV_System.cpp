@@ -1,5 +1,6 @@
 #include "system/ORV_System.h"
 
+#include "MAXSystem/ORV_EnvironmentParser.h"
 #include "environment/ORV_Element.h"
 #include "environment/ORV_Environment.h"
 #include "environment/ORV_Instance.h"
@@ -189,7 +190,9 @@ void ORV_System::FrameBegin(int32_t time, const RendContext* rc, RenderGlobalCon
   if (m_RenderActive == 0) return;
   if (m_CurrentTime == time) return;
   m_CurrentTime = time;
-  m_HostInterface->ValidateEnvironment(time);
+  // An environment that still matches the scene only needs the new frame's
+  // material data; any other state is left to the solver.
+  if (m_HostInterface->ValidateEnvironment(time) == ORV_ENV_VALID) ORV_EnvironmentParser(this).UpdateEnvironment(time);
   m_HostInterface->FrameBegin(time, rc, rgc);
   for (int i = 0; i < m_ModuleManager.m_Solvers.Count(); ++i) SolverAt(m_ModuleManager, i)->FrameBegin(time);
 }

@@ -1,7 +1,7 @@
 #pragma once
 // Test stand-ins for the plug-in shell's radiosity material and radiosity
 // texture (answering every extended operation from settable fields, counting
-// surface updates) and a texture map whose colour follows the sample's
+// surface updates) and a texture map whose colour steps with the sample's
 // object-space x, for tests of surface properties and the parser.
 
 #include "MAXSystem/ORV_SurfaceDefinition.h"
@@ -86,13 +86,13 @@ class ORV_TestColorMap : public Texmap {
   std::vector<Texmap*> m_Subs;
 };
 
-// Opaque grey whose level is the sample's object-space x (clamped to 0..1).
-class ORV_TestRampMap : public Texmap {
+// Opaque white where the sample's object-space x is 0.5 or more, black
+// elsewhere: a colour that no blend of corner colours reproduces.
+class ORV_TestStepMap : public Texmap {
  public:
   Class_ID ClassID() override { return Class_ID(0x14, 0x1); }
   AColor EvalColor(ShadeContext& sc) override {
-    float x = sc.PObj().x;
-    x = x < 0.0f ? 0.0f : (x > 1.0f ? 1.0f : x);
-    return AColor(x, x, x, 1.0f);
+    const float v = sc.PObj().x >= 0.5f ? 1.0f : 0.0f;
+    return AColor(v, v, v, 1.0f);
   }
 };
