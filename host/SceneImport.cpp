@@ -539,28 +539,43 @@ void FileFrame(const aiScene* scene, const std::string& ext, double& metres, int
 }
 
 // assimp's PLY reader allocates every element a header declares before it
-// reads them (and keeps the memory when the file then ends early), so a
-// short file with a huge count would take gigabytes. Each element needs at
-// least one byte, so a count beyond the file's size is refused up front.
-bool PlyCountsFit(const std::string& path, std::string& why) {
+// reads them (and keeps the memory when the file then ends early), and it
+// never returns from a header without "end_header". So the header is checked
+// first: "ply", then only the header keywords of the format, an element count
+// no larger than the file (each element takes at least one byte), and
+// "end_header" within the first 64 KiB.
+bool PlyHeaderSound(const std::string& path, std::string& why) {
   std::error_code ec;
   uintmax_t size = fs::file_size(path, ec);
-  if (ec) return true;
+  if (ec) return true;  // the reader reports it
   std::ifstream in(path, std::ios::binary);
   std::string line;
-  for (int lines = 0; lines < 1000 && std::getline(in, line); ++lines) {
-    if (line.size() > 4096) break;
-    if (line.rfind("end_header", 0) == 0) break;
-    if (line.rfind("element ", 0) != 0) continue;
-    size_t sp = line.find_last_of(' ');
-    char* end = nullptr;
-    unsigned long long n = std::strtoull(line.c_str() + sp + 1, &end, 10);
-    if (n > size) {
-      why = "the header declares more elements than the file can hold";
-      return false;
+  size_t consumed = 0;
+  bool first = true;
+  while (consumed < 65536 && std::getline(in, line)) {
+    consumed += line.size() + 1;
+    if (!line.empty() && line.back() == '\r') line.pop_back();
+    if (first) {
+      if (line != "ply") break;
+      first = false;
+      continue;
+    }
+    if (line == "end_header") return true;
+    std::string word = line.substr(0, line.find(' '));
+    if (word == "element") {
+      size_t sp = line.find_last_of(' ');
+      char* end = nullptr;
+      unsigned long long n = std::strtoull(line.c_str() + sp + 1, &end, 10);
+      if (n > size) {
+        why = "the header declares more elements than the file can hold";
+        return false;
+      }
+    } else if (word != "format" && word != "comment" && word != "obj_info" && word != "property") {
+      break;
     }
   }
-  return true;
+  why = "malformed PLY header";
+  return false;
 }
 
 }  // namespace
@@ -597,7 +612,7 @@ bool ImportScene(const std::string& path, Interface* ip, SceneImportResult& resu
     return false;
   }
   std::string why;
-  if (ext == ".ply" && !PlyCountsFit(path, why)) {
+  if (ext == ".ply" && !PlyHeaderSound(path, why)) {
     error = "cannot read \"" + Bounded(path) + "\": " + why;
     return false;
   }

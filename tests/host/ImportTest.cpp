@@ -279,6 +279,9 @@ TEST_F(ImportTest, FailuresLeaveTheSceneAlone) {
       {Write("broken.ply", "ply\nformat binary_little_endian 1.0\nelement vertex 99999999\nproperty float x\nend_header\n"),
        "cannot read"},
       {dir.string() + "/", "not a file"},
+      // No "end_header": the PLY reader would never return.
+      {Write("hang.ply", "ply\nformat ascii 1.0\nelemen+ vertex 3\nproperty float x\nelement face 0\n"),
+       "malformed PLY header"},
   };
   for (const Case& c : cases) {
     SceneImportResult r;
