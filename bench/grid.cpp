@@ -136,7 +136,14 @@ void BM_GridSetup(benchmark::State& state) {
   for (auto _ : state) {
     benchmark::DoNotOptimize(s.grid->Setup(0, nullptr));
   }
-  state.counters["faces"] = s.grid->GetFaceCount();
+  ORV_UniformGrid& grid = *s.grid;
+  double refs = 0.0;
+  for (int32_t v = 0; v < grid.GetVoxelCount(); ++v) refs += grid.GetVoxel(v).m_Count;
+  state.counters["faces"] = grid.GetFaceCount();
+  state.counters["refs/face"] = refs / std::max(1, grid.GetFaceCount());
+  // Voxels, face references and the per-face corners and plane (52 bytes).
+  const double voxelBytes = double(grid.GetVoxelCount()) * sizeof(ORV_UniformGrid::ORV_Voxel);
+  state.counters["gridMB"] = (voxelBytes + refs * sizeof(ORV_FaceRef) + 52.0 * grid.GetFaceCount()) / 1e6;
 }
 BENCHMARK(BM_GridSetup)
     ->ArgNames({"scene", "res"})

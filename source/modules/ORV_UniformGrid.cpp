@@ -184,8 +184,11 @@ bool ORV_UniformGrid::Setup(int32_t time, ORV_NameTable* exclusions) {
       if (!m_ObjectSpace)
         for (ORV_ObjectRef* ref : m_ObjectRefs)
           if (ref) ref->SetWorldSpace();
-      built = BuildVoxels(progress);
-      if (built) FillVoxels(exclusions, progress);
+      try {
+        built = BuildVoxels(progress) && FillVoxels(exclusions, progress);
+      } catch (const std::bad_alloc&) {
+        built = false;
+      }
     }
   }
   if (!built) {
@@ -209,30 +212,22 @@ bool ORV_UniformGrid::BuildVoxels(ORV_ProgressDlg& progress) {
   }
   const int64_t count = int64_t(m_XResolution) * m_YResolution * m_ZResolution;
   if (count > std::numeric_limits<int32_t>::max()) return false;
-  try {
-    m_Voxels.assign(size_t(count), ORV_Voxel());
-  } catch (const std::bad_alloc&) {
-    return false;
-  }
+  m_Voxels.assign(size_t(count), ORV_Voxel());
   m_VoxelCount = int32_t(count);
-
-  const ORV_Vector3& lo = m_Bounds.m_Min;
-  for (int32_t i = 0; i < m_XResolution; ++i) {
-    for (int32_t j = 0; j < m_YResolution; ++j) {
-      for (int32_t k = 0; k < m_ZResolution; ++k) {
-        ORV_BoundBox& box = m_Voxels[size_t(VoxelIndex(i, j, k))].m_Box;
-        box.m_Min = ORV_Vector3(lo.x + float(i) * m_VoxelSize[0], lo.y + float(j) * m_VoxelSize[1],
-                                lo.z + float(k) * m_VoxelSize[2]);
-        box.m_Max = ORV_Vector3(lo.x + float(i + 1) * m_VoxelSize[0], lo.y + float(j + 1) * m_VoxelSize[1],
-                                lo.z + float(k + 1) * m_VoxelSize[2]);
-      }
-    }
-    progress.SetPercent(int(int64_t(i + 1) * 100 / m_XResolution));
-  }
+  // The voxel boxes follow from the index: nothing more to lay out.
+  progress.SetPercent(100);
   return true;
 }
 
-void ORV_UniformGrid::FillVoxels(ORV_NameTable* exclusions, ORV_ProgressDlg& progress) {
+ORV_BoundBox ORV_UniformGrid::GetVoxelBox(int32_t i, int32_t j, int32_t k) const {
+  const ORV_Vector3& lo = m_Bounds.m_Min;
+  return ORV_BoundBox(
+      ORV_Vector3(lo.x + float(i) * m_VoxelSize[0], lo.y + float(j) * m_VoxelSize[1], lo.z + float(k) * m_VoxelSize[2]),
+      ORV_Vector3(lo.x + float(i + 1) * m_VoxelSize[0], lo.y + float(j + 1) * m_VoxelSize[1],
+                  lo.z + float(k + 1) * m_VoxelSize[2]));
+}
+
+bool ORV_UniformGrid::FillVoxels(ORV_NameTable* exclusions, ORV_ProgressDlg& progress) {
   progress.StartProgress("Ray Trace Acceleration", "Preparing Environment For Acceleration", 0);
   const int objects = m_ObjectRefs.Count();
 
@@ -281,7 +276,7 @@ void ORV_UniformGrid::FillVoxels(ORV_NameTable* exclusions, ORV_ProgressDlg& pro
           for (int32_t j = first[1]; j <= last[1]; ++j)
             for (int32_t k = first[2]; k <= last[2]; ++k) {
               ORV_Voxel& voxel = m_Voxels[size_t(VoxelIndex(i, j, k))];
-              if (voxel.m_Box.ContainsTri(face->m_Corner[0], face->m_Corner[1], face->m_Corner[2]))
+              if (GetVoxelBox(i, j, k).ContainsTri(face->m_Corner[0], face->m_Corner[1], face->m_Corner[2]))
                 visit(voxel, o, f);
             }
       }
@@ -301,6 +296,7 @@ void ORV_UniformGrid::FillVoxels(ORV_NameTable* exclusions, ORV_ProgressDlg& pro
     m_FaceRefs[size_t(voxel.m_First + voxel.m_Count++)] = ORV_FaceRef(int16_t(o), f);
   });
   progress.SetPercent(100);
+  return true;
 }
 
 // ------------------------------------------------------------------ queries

@@ -32,9 +32,9 @@ class ORV_UniformGridModule;
 
 class ORV_UniformGrid : public ORV_RayAccel {
  public:
-  // One cell: its box and its run of face references in the grid's list.
+  // One cell: its run of face references in the grid's list. Its box follows
+  // from its index (GetVoxelBox), so fine grids cost 16 bytes a voxel.
   struct ORV_Voxel {
-    ORV_BoundBox m_Box;
     int64_t m_First = 0;
     int32_t m_Count = 0;
   };
@@ -75,6 +75,9 @@ class ORV_UniformGrid : public ORV_RayAccel {
   }
   // Index of voxel (i, j, k).
   int32_t VoxelIndex(int32_t i, int32_t j, int32_t k) const { return (m_YResolution * i + j) * m_ZResolution + k; }
+  // The box of voxel (i, j, k): from min + (i, j, k) x size to min + (i + 1,
+  // j + 1, k + 1) x size.
+  ORV_BoundBox GetVoxelBox(int32_t i, int32_t j, int32_t k) const;
   const ORV_BoundBox& GetBounds() const { return m_Bounds; }
   const ORV_Interval& GetValidity() const { return m_Validity; }
   const ORV_Table<ORV_ObjectRef*>& GetObjectRefs() const { return m_ObjectRefs; }
@@ -106,8 +109,9 @@ class ORV_UniformGrid : public ORV_RayAccel {
   // A statistic summed over the stripes, saturated to 32 bits.
   int32_t SumStatistic(std::atomic<int64_t> ORV_GridStripe::* member) const;
   static ORV_GridStripe& ThreadStripe(ORV_GridStripe* stripes);
+  // Both false when the grid cannot be sized or memory runs out.
   bool BuildVoxels(class ORV_ProgressDlg& progress);
-  void FillVoxels(ORV_NameTable* exclusions, class ORV_ProgressDlg& progress);
+  bool FillVoxels(ORV_NameTable* exclusions, class ORV_ProgressDlg& progress);
   // Tests the voxel's faces not on the skip list; true with the nearest one
   // whose hit lies no farther than exitDistance.
   bool TestVoxel(const ORV_Voxel& voxel, const ORV_Ray& ray, ORV_FaceRefList& skip, bool useSkip, float exitDistance,

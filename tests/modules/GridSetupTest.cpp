@@ -50,11 +50,12 @@ TEST_F(GridSetupTest, EveryFaceIsListedInExactlyTheVoxelsItOverlaps) {
     for (int j = 0; j < 4; ++j)
       for (int k = 0; k < 3; ++k) {
         const ORV_UniformGrid::ORV_Voxel& voxel = grid.GetVoxel((4 * i + j) * 3 + k);
+        const ORV_BoundBox box = grid.GetVoxelBox(i, j, k);
         const int ijk[3] = {i, j, k};
         for (int a = 0; a < 3; ++a) {
           const float size = (bounds.m_Max[a] - bounds.m_Min[a]) / float(res[a]);
-          EXPECT_NEAR(voxel.m_Box.m_Min[a], bounds.m_Min[a] + float(ijk[a]) * size, 1e-4f);
-          EXPECT_NEAR(voxel.m_Box.m_Max[a], bounds.m_Min[a] + float(ijk[a] + 1) * size, 1e-4f);
+          EXPECT_NEAR(box.m_Min[a], bounds.m_Min[a] + float(ijk[a]) * size, 1e-4f);
+          EXPECT_NEAR(box.m_Max[a], bounds.m_Min[a] + float(ijk[a] + 1) * size, 1e-4f);
         }
         // Listed exactly when the triangle overlaps the box, and only once.
         for (int o = 0; o < grid.GetObjectRefs().Count(); ++o) {
@@ -63,7 +64,7 @@ TEST_F(GridSetupTest, EveryFaceIsListedInExactlyTheVoxelsItOverlaps) {
             int listed = 0;
             for (int n = 0; n < voxel.m_Count; ++n)
               listed += grid.GetVoxelFace(voxel, n) == ORV_FaceRef(int16_t(o), f) ? 1 : 0;
-            const bool overlaps = voxel.m_Box.ContainsTri(Orv_MAXPoint3ToVector3(ref->GetFaceVertex(f, 0)),
+            const bool overlaps = box.ContainsTri(Orv_MAXPoint3ToVector3(ref->GetFaceVertex(f, 0)),
                                                           Orv_MAXPoint3ToVector3(ref->GetFaceVertex(f, 1)),
                                                           Orv_MAXPoint3ToVector3(ref->GetFaceVertex(f, 2)));
             ASSERT_EQ(listed, overlaps ? 1 : 0) << "voxel " << i << j << k << " object " << o << " face " << f;
