@@ -81,8 +81,10 @@ bool ORV_Importer::ReadFrame(int32_t frame, ORV_Environment* env) {
     if (!f.StartBlock(ORV_SOLUTION_ENVIRONMENT)) return false;
     const bool read = f.ReadInt(start) && f.ReadInt(end);
     f.CloseBlock();
-    if (!read || !f.SeekSet(block)) return false;
-    if (start <= time && time <= end) break;
+    if (!f.SeekSet(block)) return false;
+    // A block whose interval cannot be read holds no frame; the blocks
+    // after it may.
+    if (read && start <= time && time <= end) break;
     if (!f.SkipBlock(ORV_SOLUTION_ENVIRONMENT)) return false;
   }
   if (!f.StartBlock(ORV_SOLUTION_ENVIRONMENT)) return false;
