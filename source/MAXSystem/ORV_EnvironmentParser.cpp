@@ -30,22 +30,10 @@
 
 namespace {
 
-// How often (in faces or vertices) the statistics are refreshed and pending
-// messages are dispatched to look for a cancel; between those the cancel
-// flag is only read.
+// How often (in faces or vertices) the statistics are refreshed.
 constexpr int kProgressStep = 100;
 
-// Reads the cancel flag; every kProgressStep-th call also lets the dialog
-// process messages (where the user's cancel arrives) and shows the counts.
-bool Cancelled(ORV_System* system, int i) {
-  ORV_RadProgressDlg* dialog = system ? system->GetProgressDlg() : nullptr;
-  if (!dialog) return false;
-  if (i % kProgressStep == 0) {
-    dialog->UpdateStats();
-    return dialog->CheckCancel();
-  }
-  return dialog->IsCancelled();
-}
+bool Cancelled(ORV_System* system, int i) { return Orv_PollCancel(system, i); }
 
 ORV_PackedColor Diffuse(ORV_ObjShadeContext& sc) { return Orv_PackColor(Orv_GetSurfaceDiffuse(sc)); }
 
@@ -71,6 +59,16 @@ void PruneVertices(ORV_Surface* s, ORV_Environment* env, ORV_System* system) {
 }
 
 }  // namespace
+
+bool Orv_PollCancel(ORV_System* system, int i) {
+  ORV_RadProgressDlg* dialog = system ? system->GetProgressDlg() : nullptr;
+  if (!dialog) return false;
+  if (i % ORV_CANCELPOLLSTEP == 0) {
+    dialog->UpdateStats();
+    return dialog->CheckCancel();
+  }
+  return dialog->IsCancelled();
+}
 
 uint8_t Orv_SurfaceCriteria(const ORV_Surface* s) {
   uint8_t flags = 0;

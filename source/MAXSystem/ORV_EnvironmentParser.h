@@ -28,6 +28,13 @@ class ORV_System;
 // gradient, minimum subdivisions.
 uint8_t Orv_SurfaceCriteria(const ORV_Surface* surface);
 
+// Long loops poll the progress dialog's cancel flag at every step i; every
+// ORV_CANCELPOLLSTEP-th step (i = 0, 100, ...) the dialog also refreshes its
+// statistics and dispatches pending messages, where the user's cancel
+// arrives. True when the user cancelled.
+inline constexpr int ORV_CANCELPOLLSTEP = 100;
+bool Orv_PollCancel(ORV_System* system, int i);
+
 class ORV_EnvironmentParser {
  public:
   explicit ORV_EnvironmentParser(ORV_System* system) : m_System(system) {}
