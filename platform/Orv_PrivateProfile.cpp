@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <cstring>
 #include <mutex>
+#include <unordered_set>
 
 #include "platform/Orv_ReplaceFile.h"
 
@@ -33,8 +34,17 @@ bool SameName(const std::string& a, const std::string& b) {
   return true;
 }
 
+// True when line may be a section header: its first non-blank character is
+// '['. Lets the searches pass over the lines of other sections without
+// taking them apart.
+bool MayBeHeader(const std::string& line) {
+  const size_t first = line.find_first_not_of(" \t");
+  return first != std::string::npos && line[first] == '[';
+}
+
 // The name of a section header line, or false when line is none.
 bool HeaderName(const std::string& line, std::string& name) {
+  if (!MayBeHeader(line)) return false;
   const std::string text = Trim(line);
   if (text.empty() || text[0] != '[') return false;
   const size_t close = text.find(']');
@@ -157,6 +167,7 @@ long ORV_ProfileDocument::FindKey(const std::string& section, const std::string&
   bool inside = false;
   std::string name;
   for (size_t i = 0; i < m_Lines.size(); ++i) {
+    if (!inside && !MayBeHeader(m_Lines[i])) continue;
     if (HeaderName(m_Lines[i], name))
       inside = SameName(name, section);
     else if (inside && KeyLine(m_Lines[i], name, nullptr) && SameName(name, key))
@@ -232,12 +243,13 @@ bool ORV_ProfileDocument::DeleteSection(const char* section) {
 
 std::vector<std::string> ORV_ProfileDocument::SectionNames() const {
   std::vector<std::string> names;
+  std::unordered_set<std::string> seen;  // lower-case forms, so that a file of many sections stays fast
   std::string name;
   for (const std::string& line : m_Lines) {
     if (!HeaderName(line, name) || name.empty()) continue;
-    bool seen = false;
-    for (const std::string& other : names) seen = seen || SameName(other, name);
-    if (!seen) names.push_back(name);
+    std::string folded = name;
+    for (char& c : folded) c = Lower(c);
+    if (seen.insert(std::move(folded)).second) names.push_back(name);
   }
   return names;
 }
