@@ -1,5 +1,6 @@
 #include "MAXSystem/ORV_MAXInterface.h"
 
+#include "MAXSystem/ORV_EnvironmentParser.h"
 #include "MAXSystem/ORV_MAXLight.h"
 #include "MAXSystem/ORV_ObjectRef.h"
 #include "MAXSystem/ORV_SceneGather.h"
@@ -115,9 +116,12 @@ ORV_ObjectRef* ORV_MAXInterface::GetObjectRef(const ORV_String& name) { return O
 // ------------------------------------------------------------- environment
 
 bool ORV_MAXInterface::PrepareEnvironment() {
-  ORV_Lock lock(m_System->m_EnvironmentLock);
-  m_System->GetEnvironment()->DeleteEnvironment();
-  return false;
+  const TimeValue now = GetSystemTime();
+  {
+    ORV_Lock lock(m_System->m_EnvironmentLock);
+    m_System->GetEnvironment()->DeleteEnvironment();
+  }
+  return ORV_EnvironmentParser(m_System).ParseEnvironment(now);
 }
 
 void ORV_MAXInterface::AddStandardLights() {}
@@ -179,8 +183,12 @@ void ORV_MAXInterface::SetupGlobalIllumLight() {
   Orv_EnumerateGlobalIllumLights(ip->GetTime(), ip->GetRootNode(), lights);
   if (lights.Count() == 0) {
     // The class comes from the plug-in shell; without it there is nothing to make.
-    auto* light = static_cast<Object*>(CreateInstance(LIGHT_CLASS_ID, ORV_GLOBALILLUMLIGHTCLASSID));
-    if (!light) return;
+    auto* made = static_cast<ReferenceTarget*>(CreateInstance(LIGHT_CLASS_ID, ORV_GLOBALILLUMLIGHTCLASSID));
+    auto* light = dynamic_cast<Object*>(made);
+    if (!light) {
+      if (made) made->MaybeAutoDelete();
+      return;
+    }
     INode* node = ip->CreateObjectNode(light, "Global Illum");
     Matrix3 placement;
     placement.SetTrans(kGlobalIllumLightPosition);

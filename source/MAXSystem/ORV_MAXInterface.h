@@ -41,8 +41,8 @@ class ORV_MAXInterface : public ORV_HostInterface {
 
   // 0: value x the length of one system unit in metres.
   float ConvertSystemMetric(float value) override;
-  // 1: deletes the environment's contents and parses the scene at the host's
-  // current time; false when that fails.
+  // 1: deletes the environment's contents and parses the current frame's
+  // object references at the host's current time; false when that fails.
   bool PrepareEnvironment() override;
   // 2: the standard-light pass.
   void AddStandardLights() override;

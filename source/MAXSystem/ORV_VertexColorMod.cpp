@@ -22,7 +22,7 @@ namespace {
 class ORV_VertexColorClassDesc : public ClassDesc {
  public:
   int IsPublic() override { return 0; }
-  void* Create(bool loading) override { return static_cast<Modifier*>(new ORV_VertexColorMod(!loading)); }
+  void* Create(bool loading) override { return static_cast<ReferenceTarget*>(new ORV_VertexColorMod(!loading)); }
   const char* ClassName() override { return "Orvane Vertex Color"; }
   SClass_ID SuperClassID() override { return OSM_CLASS_ID; }
   Class_ID ClassID() override { return ORV_VERTEXCOLORMODCLASSID; }
@@ -38,8 +38,10 @@ bool IsVertexColorMod(Modifier* mod) { return mod && mod->ClassID() == ORV_VERTE
 ORV_VertexColorMod* NewVertexColorMod() {
   void* made = CreateInstance(OSM_CLASS_ID, ORV_VERTEXCOLORMODCLASSID);
   if (!made) made = orv_VertexColorClassDesc.Create(false);
-  auto* mod = dynamic_cast<ORV_VertexColorMod*>(static_cast<Modifier*>(made));
-  if (!mod) static_cast<Modifier*>(made)->MaybeAutoDelete();
+  // Classes hand out their instances as ReferenceTarget pointers.
+  auto* target = static_cast<ReferenceTarget*>(made);
+  auto* mod = dynamic_cast<ORV_VertexColorMod*>(target);
+  if (!mod) target->MaybeAutoDelete();
   return mod;
 }
 

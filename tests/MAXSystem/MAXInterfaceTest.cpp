@@ -38,6 +38,13 @@ class MAXInterfaceTest : public ::testing::Test {
     return Orv_TestTriangleNode(name, {Point3(x, 0, 0), Point3(x + 1, 0, 0), Point3(x, 1, 0), Point3(x + 1, 0, 0),
                                        Point3(x + 1, 1, 0), Point3(x, 1, 0)});
   }
+  // Builds the environment from a frame's references, as a render does.
+  bool Prepare() {
+    m_Host->RenderEnd(0);
+    if (!m_Host->RenderBegin(0)) return false;
+    m_Host->FrameBegin(0, nullptr, nullptr);
+    return m_Host->PrepareEnvironment();
+  }
   static Mesh& MeshOf(INode* node) { return static_cast<TriObject*>(node->GetObjectRef())->mesh; }
 
   ORV_System m_System;
@@ -294,6 +301,39 @@ TEST_F(MAXInterfaceTest, ForwardingToTheHost) {
 
   const std::string config = m_Host->GetConfigureFileName().GetText();
   EXPECT_EQ(config, std::string(Ip()->GetDir(APP_PLUGCFG_DIR)) + "/orvane.cfg");
+}
+
+}  // namespace
+
+namespace {
+
+// Environments built by the parser: validation counts on the Cornell box and
+// on a scene made in the host.
+TEST_F(MAXInterfaceTest, ParsedEnvironmentsValidateAgainstTheirScene) {
+  const CornellBoxNodes box = BuildCornellBox(Ip());
+  ASSERT_TRUE(Prepare());
+  ORV_Environment* env = m_System.GetEnvironment();
+  ORV_Table<INode*> nodes;
+  Orv_EnumerateRadGeometry(0, Ip()->GetRootNode(), nodes, &m_System);
+  ASSERT_GT(nodes.Count(), 0);
+  EXPECT_EQ(env->m_Instances.Count(), nodes.Count());
+  EXPECT_EQ(m_Host->ValidateEnvironment(0), ORV_ENV_VALID);
+
+  Mesh& floor = static_cast<TriObject*>(box.floor->GetObjectRef())->mesh;
+  floor.verts[0].z += 0.5f;
+  EXPECT_EQ(m_Host->ValidateEnvironment(0), ORV_ENV_UPDATE);
+  floor.verts[0].z -= 0.5f;
+  EXPECT_EQ(m_Host->ValidateEnvironment(0), ORV_ENV_VALID);
+  Ip()->DeleteNode(box.tallBlock);
+  EXPECT_EQ(m_Host->ValidateEnvironment(0), ORV_ENV_REBUILD);
+
+  // Rebuilt after the deletion, it matches again; a new object breaks it.
+  ASSERT_TRUE(Prepare());
+  EXPECT_EQ(env->m_Instances.Count(), nodes.Count() - 1);
+  EXPECT_EQ(m_Host->ValidateEnvironment(0), ORV_ENV_VALID);
+  Tri("Extra", 1000.0f);
+  EXPECT_EQ(m_Host->ValidateEnvironment(0), ORV_ENV_REBUILD);
+  m_Host->RenderEnd(0);
 }
 
 }  // namespace

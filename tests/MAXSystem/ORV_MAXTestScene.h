@@ -57,7 +57,7 @@ class ORV_TestGlobalIllumClass : public ClassDesc {
   ORV_TestGlobalIllumClass() { ClassDirectory::Instance().Add(this, kPlugin); }
   ~ORV_TestGlobalIllumClass() override { ClassDirectory::Instance().RemovePlugin(kPlugin); }
   int IsPublic() override { return 0; }
-  void* Create(bool) override { return static_cast<Object*>(new ORV_TestLight(ORV_GLOBALILLUMLIGHTCLASSID)); }
+  void* Create(bool) override { return static_cast<ReferenceTarget*>(new ORV_TestLight(ORV_GLOBALILLUMLIGHTCLASSID)); }
   const char* ClassName() override { return "Global Illum"; }
   SClass_ID SuperClassID() override { return LIGHT_CLASS_ID; }
   Class_ID ClassID() override { return ORV_GLOBALILLUMLIGHTCLASSID; }

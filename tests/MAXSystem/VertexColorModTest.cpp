@@ -4,7 +4,9 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <cstring>
+#include <string>
 #include <vector>
 
 #include "MAXSystem/ORV_MAXInterface.h"
@@ -17,6 +19,7 @@
 #include "host/CornellBox.h"
 #include "host/ChunkWriter.h"
 #include "host/IDerivedObject.h"
+#include "host/SceneFile.h"
 #include "host/TriObject.h"
 #include "tests/MAXSystem/ORV_MAXTestScene.h"
 
@@ -113,7 +116,7 @@ TEST(VertexColorMod, ClassFacts) {
   EXPECT_EQ(desc->SuperClassID(), OSM_CLASS_ID);
   EXPECT_EQ(desc->ClassID(), Class_ID(0x53f82933, 0x192250a5));
   EXPECT_EQ(desc->IsPublic(), 0);
-  auto* made = dynamic_cast<ORV_VertexColorMod*>(static_cast<Modifier*>(desc->Create(false)));
+  auto* made = dynamic_cast<ORV_VertexColorMod*>(static_cast<ReferenceTarget*>(desc->Create(false)));
   ASSERT_NE(made, nullptr);
   EXPECT_TRUE(made->m_Created);
   EXPECT_STREQ(made->GetObjectName(), "Orvane Vertex Color");
@@ -121,7 +124,7 @@ TEST(VertexColorMod, ClassFacts) {
   EXPECT_EQ(made->ChannelsChanged(), 0x81u);
   EXPECT_TRUE(made->LocalValidity(0).Empty());
   made->MaybeAutoDelete();
-  auto* loaded = static_cast<ORV_VertexColorMod*>(static_cast<Modifier*>(desc->Create(true)));
+  auto* loaded = dynamic_cast<ORV_VertexColorMod*>(static_cast<ReferenceTarget*>(desc->Create(true)));
   EXPECT_FALSE(loaded->m_Created);
   loaded->MaybeAutoDelete();
 }
@@ -309,6 +312,72 @@ TEST_F(VertexColorTest, CornellBoxGetsColoursOnEveryObject) {
   m_Host->RemoveAllVertexColors();
   for (ORV_Instance* instance : m_System.GetEnvironment()->m_Instances)
     EXPECT_TRUE(Stack(GetCOREInterface()->GetINodeByName(instance->m_Name.GetText())).empty());
+}
+
+}  // namespace
+
+namespace {
+
+// The whole way on a parsed Cornell box: the colours the host evaluates are
+// those of the environment's vertices, also where faces of two surfaces
+// share a mesh vertex.
+TEST_F(VertexColorTest, ParsedCornellBoxRoundTrip) {
+  BuildCornellBox(GetCOREInterface());
+  ASSERT_TRUE(m_Host->RenderBegin(0));
+  m_Host->FrameBegin(0, nullptr, nullptr);
+  ASSERT_TRUE(m_Host->PrepareEnvironment());
+  ORV_Environment* env = m_System.GetEnvironment();
+  ASSERT_GT(env->m_Instances.Count(), 0);
+  int n = 0;
+  for (ORV_Instance* instance : env->m_Instances)
+    for (ORV_Surface* s : instance->m_Surfaces)
+      for (ORV_Vertex* v : s->m_Vertices) v->m_Exitance = ORV_Color3(0.01f * float(n++ % 97), 0.25f, 0.5f);
+  ASSERT_TRUE(m_Host->UpdateVertexColors(0, true));
+  ASSERT_TRUE(m_Host->UpdateVertexColors(0, true));
+  for (ORV_Instance* instance : env->m_Instances) {
+    INode* node = GetCOREInterface()->GetINodeByName(instance->m_Name.GetText());
+    ASSERT_NE(node, nullptr);
+    ExpectColorsOf(node);
+    EXPECT_EQ(CountColorMods(node), 1);
+    EXPECT_EQ(Stack(node).size(), 1u);
+  }
+  m_Host->RemoveAllVertexColors();
+  for (ORV_Instance* instance : env->m_Instances)
+    EXPECT_TRUE(Stack(GetCOREInterface()->GetINodeByName(instance->m_Name.GetText())).empty());
+  m_Host->RenderEnd(0);
+}
+
+}  // namespace
+
+namespace {
+
+// The colours travel in the host's scene file and come back without a new
+// calculation.
+TEST_F(VertexColorTest, SceneFileKeepsTheColours) {
+  const std::string plugin = "vertex-color-scene-test";
+  ClassDirectory::Instance().Add(Orv_GetVertexColorClassDesc(), plugin);
+  INode* a = Quad("A");
+  Quad("B", 3.0f);
+  Orv_TestEnvironmentFromScene(m_System);
+  ASSERT_TRUE(m_Host->UpdateVertexColors(0, true));
+  const std::vector<Point3> before = static_cast<TriObject*>(a->EvalWorldState(0).obj)->mesh.maps[0].verts;
+  ASSERT_EQ(before.size(), 4u);
+
+  const std::string path = ::testing::TempDir() + "vertex_colors.orvscene";
+  std::string error;
+  ASSERT_TRUE(SaveSceneFile(path, GetCOREInterface(), error)) << error;
+  m_System.GetEnvironment()->DeleteEnvironment();
+  GetCOREInterface()->Reset();
+  ASSERT_TRUE(LoadSceneFile(path, GetCOREInterface(), error)) << error;
+  INode* loaded = GetCOREInterface()->GetINodeByName("A");
+  ASSERT_NE(loaded, nullptr);
+  EXPECT_EQ(CountColorMods(loaded), 1);
+  auto* tri = dynamic_cast<TriObject*>(loaded->EvalWorldState(0).obj);
+  ASSERT_NE(tri, nullptr);
+  ASSERT_EQ(tri->mesh.getNumVertCol(), 4);
+  for (int i = 0; i < 4; ++i) EXPECT_EQ(tri->mesh.vertCol()[i], before[size_t(i)]);
+  ClassDirectory::Instance().RemovePlugin(plugin);
+  std::remove(path.c_str());
 }
 
 }  // namespace
