@@ -578,6 +578,20 @@ bool PlyHeaderSound(const std::string& path, std::string& why) {
   return false;
 }
 
+bool FacesSound(const aiScene* scene) {
+  for (unsigned m = 0; m < scene->mNumMeshes; ++m) {
+    const aiMesh* mesh = scene->mMeshes[m];
+    if (!mesh) return false;
+    for (unsigned f = 0; f < mesh->mNumFaces; ++f) {
+      const aiFace& face = mesh->mFaces[f];
+      if (face.mNumIndices == 0 || !face.mIndices) return false;
+      for (unsigned k = 0; k < face.mNumIndices; ++k)
+        if (face.mIndices[k] >= mesh->mNumVertices) return false;
+    }
+  }
+  return true;
+}
+
 }  // namespace
 
 bool IsSceneFileSupported(const std::string& path) {
@@ -620,10 +634,21 @@ bool ImportScene(const std::string& path, Interface* ip, SceneImportResult& resu
     Assimp::Importer importer;
     importer.SetPropertyInteger(AI_CONFIG_PP_SBP_REMOVE, aiPrimitiveType_POINT | aiPrimitiveType_LINE);
     importer.SetPropertyFloat(AI_CONFIG_PP_GSN_MAX_SMOOTHING_ANGLE, 80.0f);
-    const aiScene* scene =
-        importer.ReadFile(path, aiProcess_Triangulate | aiProcess_JoinIdenticalVertices | aiProcess_SortByPType |
-                                    aiProcess_GenSmoothNormals | aiProcess_ValidateDataStructure);
+    // Read first, check the faces, and only then post-process: assimp's
+    // triangulation aborts the process on a face without indices, which its
+    // own validation lets through.
+    const aiScene* scene = importer.ReadFile(path, aiProcess_ValidateDataStructure);
     if (!scene || !scene->mRootNode || (scene->mFlags & AI_SCENE_FLAGS_INCOMPLETE)) {
+      error = "cannot read \"" + Bounded(path) + "\": " + Bounded(importer.GetErrorString());
+      return false;
+    }
+    if (!FacesSound(scene)) {
+      error = "cannot read \"" + Bounded(path) + "\": a face has no corners or refers to a missing vertex";
+      return false;
+    }
+    scene = importer.ApplyPostProcessing(aiProcess_Triangulate | aiProcess_JoinIdenticalVertices |
+                                         aiProcess_SortByPType | aiProcess_GenSmoothNormals);
+    if (!scene || !scene->mRootNode) {
       error = "cannot read \"" + Bounded(path) + "\": " + Bounded(importer.GetErrorString());
       return false;
     }

@@ -282,6 +282,11 @@ TEST_F(ImportTest, FailuresLeaveTheSceneAlone) {
       // No "end_header": the PLY reader would never return.
       {Write("hang.ply", "ply\nformat ascii 1.0\nelemen+ vertex 3\nproperty float x\nelement face 0\n"),
        "malformed PLY header"},
+      // A face without corners: assimp's triangulation would abort.
+      {Write("empty_face.ply", "ply\nformat ascii 1.0\nelement vertex 3\nproperty float x\nproperty float y\n"
+                               "property float z\nelement face 2\nproperty list uchar int vertex_indices\n"
+                               "end_header\n0 0 0\n1 0 0\n0 1 0\n0\n3 0 1 2\n"),
+       "a face has no corners"},
   };
   for (const Case& c : cases) {
     SceneImportResult r;
