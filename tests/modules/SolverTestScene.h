@@ -63,6 +63,9 @@ struct SolverScene {
   // Statistics of the energy set on the patches, then the distributor:
   // what Prepare does after the environment is built.
   bool Open() {
+    system.m_Convergence = 1.0f;
+    system.m_TotalUnsent = 0.0f;
+    system.m_Shooter = nullptr;
     Env().GetEnvironmentStats();
     Env().m_ValidState = ORV_ENV_VALID;
     return solver.CreateDistributor() && solver.InitDistributor();
