@@ -10,40 +10,17 @@
 
 #include "foundation/ORV_NameTable.h"
 #include "platform/Orv_MessageBox.h"
-#include "system/ORV_HostInterface.h"
 #include "system/ORV_INIFile.h"
 #include "system/ORV_System.h"
+#include "tests/system/ORV_RecordingHost.h"
 
 namespace {
 
-// A host that only names the presets file.
-class PresetsFileHost : public ORV_HostInterface {
+// The tests' recording host with the presets file in a scratch directory.
+class PresetsFileHost : public ORV_RecordingHost {
  public:
   explicit PresetsFileHost(std::string file) : m_File(std::move(file)) {}
-  float ConvertSystemMetric(float value) override { return value; }
-  bool PrepareEnvironment() override { return true; }
-  void AddStandardLights() override {}
-  uint8_t ValidateEnvironment(int32_t) override { return 0; }
-  ORV_WindowHandle GetRootWindow() override { return nullptr; }
-  void SetupGlobalIllumLight() override {}
-  void RemoveGlobalIllumLight() override {}
-  bool RenderBegin(int32_t) override { return true; }
-  void RenderEnd(int32_t) override {}
-  void FrameBegin(int32_t, const RendContext*, RenderGlobalContext*) override {}
-  void UpdateSystemView(int32_t, int32_t) override {}
-  void SystemRegisterDialog(ORV_WindowHandle) override {}
-  void SystemUnRegisterDialog(ORV_WindowHandle) override {}
-  void DisableKeyboardShortcuts() override {}
-  void EnableKeyboardShortcuts() override {}
-  int32_t GetSystemTime() override { return 0; }
-  int32_t GetTicksPerFrame() override { return 160; }
-  void RemoveAllVertexColors() override {}
-  bool UpdateVertexColors(int32_t, bool) override { return true; }
-  bool DispatchMessages() override { return true; }
   ORV_String GetConfigureFileName() override { return ORV_String(m_File.c_str()); }
-  void FixObjectNames(bool) override {}
-  bool CheckObjectNames(bool) override { return false; }
-  void GetObjectReferences(int32_t, ORV_Table<ORV_ObjectRef*>&, ORV_BoundBox&, ORV_Interval&) override {}
 
  private:
   std::string m_File;
