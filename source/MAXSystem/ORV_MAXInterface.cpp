@@ -3,6 +3,7 @@
 #include "MAXSystem/ORV_EnvironmentParser.h"
 #include "MAXSystem/ORV_MAXLight.h"
 #include "MAXSystem/ORV_ObjectRef.h"
+#include "MAXSystem/ORV_StandardLights.h"
 #include "MAXSystem/ORV_SceneGather.h"
 #include "MAXSystem/ORV_VertexColorMod.h"
 #include "MAXSystem/Orv_ObjectNames.h"
@@ -124,7 +125,7 @@ bool ORV_MAXInterface::PrepareEnvironment() {
   return ORV_EnvironmentParser(m_System).ParseEnvironment(now);
 }
 
-void ORV_MAXInterface::AddStandardLights() {}
+void ORV_MAXInterface::AddStandardLights() { Orv_AddStandardLights(m_System, m_RenderSC); }
 
 uint8_t ORV_MAXInterface::ValidateEnvironment(int32_t time) {
   ORV_Environment* environment = m_System->GetEnvironment();

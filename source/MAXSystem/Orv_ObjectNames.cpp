@@ -44,10 +44,9 @@ int CompareNoCase(const char* a, const char* b) {
   }
 }
 
-// The scene's duplicates, sorted by name (ignoring case), for the time given.
-ORV_Table<INode*> SortedDuplicates(TimeValue t) {
-  ORV_Table<INode*> nodes, duplicates;
-  Orv_CollectNamedGeometry(t, nodes);
+// The duplicates among nodes, sorted by name (ignoring case).
+ORV_Table<INode*> SortedDuplicates(const ORV_Table<INode*>& nodes) {
+  ORV_Table<INode*> duplicates;
   if (nodes.Count() >= 2) Orv_FindDuplicateNames(nodes, duplicates);
   Orv_SortNodesByName(duplicates);
   return duplicates;
@@ -96,9 +95,8 @@ void Orv_RequestStopRenaming() { StopRequest() = true; }
 
 void Orv_FixObjectNames(ORV_System* system, bool showProgress) {
   Interface* ip = GetCOREInterface();
-  const TimeValue t = ip->GetTime();
   ORV_Table<INode*> nodes;
-  Orv_CollectNamedGeometry(t, nodes);
+  Orv_CollectNamedGeometry(ip->GetTime(), nodes);
   if (nodes.Count() == 0) return;
 
   std::unique_ptr<ORV_RenameProgressView> view;
@@ -109,7 +107,7 @@ void Orv_FixObjectNames(ORV_System* system, bool showProgress) {
   }
   StopRequest() = false;
 
-  const ORV_Table<INode*> duplicates = SortedDuplicates(t);
+  const ORV_Table<INode*> duplicates = SortedDuplicates(nodes);
   bool completed = true;
   for (int k = 0; k < duplicates.Count(); ++k) {
     INode* node = duplicates[k];

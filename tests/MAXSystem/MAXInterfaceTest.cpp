@@ -14,6 +14,8 @@
 #include "environment/ORV_Instance.h"
 #include "host/CornellBox.h"
 #include "host/GenLight.h"
+#include "host/ObjLightDesc.h"
+#include "host/SampleShadeContext.h"
 #include "host/TriObject.h"
 #include "interface/ORV_ProgressDlg.h"
 #include "platform/Orv_MessageBox.h"
@@ -334,6 +336,46 @@ TEST_F(MAXInterfaceTest, ParsedEnvironmentsValidateAgainstTheirScene) {
   Tri("Extra", 1000.0f);
   EXPECT_EQ(m_Host->ValidateEnvironment(0), ORV_ENV_REBUILD);
   m_Host->RenderEnd(0);
+}
+
+}  // namespace
+
+namespace {
+
+// A light that reaches every point from straight above.
+class OverheadLightDesc : public ObjLightDesc {
+ public:
+  explicit OverheadLightDesc(INode* node) : ObjLightDesc(node) { lightPos = Point3(0, 0, 100); }
+  bool Illuminate(ShadeContext&, const Point3& normal, Color& color, Point3& dir, float& dot_nl,
+                  float& diffuseCoef) override {
+    dir = Point3(0, 0, 1);
+    dot_nl = diffuseCoef = DotProd(Normalize(normal), dir);
+    color = Color(1, 1, 1);
+    return true;
+  }
+};
+
+// The standard-light pass reads the lights of the render shading context the
+// interface recorded; without one it adds nothing.
+TEST_F(MAXInterfaceTest, StandardLightsComeFromTheRecordedRenderContext) {
+  Tri("Floor");
+  INode* lamp = Ip()->CreateObjectNode(new ORV_TestLight(Class_ID(0x1001, 0)), "Lamp");
+  OverheadLightDesc light(lamp);
+  SampleShadeContext render;
+  render.AddLight(&light);
+  ASSERT_TRUE(Prepare());
+  m_System.m_HostFlag = true;
+  ORV_Instance* floor = m_System.GetEnvironment()->GetInstanceByName("Floor");
+  ASSERT_NE(floor, nullptr);
+
+  m_Host->m_RenderSC = nullptr;
+  m_System.AddStandardLights();
+  EXPECT_EQ(floor->m_Patches[0]->m_Unshot.r, 0.0f);
+  m_Host->m_RenderSC = &render;
+  m_System.AddStandardLights();
+  EXPECT_GT(floor->m_Patches[0]->m_Unshot.r, 0.0f);
+  m_Host->RenderEnd(0);
+  EXPECT_EQ(m_Host->m_RenderSC, nullptr);  // a render's context does not outlive it
 }
 
 }  // namespace
