@@ -55,7 +55,8 @@ void ORV_System::UpdateSystemLog() {
     if (m_RayTracer) log += Text(m_RayTracer->GetLogText());
   }
   m_LogText = log.c_str();
-  // The log window (when there is one) shows the new text.
+  // Still to come: handing the text to the log window (its SetInfoText) once
+  // the user interface provides that window.
 }
 
 bool ORV_System::SaveLogFile(const char* file, const ORV_String& text) {
