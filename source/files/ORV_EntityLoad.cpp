@@ -46,6 +46,18 @@ bool ReadCount(ORV_CBFile& file, ORV_LoadBudget& budget, int32_t size, int32_t& 
   return file.ReadInt(count) && budget.Take(count, size);
 }
 
+// Appends count new entries made by make; false when one cannot be had.
+template <class T, class Make>
+bool CreateEntries(ORV_Table<T*>& table, int32_t count, Make make) {
+  table.Reserve(count);
+  for (int32_t i = 0; i < count; ++i) {
+    T* entry = make();
+    if (!entry) return false;
+    table.Append(entry);
+  }
+  return true;
+}
+
 // The edges form trees: every child names its edge as parent, every parent
 // lists the edge as a child, the two children differ, and following parents
 // ends at a root (so recursion over children and walks up parents end).
@@ -156,16 +168,11 @@ bool ORV_Environment::Load(ORV_CBFile& file) {
   for (int i = 0; i < 4; ++i)
     if (flags[i]) m_Flags |= bits[i];
 
-  m_Instances.Reserve(n);
   m_NumInstances = n;
   m_NumSurfaces = m_NumPatches = m_NumElements = m_NumEdges = m_NumVertices = 0;
-  for (int32_t i = 0; i < n; ++i) {
-    ORV_Instance* instance = new ORV_Instance(this);
-    if (!instance) {
-      DeleteEnvironment();
-      return false;
-    }
-    m_Instances.Append(instance);
+  if (!CreateEntries(m_Instances, n, [this] { return new ORV_Instance(this); })) {
+    DeleteEnvironment();
+    return false;
   }
 
   ORV_ProgressDlg progress(m_System);
@@ -190,13 +197,9 @@ bool ORV_Instance::Load(ORV_CBFile& file, ORV_LoadBudget* budget) {
     return false;
   m_Reserved = static_cast<uint32_t>(reserved);
 
-  if (!ReadCount(file, b, ORV_RECORD_MINPATCH, patches)) return false;
-  m_Patches.Reserve(patches);
-  for (int32_t i = 0; i < patches; ++i) {
-    ORV_Patch* p = new ORV_Patch(nullptr);
-    if (!p) return false;
-    m_Patches.Append(p);
-  }
+  if (!ReadCount(file, b, ORV_RECORD_MINPATCH, patches) ||
+      !CreateEntries(m_Patches, patches, [] { return new ORV_Patch(nullptr); }))
+    return false;
   if (m_Environment) m_Environment->m_NumPatches += patches;
 
   if (!ReadCount(file, b, ORV_RECORD_MINSURFACE, surfaces)) return false;
@@ -236,21 +239,12 @@ bool ORV_Surface::Load(ORV_CBFile& file, ORV_LoadBudget* budget) {
 
   ORV_Environment* env = GetEnvironment();
   int32_t vertices = 0, edges = 0;
-  if (!ReadCount(file, b, ORV_RECORD_MINVERTEX, vertices)) return false;
-  m_Vertices.Reserve(vertices);
-  for (int32_t i = 0; i < vertices; ++i) {
-    ORV_Vertex* v = new ORV_Vertex(this);
-    if (!v) return false;
-    m_Vertices.Append(v);
-  }
+  if (!ReadCount(file, b, ORV_RECORD_MINVERTEX, vertices) ||
+      !CreateEntries(m_Vertices, vertices, [this] { return new ORV_Vertex(this); }))
+    return false;
   if (env) env->m_NumVertices += vertices;
-  if (!ReadCount(file, b, ORV_RECORD_MINEDGE, edges)) return false;
-  m_Edges.Reserve(edges);
-  for (int32_t i = 0; i < edges; ++i) {
-    ORV_Edge* e = new ORV_Edge;
-    if (!e) return false;
-    m_Edges.Append(e);
-  }
+  if (!ReadCount(file, b, ORV_RECORD_MINEDGE, edges) || !CreateEntries(m_Edges, edges, [] { return new ORV_Edge; }))
+    return false;
   if (env) env->m_NumEdges += edges;
 
   for (ORV_Vertex* v : m_Vertices) {
@@ -311,13 +305,9 @@ bool ORV_Patch::Load(ORV_CBFile& file, ORV_Instance* instance, ORV_LoadBudget* b
 
   FreeElements();
   int32_t n = 0;
-  if (!ReadCount(file, b, ORV_RECORD_MINELEMENT, n)) return false;
-  m_Elements.Reserve(n);
-  for (int32_t i = 0; i < n; ++i) {
-    ORV_Element* e = new ORV_Element(this);
-    if (!e) return false;
-    m_Elements.Append(e);
-  }
+  if (!ReadCount(file, b, ORV_RECORD_MINELEMENT, n) ||
+      !CreateEntries(m_Elements, n, [this] { return new ORV_Element(this); }))
+    return false;
   if (ORV_Environment* env = instance->m_Environment) env->m_NumElements += n;
   instance->m_NumElements += n;
   for (ORV_Element* e : m_Elements)

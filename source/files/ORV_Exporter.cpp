@@ -6,19 +6,8 @@
 #include "platform/Orv_MessageBox.h"
 #include "system/ORV_System.h"
 
-ORV_Exporter::~ORV_Exporter() { Close(); }
-
-const char* ORV_Exporter::GetName() const { return ORV_SOLUTION_WORKERNAME; }
-const char* ORV_Exporter::GetTypeName() const { return ORV_SOLUTION_WORKERNAME; }
-const char* ORV_Exporter::GetFileDescription() { return ORV_SOLUTION_DESCRIPTION; }
-const char* ORV_Exporter::GetFilePattern() { return ORV_SOLUTION_PATTERN; }
-bool ORV_Exporter::CheckExtension(const char* ext) { return Orv_IsSolutionExtension(ext); }
-
-bool ORV_Exporter::Close() { return m_CBFile.Close(); }
-
 bool ORV_Exporter::Open(const ORV_IOParams& params) {
-  m_Params = params;
-  if (!m_Params.m_System) m_Params.m_System = Orv_GetSharedSystem();
+  TakeParams(params);
   ORV_WindowHandle root = m_Params.m_System->GetRootWindow();
   const char* name = m_Params.m_FileName.GetText();
   if (m_Params.m_FileName.Length() == 0) {

@@ -7,19 +7,8 @@
 #include "platform/Orv_MessageBox.h"
 #include "system/ORV_System.h"
 
-ORV_Importer::~ORV_Importer() { Close(); }
-
-const char* ORV_Importer::GetName() const { return ORV_SOLUTION_WORKERNAME; }
-const char* ORV_Importer::GetTypeName() const { return ORV_SOLUTION_WORKERNAME; }
-const char* ORV_Importer::GetFileDescription() { return ORV_SOLUTION_DESCRIPTION; }
-const char* ORV_Importer::GetFilePattern() { return ORV_SOLUTION_PATTERN; }
-bool ORV_Importer::CheckExtension(const char* ext) { return Orv_IsSolutionExtension(ext); }
-
-bool ORV_Importer::Close() { return m_CBFile.Close(); }
-
 bool ORV_Importer::Open(const ORV_IOParams& params) {
-  m_Params = params;
-  if (!m_Params.m_System) m_Params.m_System = Orv_GetSharedSystem();
+  TakeParams(params);
   m_EnvironmentStart = 0;
   if (m_Params.m_FileName.Length() == 0) return false;
   ORV_WindowHandle root = m_Params.m_System->GetRootWindow();

@@ -11,44 +11,27 @@
 // request's system) for the comparison with the stored intervals and for
 // the host's validation. A malformed environment record is refused like one
 // that does not match the scene: ReadFrame false with the environment
-// emptied; a frame no block covers leaves the environment unchanged. Takes
-// no locks; the caller keeps other threads off the environment.
+// emptied; a frame no block covers (blocks whose interval cannot be read
+// cover none) leaves the environment unchanged. Takes no locks; the caller
+// keeps other threads off the environment.
 
 #include <cstdint>
 
-#include "files/ORV_CBFile.h"
-#include "files/ORV_IOParams.h"
-#include "modules/ORV_IOWorker.h"
+#include "files/ORV_SolutionWorker.h"
 
-class ORV_Importer : public ORV_IOWorker {
+class ORV_Importer : public ORV_SolutionWorker {
  public:
-  ORV_Importer() = default;
-  ~ORV_Importer() override;
-
   uint32_t GetClassID() const override { return ORV_IMPORTER_CLASSID; }
   bool IsClassID(uint32_t classID) const override {
-    return classID == ORV_IMPORTER_CLASSID || ORV_IOWorker::IsClassID(classID);
+    return classID == ORV_IMPORTER_CLASSID || ORV_SolutionWorker::IsClassID(classID);
   }
-  bool IsType(uint32_t type) const override { return type == ORV_TYPE_IMPORTER || ORV_IOWorker::IsType(type); }
-  const char* GetName() const override;
-  const char* GetTypeName() const override;
 
-  bool IsOpen() override { return m_CBFile.IsOpen(); }
-  bool Close() override;
   bool Open(const ORV_IOParams& params) override;
   bool TransferFrame(int32_t frame, ORV_Environment* env) override { return ReadFrame(frame, env); }
-  const char* GetFileDescription() override;
-  const char* GetFilePattern() override;
-  bool CheckExtension(const char* ext) override;
 
   // Loads the stored solution of the frame into env (see above).
   bool ReadFrame(int32_t frame, ORV_Environment* env);
 
-  // The request of the last Open, with the stored frame range.
-  const ORV_IOParams& GetParams() const { return m_Params; }
-
-  ORV_CBFile m_CBFile;
-  ORV_IOParams m_Params;
   // File position of the first environment block; 0 until Open succeeds.
   int32_t m_EnvironmentStart = 0;
 

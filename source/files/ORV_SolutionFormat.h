@@ -26,7 +26,3 @@ inline constexpr const char* ORV_SOLUTION_ENVIRONMENT = "OENV";
 inline constexpr const char* ORV_SOLUTION_DESCRIPTION = "Orvane Environment (*.ORV)";
 inline constexpr const char* ORV_SOLUTION_PATTERN = "*.ORV";
 inline constexpr const char* ORV_SOLUTION_WORKERNAME = "ORV Environment";
-
-// True when "*" followed by ext in upper case is the solution pattern; ext is
-// an extension with its dot (".orv").
-bool Orv_IsSolutionExtension(const char* ext);

@@ -291,7 +291,7 @@ bool ORV_System::LoadSolution(const ORV_String& file, int32_t frame) {
   params.m_FileName = file;
   if (!importer->Open(params)) {
     importer->Close();
-    importer->DeleteThis();
+    EndSolutionWorker(importer);
     Orv_MessageBox(GetRootWindow(), "Loading Radiosity Solution Failed", "Orvane Importer", ORV_MB_OK);
     return false;
   }
@@ -326,7 +326,7 @@ bool ORV_System::SaveSolution(const ORV_String& file, int32_t frame) {
   params.m_FileName = file;
   if (!exporter->Open(params)) {
     exporter->Close();
-    exporter->DeleteThis();
+    EndSolutionWorker(exporter);
     Orv_MessageBox(GetRootWindow(), "Saving Radiosity Solution Failed", "Orvane Exporter", ORV_MB_OK);
     return false;
   }
