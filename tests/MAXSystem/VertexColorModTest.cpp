@@ -15,6 +15,7 @@
 #include "environment/ORV_Instance.h"
 #include "environment/ORV_Patch.h"
 #include "environment/ORV_Vertex.h"
+#include "foundation/Orv_HostColor.h"
 #include "host/ChunkReader.h"
 #include "host/CornellBox.h"
 #include "host/ChunkWriter.h"
@@ -378,6 +379,45 @@ TEST_F(VertexColorTest, SceneFileKeepsTheColours) {
   for (int i = 0; i < 4; ++i) EXPECT_EQ(tri->mesh.vertCol()[i], before[size_t(i)]);
   ClassDirectory::Instance().RemovePlugin(plugin);
   std::remove(path.c_str());
+}
+
+}  // namespace
+
+namespace {
+
+// A mesh vertex on faces of two surfaces shows the later face's surface
+// vertex.
+TEST_F(VertexColorTest, SharedMeshVertexTakesTheLaterFacesColour) {
+  INode* a = Quad("A");
+  Mesh& mesh = static_cast<TriObject*>(a->GetObjectRef())->mesh;
+  mesh.faces[1].setSmGroup(2);  // a second surface
+  mesh.faces[1].setMatID(1);
+  ASSERT_TRUE(m_Host->RenderBegin(0));
+  m_Host->FrameBegin(0, nullptr, nullptr);
+  ASSERT_TRUE(m_Host->PrepareEnvironment());
+  ORV_Instance* instance = m_System.GetEnvironment()->GetInstanceByName("A");
+  ASSERT_NE(instance, nullptr);
+  ASSERT_EQ(instance->m_Surfaces.Count(), 2);
+  ORV_Patch* first = instance->m_Patches[0];
+  ORV_Patch* second = instance->m_Patches[1];
+  ASSERT_NE(first->m_Vertex[0], second->m_Vertex[0]);  // each surface has its own copy
+  for (ORV_Vertex* v : first->m_Vertex) v->m_Exitance = ORV_Color3(1.0f, 0.0f, 0.0f);
+  for (ORV_Vertex* v : second->m_Vertex) v->m_Exitance = ORV_Color3(0.0f, 0.0f, 1.0f);
+  ASSERT_TRUE(m_Host->UpdateVertexColors(0, true));
+  const ORV_VertexColorMod* mod = Orv_FindVertexColorMod(a);
+  ASSERT_NE(mod, nullptr);
+  ASSERT_EQ(mod->m_Colors.Count(), 4);
+  const Color later = Orv_Color3ToMAXColor(second->m_Vertex[0]->GetAdjustedExitance(true, false));
+  const Color only = Orv_Color3ToMAXColor(first->m_Vertex[1]->GetAdjustedExitance(true, false));
+  EXPECT_GT(later.b, 0.0f);
+  EXPECT_GT(only.r, 0.0f);
+  for (int v : {0, 2}) {  // on both faces
+    EXPECT_EQ(mod->m_Colors[v].r, later.r);
+    EXPECT_EQ(mod->m_Colors[v].b, later.b);
+  }
+  EXPECT_EQ(mod->m_Colors[1].r, only.r);  // on the first face only
+  EXPECT_EQ(mod->m_Colors[1].b, only.b);
+  m_Host->RenderEnd(0);
 }
 
 }  // namespace
