@@ -17,6 +17,8 @@
 #include "foundation/Orv_FileUtils.h"
 #include "foundation/Orv_Triangle.h"
 #include "interface/ORV_RadProgressDlg.h"
+#include "MAXSystem/ORV_EnvironmentParser.h"
+#include "MAXSystem/ORV_MAXInterface.h"
 #include "MAXSystem/ORV_ObjShadeContext.h"
 #include "MAXSystem/Orv_SurfaceProperties.h"
 #include "modules/ORV_DistributionMethod.h"
@@ -170,7 +172,10 @@ ORV_String ORV_ProgressiveRadiosity::GetLogText() {
 
 void ORV_ProgressiveRadiosity::Solve(int32_t time) {
   m_FrameReady = false;
-  if (!m_System->GetHostInterface()) return;
+  // The scene reaches the solver as the object references the host
+  // interface gathered for the frame; without any there is nothing to solve.
+  const auto* host = dynamic_cast<const ORV_MAXInterface*>(m_System->GetHostInterface());
+  if (!host || host->m_ObjectRefs.Count() == 0) return;
   ORV_Environment* env = m_System->GetEnvironment();
   ORV_RadProgressDlg* dialog = m_System->GetProgressDlg();
 
@@ -275,7 +280,7 @@ bool ORV_ProgressiveRadiosity::Prepare(int32_t time) {
 bool ORV_ProgressiveRadiosity::PrepareFull(int32_t time) {
   ORV_Environment* env = m_System->GetEnvironment();
   m_System->m_StepsDone = 0;
-  if (!ParseEnvironment(time)) {
+  if (!ORV_EnvironmentParser(m_System).ParseEnvironment(time)) {
     if (m_System->m_ErrorText.Length() > 0) {
       ORV_String message("ERROR: ");
       message += m_System->m_ErrorText;
@@ -295,7 +300,7 @@ bool ORV_ProgressiveRadiosity::PrepareFull(int32_t time) {
 
 bool ORV_ProgressiveRadiosity::PrepareUpdate(int32_t time) {
   ORV_Environment* env = m_System->GetEnvironment();
-  UpdateEnvironment(time);
+  ORV_EnvironmentParser(m_System).UpdateEnvironment(time);
   if (Cancelled()) return false;
   if (m_System->m_IlluminationReset) {
     InitEmission();
@@ -690,8 +695,3 @@ void ORV_ProgressiveRadiosity::CloseEnvironment() {
   m_Open = false;
 }
 
-// ------------------------------------------------------- scene conversion
-
-bool ORV_ProgressiveRadiosity::ParseEnvironment(int32_t) { return false; }
-
-void ORV_ProgressiveRadiosity::UpdateEnvironment(int32_t) {}

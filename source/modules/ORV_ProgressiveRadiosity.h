@@ -111,11 +111,6 @@ class ORV_ProgressiveRadiosity : public ORV_Solver {
   // The update path: refresh the environment; new emission after a reset of
   // the illumination.
   bool PrepareUpdate(int32_t time);
-  // The environment built from the scene at the time; false when it cannot
-  // be (the system's ErrorText may say why).
-  bool ParseEnvironment(int32_t time);
-  // The environment brought up to date with the scene at the time.
-  void UpdateEnvironment(int32_t time);
   // The standard-light pass with its status line.
   void AddStandardLights();
   bool MinimumSubdivisionPass(bool& changed);

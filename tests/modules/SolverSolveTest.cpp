@@ -1,0 +1,163 @@
+// The whole calculation through the render cycle on the built-in Cornell box:
+// the first radiance query of a frame solves, later queries read the
+// solution, emission is the emitting material's at every patch, a render
+// repeats bit for bit, and a continued calculation keeps its meshes.
+
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <vector>
+
+#include "environment/ORV_Element.h"
+#include "host/CornellBox.h"
+#include "host/INode.h"
+#include "host/Interface.h"
+#include "system/ORV_SolverContext.h"
+#include "tests/MAXSystem/ORV_SurfaceTestMaterials.h"
+#include "tests/modules/SolverTestScene.h"
+
+namespace {
+
+using namespace orv_solver_test;
+
+class SolverSolveTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    GetCOREInterface()->Reset();
+    m_Box = BuildCornellBox(GetCOREInterface());
+    // The engine takes emission from the shell's radiosity material; the
+    // lamp gets one that emits what the box's lamp material glows with.
+    auto* lamp = new ORV_TestRadiosityMtl;
+    lamp->m_Emission = Color(17.0f, 12.0f, 4.0f);
+    lamp->m_DiffuseColor = Color(0.78f, 0.78f, 0.78f);
+    lamp->m_SurfaceFlags = ORV_SURFACE_DIFFUSE | ORV_SURFACE_SYSTEMMESHING;
+    m_Box.light->SetMtl(lamp);
+    m_Scene = std::make_unique<SolverScene>(150);
+    System().RegisterModule(&m_Scene->solver);
+    System().m_MaxSteps = 25;
+    System().m_StopConvergence = 0.0f;
+  }
+  void TearDown() override {
+    System().RenderEnd(0);
+    m_Scene.reset();
+    GetCOREInterface()->Reset();
+  }
+  ORV_System& System() { return m_Scene->system; }
+  ORV_ProgressiveRadiosity& Solver() { return m_Scene->solver; }
+
+  // One render of frame 0 with a query on the floor; returns its answer.
+  ORV_Color3 Render() {
+    System().RenderEnd(0);
+    System().RenderBegin(0, 0);
+    System().FrameBegin(0, nullptr, nullptr);
+    ORV_SolverContext query;
+    query.m_Time = 0;
+    query.m_ObjectName = m_Box.floor->GetName();
+    query.m_Face = 0;
+    query.m_Barycentric = ORV_Vector3(0.3f, 0.3f, 0.4f);
+    EXPECT_TRUE(System().FindRadiance(query));
+    return query.m_Radiance;
+  }
+
+  std::vector<float> Light() {
+    std::vector<float> light;
+    for (ORV_Instance* instance : System().GetEnvironment()->m_Instances)
+      for (ORV_Surface* s : instance->m_Surfaces)
+        for (ORV_Vertex* v : s->m_Vertices) light.insert(light.end(), {v->m_Exitance.r, v->m_Exitance.g, v->m_Exitance.b});
+    return light;
+  }
+
+  ORV_Instance* LightInstance() { return System().GetEnvironment()->GetInstanceByName(m_Box.light->GetName()); }
+
+  CornellBoxNodes m_Box;
+  std::unique_ptr<SolverScene> m_Scene;
+};
+
+TEST_F(SolverSolveTest, TheFirstQueryOfAFrameSolvesAndLaterOnesReadTheSolution) {
+  const ORV_Color3 answer = Render();
+  EXPECT_GT(answer.r + answer.g + answer.b, 0.0f);
+  EXPECT_TRUE(Solver().IsFrameReady());
+  EXPECT_TRUE(System().m_SolutionReady);
+  EXPECT_FALSE(System().IsRunning());
+  EXPECT_FALSE(Solver().IsOpen());
+  EXPECT_EQ(System().GetEnvironment()->m_ValidState, ORV_ENV_VALID);
+  EXPECT_EQ(System().m_StepsDone, 25);
+  EXPECT_EQ(m_Scene->hemicube.m_Shots, 24);
+  EXPECT_EQ(System().GetEnvironment()->m_Instances.Count(), 8);
+
+  ORV_SolverContext again;
+  again.m_Time = 0;
+  again.m_ObjectName = m_Box.floor->GetName();
+  again.m_Face = 0;
+  again.m_Barycentric = ORV_Vector3(0.3f, 0.3f, 0.4f);
+  ASSERT_TRUE(System().FindRadiance(again));
+  EXPECT_TRUE(again.m_Radiance == answer);
+  EXPECT_EQ(m_Scene->hemicube.m_Shots, 24);  // no second solve
+
+  System().RenderEnd(0);
+  EXPECT_FALSE(Solver().IsFrameReady());
+}
+
+TEST_F(SolverSolveTest, EveryPatchOfAnEmitterStartsWithTheEmissionAtThePatch) {
+  System().RenderBegin(0, 0);
+  System().FrameBegin(0, nullptr, nullptr);
+  ASSERT_TRUE(Solver().Prepare(0));
+  ORV_Instance* light = LightInstance();
+  ASSERT_NE(light, nullptr);
+  ASSERT_GE(light->m_Patches.Count(), 2);
+  for (ORV_Patch* p : light->m_Patches) {
+    // Not divided by the number of patches the light is made of.
+    EXPECT_TRUE(p->m_Unshot == ORV_Color3(17.0f, 12.0f, 4.0f));
+    EXPECT_NE(p->m_State & ORV_PATCH_DIRECTSOURCE, 0);
+  }
+  for (ORV_Instance* instance : System().GetEnvironment()->m_Instances)
+    if (instance != light) {
+      for (ORV_Patch* p : instance->m_Patches) EXPECT_EQ(p->m_State & ORV_PATCH_DIRECTSOURCE, 0);
+    }
+  EXPECT_TRUE(Solver().IsOpen());
+  EXPECT_TRUE(Solver().GetDistributor()->IsInitialized());
+  Solver().CloseEnvironment();
+}
+
+TEST_F(SolverSolveTest, ARenderRepeatsBitForBit) {
+  Render();
+  const std::vector<float> first = Light();
+  System().Reset();
+  Render();
+  const std::vector<float> second = Light();
+  ASSERT_EQ(first.size(), second.size());
+  EXPECT_EQ(std::memcmp(first.data(), second.data(), first.size() * sizeof(float)), 0);
+}
+
+TEST_F(SolverSolveTest, AContinuedCalculationKeepsItsMeshesAndStartsFromFreshEmission) {
+  System().m_DoMeshing = true;
+  System().m_UseMinSubs = true;
+  System().m_MinSubdivisions = 1;
+  System().m_DoAdaptiveMeshing = false;
+  std::vector<ORV_Color3> firstSources;
+  m_Scene->hemicube.m_BeforeShot = [&](ORV_Patch*) { firstSources.push_back(System().m_SourceEnergy); };
+  Render();
+  ORV_Environment& env = *System().GetEnvironment();
+  EXPECT_EQ(env.NumElements(), 4 * env.NumPatches());
+  // One more split that building the environment again would not repeat.
+  ORV_Patch* floor = env.GetInstanceByName(m_Box.floor->GetName())->m_Patches[0];
+  env.SubdivideElement(0, floor->m_Elements[0]);
+  env.FixMeshing();
+  const int32_t elements = env.NumElements();
+  EXPECT_GT(elements, 4 * env.NumPatches());
+  ASSERT_FALSE(firstSources.empty());
+  const ORV_Color3 firstShot = firstSources.front();
+  // The lamp is made of two patches; its energy moves with the shot.
+  EXPECT_TRUE(firstShot == ORV_Color3(17.0f, 12.0f, 4.0f));
+
+  System().ResetIllumination();
+  firstSources.clear();
+  Render();
+  EXPECT_EQ(env.NumElements(), elements);
+  ASSERT_FALSE(firstSources.empty());
+  EXPECT_TRUE(firstSources.front() == firstShot);
+  EXPECT_FALSE(System().m_ContinueCalculations);
+  EXPECT_EQ(System().m_StepsDone, 25);
+}
+
+}  // namespace
