@@ -1,6 +1,7 @@
 #include "system/ORV_System.h"
 
 #include "MAXSystem/ORV_EnvironmentParser.h"
+#include "MAXSystem/ORV_MAXInterface.h"
 #include "environment/ORV_Element.h"
 #include "environment/ORV_Environment.h"
 #include "environment/ORV_Instance.h"
@@ -48,6 +49,7 @@ ORV_System::ORV_System()
   m_Shooter = nullptr;
   m_StartClock = 0;
   m_SourceEnergy.Black();
+  m_HostInterface = new ORV_MAXInterface(this);
   if (this == &orv_SharedSystem) ORV_BuiltinModuleList::Shared().Attach(this);
 }
 
