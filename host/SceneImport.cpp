@@ -564,6 +564,7 @@ bool PlyHeaderSound(const std::string& path, std::string& why) {
     std::string word = line.substr(0, line.find(' '));
     if (word == "element") {
       size_t sp = line.find_last_of(' ');
+      if (sp == std::string::npos) break;
       char* end = nullptr;
       unsigned long long n = std::strtoull(line.c_str() + sp + 1, &end, 10);
       if (n > size) {
@@ -626,7 +627,16 @@ bool ImportScene(const std::string& path, Interface* ip, SceneImportResult& resu
     return false;
   }
   std::string why;
-  if (ext == ".ply" && !PlyHeaderSound(path, why)) {
+  // assimp picks its reader by content when the named format does not read
+  // the file, so a PLY header is checked whatever the file's extension.
+  bool looksPly = false;
+  {
+    std::ifstream head(path, std::ios::binary);
+    char magic[4] = {};
+    head.read(magic, 4);
+    looksPly = head.gcount() >= 3 && std::memcmp(magic, "ply", 3) == 0;
+  }
+  if ((ext == ".ply" || looksPly) && !PlyHeaderSound(path, why)) {
     error = "cannot read \"" + Bounded(path) + "\": " + why;
     return false;
   }

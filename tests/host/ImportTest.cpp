@@ -282,6 +282,8 @@ TEST_F(ImportTest, FailuresLeaveTheSceneAlone) {
       // No "end_header": the PLY reader would never return.
       {Write("hang.ply", "ply\nformat ascii 1.0\nelemen+ vertex 3\nproperty float x\nelement face 0\n"),
        "malformed PLY header"},
+      // The same under another name: assimp would try its PLY reader anyway.
+      {Write("hang.gltf", "ply\nformat ascii 1.0\nelement vertex 3\nproperty float x\n"), "malformed PLY header"},
       // A face without corners: assimp's triangulation would abort.
       {Write("empty_face.ply", "ply\nformat ascii 1.0\nelement vertex 3\nproperty float x\nproperty float y\n"
                                "property float z\nelement face 2\nproperty list uchar int vertex_indices\n"
