@@ -24,6 +24,12 @@ IParamBlock* CreateParameterBlock(const ParamBlockDescID* desc, int count, int v
   return new IParamBlock(desc, count, version);
 }
 
+IParamBlock* IParamBlock::Clone() const {
+  auto* copy = new IParamBlock(nullptr, 0, m_Version);
+  copy->m_Params = m_Params;
+  return copy;
+}
+
 ParamType IParamBlock::GetParameterType(int i) const {
   return i >= 0 && i < NumParams() ? m_Params[size_t(i)].type : TYPE_FLOAT;
 }

@@ -48,6 +48,10 @@ class IParamBlock : public ReferenceTarget {
   bool GetValue(int i, TimeValue t, Point3& v, Interval& valid) const;
   bool GetValue(int i, TimeValue t, Color& v, Interval& valid) const;
 
+  // A new block with the same parameters, values and keys (the caller holds
+  // it; it has no dependents yet).
+  IParamBlock* Clone() const;
+
   IOResult Save(ISave* isave) override;
   IOResult Load(ILoad* iload) override;
 

@@ -11,6 +11,8 @@ constexpr int NOTIFY_SCENE_ADDED_NODE = 20;
 constexpr int NOTIFY_SCENE_PRE_DELETED_NODE = 21;
 // A node of the scene was renamed; the call parameter is a NodeNameChange.
 constexpr int NOTIFY_NODE_RENAMED = 30;
+// A scene file is about to be written; no call parameter.
+constexpr int NOTIFY_FILE_PRE_SAVE = 40;
 
 struct NotifyInfo {
   int intcode = 0;

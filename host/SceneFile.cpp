@@ -52,6 +52,7 @@ bool SaveSceneFile(const std::string& path, Interface* ip, std::string& error) {
     error = "no host interface";
     return false;
   }
+  BroadcastNotification(NOTIFY_FILE_PRE_SAVE);
   std::vector<INode*> nodes;
   CollectNodes(ip->GetRootNode(), nodes);
   std::unordered_map<INode*, int> nodeIndex;
