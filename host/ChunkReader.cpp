@@ -1,30 +1,17 @@
 #include "host/ChunkReader.h"
 
+#include "host/ReadWholeFile.h"
+
 #include <algorithm>
 #include <cstring>
-#include <fstream>
 
 namespace {
-constexpr std::streamoff kMaxFile = std::streamoff(1) << 30;
+constexpr uint64_t kMaxFile = uint64_t(1) << 30;
 }
 
 bool ChunkReader::LoadFile(const std::string& path, std::string& error) {
-  std::ifstream in(path, std::ios::binary | std::ios::ate);
-  if (!in) {
-    error = "cannot open \"" + path + "\"";
-    return false;
-  }
-  std::streamoff size = in.tellg();
-  if (size < 0 || size > kMaxFile) {
-    error = "\"" + path + "\" is too large";
-    return false;
-  }
-  std::vector<uint8_t> bytes(static_cast<size_t>(size));
-  in.seekg(0);
-  if (!in.read(reinterpret_cast<char*>(bytes.data()), size)) {
-    error = "cannot read \"" + path + "\"";
-    return false;
-  }
+  std::vector<uint8_t> bytes;
+  if (!ReadWholeFile(path, bytes, kMaxFile, error)) return false;
   m_Bytes = std::move(bytes);
   m_Pos = 0;
   m_Open.clear();

@@ -1,9 +1,10 @@
 #include "host/ImageFile.h"
 
+#include "host/ReadWholeFile.h"
+
 #include <csetjmp>
 #include <cstdio>
 #include <cstring>
-#include <fstream>
 
 #include <jpeglib.h>
 #include <png.h>
@@ -11,7 +12,7 @@
 namespace {
 
 // Image files larger than this are refused before reading.
-constexpr std::streamoff kMaxImageFileBytes = std::streamoff(1) << 30;
+constexpr uint64_t kMaxImageFileBytes = uint64_t(1) << 30;
 
 bool DecodePng(const unsigned char* data, size_t size, HostImage& image, std::string& error) {
   png_image img;
@@ -130,22 +131,8 @@ bool LoadImageMemory(const unsigned char* data, size_t size, HostImage& image, s
 
 bool LoadImageFile(const std::string& path, HostImage& image, std::string& error) {
   image = HostImage();
-  std::ifstream in(path, std::ios::binary | std::ios::ate);
-  if (!in) {
-    error = "cannot open \"" + path + "\"";
-    return false;
-  }
-  std::streamoff size = in.tellg();
-  if (size < 0 || size > kMaxImageFileBytes) {
-    error = "\"" + path + "\" is too large";
-    return false;
-  }
-  std::vector<unsigned char> bytes(static_cast<size_t>(size));
-  in.seekg(0);
-  if (!in.read(reinterpret_cast<char*>(bytes.data()), size)) {
-    error = "cannot read \"" + path + "\"";
-    return false;
-  }
+  std::vector<uint8_t> bytes;
+  if (!ReadWholeFile(path, bytes, kMaxImageFileBytes, error)) return false;
   if (!LoadImageMemory(bytes.data(), bytes.size(), image, error)) {
     error = "\"" + path + "\": " + error;
     return false;
