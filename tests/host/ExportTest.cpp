@@ -14,19 +14,7 @@ namespace fs = std::filesystem;
 
 namespace {
 
-class ExportTest : public HostSceneTest {
- protected:
-  void SetUp() override {
-    HostSceneTest::SetUp();
-    dir = fs::temp_directory_path() / ("orvhost_export_" + std::to_string(::getpid()));
-    fs::create_directories(dir);
-  }
-  void TearDown() override {
-    HostSceneTest::TearDown();
-    fs::remove_all(dir);
-  }
-  fs::path dir;
-};
+using ExportTest = HostSceneDirTest;
 
 Box3 WorldBounds(INode* n) {
   Box3 b;

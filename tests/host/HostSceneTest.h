@@ -15,3 +15,26 @@ class HostSceneTest : public ::testing::Test {
   void TearDown() override { ip->Reset(); }
   Interface* ip = nullptr;
 };
+
+#include <unistd.h>
+
+#include <filesystem>
+#include <string>
+
+// The same, with a fresh directory for the test's files.
+class HostSceneDirTest : public HostSceneTest {
+ protected:
+  void SetUp() override {
+    HostSceneTest::SetUp();
+    dir = std::filesystem::temp_directory_path() /
+          ("orvhost_" + std::to_string(::getpid()) + "_" +
+           ::testing::UnitTest::GetInstance()->current_test_info()->name());
+    std::filesystem::create_directories(dir);
+  }
+  void TearDown() override {
+    HostSceneTest::TearDown();
+    std::error_code ec;
+    std::filesystem::remove_all(dir, ec);
+  }
+  std::filesystem::path dir;
+};

@@ -22,17 +22,8 @@ namespace fs = std::filesystem;
 
 namespace {
 
-class ImportTest : public HostSceneTest {
+class ImportTest : public HostSceneDirTest {
  protected:
-  void SetUp() override {
-    HostSceneTest::SetUp();
-    dir = fs::temp_directory_path() / ("orvhost_import_" + std::to_string(::getpid()));
-    fs::create_directories(dir);
-  }
-  void TearDown() override {
-    HostSceneTest::TearDown();
-    fs::remove_all(dir);
-  }
   std::string Write(const char* name, const std::string& text) {
     std::ofstream(dir / name, std::ios::binary) << text;
     return (dir / name).string();
@@ -41,7 +32,6 @@ class ImportTest : public HostSceneTest {
     EXPECT_NE(n, nullptr);
     return static_cast<TriObject*>(n->GetObjectRef())->mesh;
   }
-  fs::path dir;
 };
 
 // Two objects named "Box" (a cube with hard edges, one material per half)
