@@ -22,6 +22,7 @@
 #include "MAXSystem/ORV_ObjShadeContext.h"
 #include "MAXSystem/Orv_SurfaceProperties.h"
 #include "modules/ORV_DistributionMethod.h"
+#include "modules/ORV_IOWorker.h"
 #include "modules/ORV_PriorityTable.h"
 #include "platform/Orv_Clock.h"
 #include "platform/Orv_MessageBox.h"
@@ -184,6 +185,25 @@ void ORV_ProgressiveRadiosity::Solve(int32_t time) {
   m_System->m_SolutionFrame = ticks != 0 ? time / ticks : time;
   m_System->m_SolutionTime = time;
 
+  // A stored solution of the frame takes the place of a calculation, unless
+  // the user asked to continue it.
+  ORV_IOWorker* importer = m_System->m_Importer;
+  if (importer && importer->IsOpen()) {
+    bool imported;
+    {
+      ORV_Lock lock(m_System->m_EnvironmentLock);
+      imported = importer->TransferFrame(m_System->m_SolutionFrame, env);
+    }
+    if (imported && !m_System->m_ContinueCalculations) {
+      m_System->SetRunning(false);
+      m_System->m_SolutionReady = true;
+      m_System->UpdateDialogs();
+      m_FrameReady = true;
+      return;
+    }
+    if (!imported) m_System->Reset();
+  }
+
   dialog->StartProgress(m_System);
   dialog->EnablePause(false);
   if (!Prepare(m_System->m_SolutionTime)) {
@@ -209,7 +229,11 @@ void ORV_ProgressiveRadiosity::Solve(int32_t time) {
   m_System->SetContinueCalculations(false);
   env->m_ValidState = ORV_ENV_VALID;
 
+  ORV_IOWorker* exporter = m_System->m_Exporter;
+  if (exporter && exporter->IsOpen()) exporter->TransferFrame(m_System->m_SolutionFrame, env);
+
   m_System->UpdateDialogs();
+  m_System->UpdateSystemLog();
   dialog->EndProgress();
   m_System->SetRunning(false);
   m_FrameReady = true;

@@ -12,8 +12,8 @@
 #include "host/CornellBox.h"
 #include "host/INode.h"
 #include "host/Interface.h"
+#include "modules/ORV_IOWorker.h"
 #include "system/ORV_SolverContext.h"
-#include "tests/MAXSystem/ORV_SurfaceTestMaterials.h"
 #include "tests/modules/SolverTestScene.h"
 
 namespace {
@@ -25,13 +25,7 @@ class SolverSolveTest : public ::testing::Test {
   void SetUp() override {
     GetCOREInterface()->Reset();
     m_Box = BuildCornellBox(GetCOREInterface());
-    // The engine takes emission from the shell's radiosity material; the
-    // lamp gets one that emits what the box's lamp material glows with.
-    auto* lamp = new ORV_TestRadiosityMtl;
-    lamp->m_Emission = Color(17.0f, 12.0f, 4.0f);
-    lamp->m_DiffuseColor = Color(0.78f, 0.78f, 0.78f);
-    lamp->m_SurfaceFlags = ORV_SURFACE_DIFFUSE | ORV_SURFACE_SYSTEMMESHING;
-    m_Box.light->SetMtl(lamp);
+    MakeCornellLampEmit(m_Box.light);
     m_Scene = std::make_unique<SolverScene>(150);
     System().RegisterModule(&m_Scene->solver);
     System().m_MaxSteps = 25;
@@ -46,18 +40,7 @@ class SolverSolveTest : public ::testing::Test {
   ORV_ProgressiveRadiosity& Solver() { return m_Scene->solver; }
 
   // One render of frame 0 with a query on the floor; returns its answer.
-  ORV_Color3 Render() {
-    System().RenderEnd(0);
-    System().RenderBegin(0, 0);
-    System().FrameBegin(0, nullptr, nullptr);
-    ORV_SolverContext query;
-    query.m_Time = 0;
-    query.m_ObjectName = m_Box.floor->GetName();
-    query.m_Face = 0;
-    query.m_Barycentric = ORV_Vector3(0.3f, 0.3f, 0.4f);
-    EXPECT_TRUE(System().FindRadiance(query));
-    return query.m_Radiance;
-  }
+  ORV_Color3 Render() { return RenderFrameZero(System(), m_Box.floor->GetName()); }
 
   std::vector<float> Light() {
     std::vector<float> light;
@@ -158,6 +141,69 @@ TEST_F(SolverSolveTest, AContinuedCalculationKeepsItsMeshesAndStartsFromFreshEmi
   EXPECT_TRUE(firstSources.front() == firstShot);
   EXPECT_FALSE(System().m_ContinueCalculations);
   EXPECT_EQ(System().m_StepsDone, 25);
+}
+
+// A solution-file worker standing in for an importer or exporter: answers
+// from a field and records the frames it was asked to move.
+struct WorkerLog {
+  std::vector<int32_t> frames;
+  std::vector<int32_t> stepsAtTransfer;
+};
+
+class FakeWorker : public ORV_IOWorker {
+ public:
+  FakeWorker(WorkerLog* log, bool answer, ORV_System* system) : m_Log(log), m_Answer(answer), m_System(system) {}
+  bool IsOpen() override { return true; }
+  bool Close() override { return true; }
+  bool Open(const ORV_IOParams&) override { return true; }
+  bool TransferFrame(int32_t frame, ORV_Environment*) override {
+    m_Log->frames.push_back(frame);
+    m_Log->stepsAtTransfer.push_back(m_System->m_StepsDone);
+    if (m_Answer) m_System->m_StepsDone = 10;  // as a stored solution brings its progress
+    return m_Answer;
+  }
+  const char* GetFileDescription() override { return "Test"; }
+  const char* GetFilePattern() override { return "*.test"; }
+  bool CheckExtension(const char*) override { return false; }
+
+ private:
+  WorkerLog* m_Log;
+  bool m_Answer;
+  ORV_System* m_System;
+};
+
+TEST_F(SolverSolveTest, AStoredSolutionOfTheFrameTakesThePlaceOfTheCalculation) {
+  struct Case {
+    bool imported;
+    bool continued;
+    int shots;
+  } cases[] = {{true, false, 0}, {false, false, 24}, {true, true, 14}};  // continued: steps 11 to 24
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::Message() << "imported " << c.imported << " continued " << c.continued);
+    m_Scene->hemicube.m_Shots = 0;
+    System().RenderEnd(0);
+    System().RenderBegin(0, 0);
+    System().FrameBegin(0, nullptr, nullptr);
+    WorkerLog log;
+    System().m_Importer = new FakeWorker(&log, c.imported, &System());
+    System().m_ContinueCalculations = c.continued;
+    Solver().Solve(0);
+    EXPECT_EQ(log.frames, std::vector<int32_t>{0});
+    EXPECT_EQ(m_Scene->hemicube.m_Shots, c.shots);
+    EXPECT_TRUE(Solver().IsFrameReady());
+    EXPECT_TRUE(System().m_SolutionReady);
+    EXPECT_FALSE(System().IsRunning());
+  }
+}
+
+TEST_F(SolverSolveTest, TheFinishedSolutionIsExportedAsItsFrame) {
+  System().RenderBegin(0, 0);
+  System().FrameBegin(0, nullptr, nullptr);
+  WorkerLog log;
+  System().m_Exporter = new FakeWorker(&log, true, &System());
+  Solver().Solve(0);
+  EXPECT_EQ(log.frames, std::vector<int32_t>{0});
+  EXPECT_EQ(log.stepsAtTransfer, std::vector<int32_t>{25});
 }
 
 }  // namespace

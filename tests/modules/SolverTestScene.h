@@ -12,11 +12,14 @@
 #include "environment/ORV_Patch.h"
 #include "environment/ORV_Surface.h"
 #include "environment/ORV_Vertex.h"
+#include "host/INode.h"
 #include "modules/ORV_HemicubeDistribution.h"
 #include "modules/ORV_HemicubeModule.h"
 #include "modules/ORV_PriorityTable.h"
 #include "modules/ORV_ProgressiveRadiosity.h"
+#include "system/ORV_SolverContext.h"
 #include "system/ORV_System.h"
+#include "tests/MAXSystem/ORV_SurfaceTestMaterials.h"
 #include "tests/modules/HemicubeRoom.h"
 
 namespace orv_solver_test {
@@ -157,6 +160,32 @@ inline ORV_Instance* AddSphere(ORV_Environment& env, float r, int bands, int sec
 inline float EffectiveReflectance(const ORV_Instance* instance) {
   const ORV_Vertex* v = instance->m_Surfaces[0]->m_Vertices[0];
   return Orv_UnpackColor(v->m_Color).r * 0.999f;
+}
+
+// The engine takes emission from the shell's radiosity material: gives the
+// Cornell box's lamp node one that emits the colour its own lamp material
+// glows with.
+inline void MakeCornellLampEmit(INode* light) {
+  auto* lamp = new ORV_TestRadiosityMtl;
+  lamp->m_Emission = Color(17.0f, 12.0f, 4.0f);
+  lamp->m_DiffuseColor = Color(0.78f, 0.78f, 0.78f);
+  lamp->m_SurfaceFlags = ORV_SURFACE_DIFFUSE | ORV_SURFACE_SYSTEMMESHING;
+  light->SetMtl(lamp);
+}
+
+// A render of frame 0 whose first query, on face 0 of the named object,
+// solves; returns that query's answer.
+inline ORV_Color3 RenderFrameZero(ORV_System& system, const char* objectName) {
+  system.RenderEnd(0);
+  system.RenderBegin(0, 0);
+  system.FrameBegin(0, nullptr, nullptr);
+  ORV_SolverContext query;
+  query.m_Time = 0;
+  query.m_ObjectName = objectName;
+  query.m_Face = 0;
+  query.m_Barycentric = ORV_Vector3(0.3f, 0.3f, 0.4f);
+  system.FindRadiance(query);
+  return query.m_Radiance;
 }
 
 }  // namespace orv_solver_test
