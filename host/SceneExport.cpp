@@ -30,7 +30,8 @@ struct Format {
   const char* ext;
   const char* id;
 };
-const Format kFormats[] = {{".glb", "glb2"}, {".gltf", "gltf2"}, {".obj", "obj"}, {".ply", "plyb"}, {".dae", "collada"}};
+const Format kFormats[] = {{".glb", "glb2"}, {".gltf", "gltf2"}, {".obj", "obj"}, {".ply", "plyb"},
+                           {".dae", "collada"}, {".fbx", "fbxa"}, {".3ds", "3ds"}};
 
 std::string LowerExtension(const std::string& path) {
   std::string ext = fs::path(path).extension().string();
@@ -171,7 +172,8 @@ bool ExportScene(const std::string& path, Interface* ip, TimeValue t, SceneExpor
   result = SceneExportResult();
   const Format* format = FormatFor(path);
   if (!format) {
-    error = "unknown scene format \"" + LowerExtension(path) + "\" (supported: .glb, .gltf, .obj, .ply, .dae)";
+    error = "unknown scene format \"" + LowerExtension(path) +
+            "\" (supported: .glb, .gltf, .obj, .ply, .dae, .fbx, .3ds)";
     return false;
   }
   if (!ip) {

@@ -1,6 +1,6 @@
 #pragma once
 // Writing the host scene to a file through assimp (.glb, .gltf, .obj, .ply,
-// .dae): every renderable geometry node that is not hidden, evaluated at a
+// .dae, .fbx, .3ds): every renderable geometry node that is not hidden, evaluated at a
 // time (modifiers applied, so vertex colours that a modifier supplies go
 // along), with its vertices in world space turned to the file's Y-up (and to
 // metres for glTF), its smoothing-group normals, texture coordinates (map

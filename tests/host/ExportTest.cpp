@@ -65,6 +65,22 @@ TEST_F(ExportTest, CornellBoxRoundTripThroughGlb) {
   EXPECT_TRUE(lamp->GetSelfIllumColorOn());
 }
 
+// Every format the host writes reads back with all its triangles.
+TEST_F(ExportTest, EveryFormatReadsBack) {
+  for (const char* ext : {".glb", ".gltf", ".obj", ".ply", ".dae", ".fbx", ".3ds"}) {
+    ip->Reset();
+    BuildCornellBox(ip);
+    std::string path = (dir / (std::string("box") + ext)).string(), err;
+    SceneExportResult out;
+    ASSERT_TRUE(ExportScene(path, ip, 0, out, err)) << ext << ": " << err;
+    ip->Reset();
+    SceneImportResult in;
+    ASSERT_TRUE(ImportScene(path, ip, in, err)) << ext << ": " << err;
+    EXPECT_EQ(in.faces, out.faces) << ext;
+    EXPECT_GE(in.nodes, 1) << ext;
+  }
+}
+
 TEST_F(ExportTest, ObjWritesItsMaterialFileAndErrorsAreClear) {
   BuildCornellBox(ip);
   std::string err;

@@ -34,7 +34,7 @@ class ImportTest : public HostSceneDirTest {
   }
 };
 
-// Two objects named "Box" (a cube with hard edges, one material per half)
+// Two cubes, "Box" and "Crate" (hard edges, one material per half),
 // and a smooth pyramid with shared normals.
 const char* kMtl = R"(newmtl red
 Kd 0.8 0.1 0.1
