@@ -12,7 +12,9 @@
 #include "host/CornellBox.h"
 #include "host/INode.h"
 #include "host/Interface.h"
+#include "interface/ORV_RadProgressDlg.h"
 #include "modules/ORV_IOWorker.h"
+#include "platform/Orv_MessageBox.h"
 #include "system/ORV_SolverContext.h"
 #include "tests/modules/SolverTestScene.h"
 
@@ -141,6 +143,31 @@ TEST_F(SolverSolveTest, AContinuedCalculationKeepsItsMeshesAndStartsFromFreshEmi
   EXPECT_TRUE(firstSources.front() == firstShot);
   EXPECT_FALSE(System().m_ContinueCalculations);
   EXPECT_EQ(System().m_StepsDone, 25);
+}
+
+TEST_F(SolverSolveTest, AnEnvironmentThatCannotBeBuiltIsReportedWithItsErrorText) {
+  ORV_ScriptedResponder responder;
+  ORV_ScopedResponder scope(&responder);
+  // A cancel that arrives as the calculation opens makes the parser fail.
+  m_Scene->hemicube.m_OnCreate = [&] { System().GetProgressDlg()->SetCancel(true); };
+  for (const char* error : {"", "Object Box has no mesh."}) {
+    System().m_ErrorText = error;
+    responder.Clear();
+    Render();
+    EXPECT_EQ(System().GetEnvironment()->m_Instances.Count(), 0);
+    EXPECT_EQ(System().GetEnvironment()->m_ValidState, ORV_ENV_VALID);
+    EXPECT_FALSE(Solver().IsOpen());
+    EXPECT_FALSE(Solver().IsFrameReady());
+    EXPECT_FALSE(System().IsRunning());
+    EXPECT_EQ(m_Scene->hemicube.m_Shots, 0);
+    if (*error == 0) {
+      EXPECT_TRUE(responder.Messages().empty());
+    } else {
+      ASSERT_EQ(responder.Messages().size(), 1u);
+      EXPECT_EQ(responder.Messages()[0].text, "ERROR: Object Box has no mesh.");
+      EXPECT_EQ(responder.Messages()[0].caption, "ORVANE ERROR");
+    }
+  }
 }
 
 // A solution-file worker standing in for an importer or exporter: answers

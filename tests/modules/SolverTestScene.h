@@ -43,12 +43,14 @@ class CountingHemicube : public ORV_HemicubeDistribution {
 class CountingHemicubeModule : public ORV_HemicubeModule {
  public:
   ORV_Object* CreateWorker() override {
+    if (m_OnCreate) m_OnCreate();
     auto* worker = new CountingHemicube(&m_Shots, &m_BeforeShot);
     worker->SetResolution(m_Resolution);
     return worker;
   }
   int m_Shots = 0;
   std::function<void(ORV_Patch*)> m_BeforeShot;
+  std::function<void()> m_OnCreate;
 };
 
 // A system, its solver and a counting hemicube, no host and no dialog view.
