@@ -1,6 +1,6 @@
 // The whole calculation on the built-in Cornell box: the render cycle's
 // first radiance query builds the environment through the parser, meshes it
-// to a maximum element area (about 10,000 elements at the default), sets up
+// to a maximum element area (11,552 elements at 500 mm²), sets up
 // the emission and shoots with the hemicube at resolution 320 until 95% of
 // the energy is shot. Counters: elements, steps, seconds per step, and the
 // process's peak resident memory with its growth during the solve.
@@ -83,8 +83,8 @@ void BM_SolveCornellBox(benchmark::State& state) {
   state.counters["peak_rss_MB"] = PeakResidentMB();
   state.counters["rss_growth_MB"] = PeakResidentMB() - before;
 }
-// Maximum element areas in square millimetres: about 2,500, 10,000 and
-// 40,000 elements.
-BENCHMARK(BM_SolveCornellBox)->Arg(800)->Arg(200)->Arg(50)->Iterations(1)->Unit(benchmark::kSecond)->UseRealTime();
+// Maximum element areas in square millimetres: 3,872, 11,552 and 61,952
+// elements (the count steps with the subdivisions each patch needs).
+BENCHMARK(BM_SolveCornellBox)->Arg(800)->Arg(500)->Arg(50)->Iterations(1)->Unit(benchmark::kSecond)->UseRealTime();
 
 }  // namespace
