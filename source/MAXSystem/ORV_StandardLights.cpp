@@ -22,10 +22,13 @@
 #include "foundation/ORV_String.h"
 #include "foundation/Orv_HostColor.h"
 #include "foundation/Orv_HostValues.h"
+#include "foundation/Orv_Triangle.h"
 #include "host/INode.h"
 #include "host/Object.h"
 #include "host/ObjLightDesc.h"
 #include "interface/ORV_RadProgressDlg.h"
+#include "modules/ORV_SpecularRay.h"
+#include "platform/Orv_Rand.h"
 #include "platform/ORV_CriticalSection.h"
 #include "system/ORV_System.h"
 
@@ -37,9 +40,10 @@ const Point3 kGlobalIllumLightPos(999999.0f, -999999.0f, 999999.0f);
 // One light's evaluation over the environment.
 class LightPass {
  public:
-  LightPass(ORV_System* system, ShadeContext* renderSC, LightDesc* desc, const char* name)
+  LightPass(ORV_System* system, ShadeContext* renderSC, LightDesc* desc, const char* name,
+            const ORV_Vector3& position)
       : m_System(system), m_Env(system->GetEnvironment()), m_Dialog(system->GetProgressDlg()), m_Desc(desc),
-        m_Name(name), m_Context(system, renderSC) {}
+        m_Name(name), m_Position(position), m_Context(system, renderSC) {}
 
   // Steps 4 to 7 once. False after a cancel or a failed allocation; refined
   // tells whether the mesh was subdivided (the light must be evaluated again).
@@ -51,6 +55,8 @@ class LightPass {
   bool AddDirectLight();
   // Corner k of element e of patch f of the instance set up in m_Context.
   void Illuminate(int f, ORV_Patch* patch, ORV_Element* e, int k);
+  // Caustic rays from the light towards patch f, when it is specular.
+  void SendCaustics(int f, ORV_Patch* patch);
   bool MarkSteepElements();
   void Subdivide();
 
@@ -59,6 +65,7 @@ class LightPass {
   ORV_RadProgressDlg* m_Dialog;
   LightDesc* m_Desc;
   const char* m_Name;
+  ORV_Vector3 m_Position;  // world space
   ORV_ObjShadeContext m_Context;
   std::unique_ptr<ORV_Color3[]> m_PatchLight, m_VertexLight;
   std::unique_ptr<uint8_t[]> m_Marks;
@@ -106,6 +113,32 @@ void LightPass::Illuminate(int f, ORV_Patch* patch, ORV_Element* e, int k) {
   patch->m_Unshot += light * (Orv_GetSurfaceDiffuse(m_Context) * 0.3333f) * (e->m_Area / patch->m_Area);
 }
 
+void LightPass::SendCaustics(int f, ORV_Patch* patch) {
+  if (!m_System->m_DoSpecular || !(m_Env->m_Flags & ORV_CRITERIA_SPECULAR)) return;
+  if (!(patch->m_Surface->m_Flags & (ORV_SURFACE_SPECULARREFLECT | ORV_SURFACE_SPECULARTRANSMIT))) return;
+  if (!patch->m_Vertex[0] || !patch->m_Vertex[1] || !patch->m_Vertex[2]) return;
+  const int n = m_System->m_SpecularSamples;
+  for (int i = 0; i < n; ++i) {
+    // The patch centre for one sample, uniform random points for more.
+    ORV_Vector3 bc = ORV_CENTERBC;
+    if (n > 1) {
+      const float u = float(Orv_Rand()) / float(ORV_RAND_MAX);
+      const float v = float(Orv_Rand()) / float(ORV_RAND_MAX) * (1.0f - u);
+      bc = ORV_Vector3(u, v, 1.0f - u - v);
+    }
+    if (!m_Context.SetupSample(f, Orv_Vector3ToMAXPoint3(bc))) continue;
+    Color color;
+    Point3 dir;
+    float cosine = 0.0f, diffuseCoef = 0.0f;
+    if (!m_Desc->Illuminate(m_Context, m_Context.Normal(), color, dir, cosine, diffuseCoef)) continue;
+    const ORV_Vector3 point = patch->m_Vertex[0]->m_Position * bc.x + patch->m_Vertex[1]->m_Position * bc.y +
+                              patch->m_Vertex[2]->m_Position * bc.z;
+    ORV_SpecularRay ray(m_Position, (point - m_Position).Normalized());
+    ray.m_Energy = Orv_MAXColorToColor3(color) * (1.0f / float(n));
+    m_System->SpecularRaytrace(ray);
+  }
+}
+
 bool LightPass::AddDirectLight() {
   const int32_t t = m_System->m_SolutionTime;
   for (ORV_Instance* instance : m_Env->m_Instances) {
@@ -116,8 +149,7 @@ bool LightPass::AddDirectLight() {
       if (!patch || !patch->m_Surface) continue;
       for (int i = 0; i < patch->m_Elements.Count(); ++i)
         for (int k = 0; k < 3; ++k) Illuminate(f, patch, patch->m_Elements[i], k);
-      // Caustic rays from the light towards specular surfaces join here once
-      // the specular tracer exists.
+      SendCaustics(f, patch);
     }
     m_Dialog->UpdateProgress();
   }
@@ -214,11 +246,10 @@ void Orv_AddStandardLights(ORV_System* system, ShadeContext* renderSC) {
     if (obj && obj->ClassID() == ORV_GLOBALILLUMLIGHTCLASSID) continue;
     if (system->m_GlobalExclude.ExcludeObject(node->GetName())) continue;
 
-    // The light's world position, kept for the caustic rays.
-    [[maybe_unused]] const ORV_Vector3 position =
-        Orv_MAXPoint3ToVector3(spaces.PointTo(desc->LightPosition(), REF_WORLD));
+    // The light's world position, where its caustic rays start.
+    const ORV_Vector3 position = Orv_MAXPoint3ToVector3(spaces.PointTo(desc->LightPosition(), REF_WORLD));
     dialog->SetSourceObject(node->GetName());
-    LightPass pass(system, renderSC, desc, node->GetName());
+    LightPass pass(system, renderSC, desc, node->GetName(), position);
     bool refined = true;
     while (refined)
       if (!pass.Evaluate(refined)) return;

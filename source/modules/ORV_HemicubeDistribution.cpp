@@ -15,6 +15,7 @@
 #include "foundation/Orv_Triangle.h"
 #include "interface/ORV_RadProgressDlg.h"
 #include "modules/Orv_DeltaFormFactors.h"
+#include "modules/Orv_DistributeSpecular.h"
 #include "platform/Orv_Rand.h"
 #include "system/ORV_System.h"
 
@@ -326,11 +327,9 @@ void ORV_HemicubeDistribution::Distribute(ORV_Patch* shooter) {
     if (!ResizeFactors(env->m_NumElements)) return;
   }
 
-  // Whether the shot also goes through the specular tracer. The tracer is not
-  // part of this worker yet, so the condition only decides nothing for now.
+  // Whether the shot also goes through the specular tracer.
   const bool specular = m_System->m_DoSpecular && (env->m_Flags & ORV_CRITERIA_SPECULAR) &&
                         !(m_System->m_SpecularDirectOnly && !(shooter->m_State & ORV_PATCH_DIRECTSOURCE));
-  (void)specular;
 
   SetStatus(m_System, "Calculating Environment Factors...");
   ComputeFactors(shooter);
@@ -388,5 +387,14 @@ void ORV_HemicubeDistribution::Distribute(ORV_Patch* shooter) {
   else
     env->m_Ambient = ORV_Color3(0.0f, 0.0f, 0.0f);
 
+  if (specular) {
+    SetStatus(m_System, "Distributing Specular Energy...");
+    DistributeSpecular(shooter);
+  }
+
   SetStatus(m_System, "Calculating Global Illumination Step...");
+}
+
+void ORV_HemicubeDistribution::DistributeSpecular(ORV_Patch* shooter) {
+  Orv_DistributeSpecular(m_System, shooter, m_Factors, m_FactorCount);
 }

@@ -63,6 +63,9 @@ class ORV_HemicubeDistribution : public ORV_DistributionMethod {
   // One shot of the system's SourceEnergy from shooter; nothing happens
   // without Init or when the factor array cannot be allocated.
   void Distribute(ORV_Patch* shooter) override;
+  // The specular part of the shot just distributed: rays from shooter toward
+  // the specular elements its factors reach, through the system's tracer.
+  void DistributeSpecular(ORV_Patch* shooter);
 
   // The form factor of every element seen from shooter (the shooter, and the
   // instances its surface excludes, get 0). Needs Init and a factor array of

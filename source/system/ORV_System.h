@@ -41,6 +41,7 @@ class ORV_TraceContext;
 class ORV_RadProgressDlg;
 class ORV_RayAccel;
 class ORV_SolverContext;
+class ORV_SpecularRay;
 class RendContext;
 class RenderGlobalContext;
 
@@ -144,6 +145,14 @@ class ORV_System {
   // hit (not normalised) and its barycentric coordinates those of the point in
   // the element. True only when such an element exists.
   bool RayIntersect(const ORV_Ray& ray, ORV_Patch* from, ORV_Element*& hitElement, ORV_TraceContext& hit);
+  // Follows a specular path from ray (whose m_Element receives the element
+  // it hits): stops at the SpecularLimit depth, on a cancel in the progress
+  // dialog or below 1e-10 of energy; otherwise decays the energy over the
+  // segment (SpecularDecay), leaves it at the hit element's corners when the
+  // path was reflected or refracted before and the surface is diffuse, and
+  // goes on along the mirror direction and the refracted direction where the
+  // surface reflects or transmits specularly.
+  void SpecularRaytrace(ORV_SpecularRay& ray);
 
   // Module registration and selection.
   bool RegisterModule(ORV_Module* module);
