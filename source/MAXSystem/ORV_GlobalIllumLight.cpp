@@ -163,27 +163,7 @@ ORV_GlobalIllumLight* ORV_GlobalIllumLight::Clone() const {
   auto* copy = new ORV_GlobalIllumLight(m_System);
   ReplaceReference(copy, copy->m_PBlock, m_PBlock->Clone());
   copy->m_ExclList = m_ExclList;
-  copy->m_Type = m_Type;
-  copy->m_UseLight = m_UseLight;
-  copy->m_SpotShape = m_SpotShape;
-  copy->m_Shadow = m_Shadow;
-  copy->m_AffectDiffuse = m_AffectDiffuse;
-  copy->m_AffectSpecular = m_AffectSpecular;
-  copy->m_UseAtten = m_UseAtten;
-  copy->m_AttenDisplay = m_AttenDisplay;
-  copy->m_UseAttenNear = m_UseAttenNear;
-  copy->m_AttenNearDisplay = m_AttenNearDisplay;
-  copy->m_ConeDisplay = m_ConeDisplay;
-  copy->m_Overshoot = m_Overshoot;
-  copy->m_DecayType = m_DecayType;
-  copy->m_AmbientOnly = m_AmbientOnly;
-  copy->m_DecayDisplay = m_DecayDisplay;
-  copy->m_AtmosShadows = m_AtmosShadows;
-  copy->m_UseGlobal = m_UseGlobal;
-  copy->m_LightAffectsShadow = m_LightAffectsShadow;
-  copy->m_Projector = m_Projector;
-  copy->m_AbsMapBias = m_AbsMapBias;
-  copy->m_RayTracedShadows = m_RayTracedShadows;
+  copy->m_Switch = m_Switch;
   return copy;
 }
 
@@ -212,7 +192,7 @@ int ORV_GlobalIllumLight::RenderEnd(TimeValue t) {
 ObjLightDesc* ORV_GlobalIllumLight::CreateLightDesc(INode* node) { return new ORV_GlobalIllumDesc(node, m_System); }
 
 LightType ORV_GlobalIllumLight::Type() {
-  switch (m_Type) {
+  switch (m_Switch.m_Type) {
     case 0: return OMNI_LGT;
     case 2:
     case 4: return DIRECT_LGT;
@@ -227,20 +207,20 @@ void ORV_GlobalIllumLight::EvalLightState(TimeValue t, Interval& valid, LightSta
   ls->intens = std::min(GetIntensity(t, &valid), 1.0f);
   ls->hotsize = GetHotspot(t, &valid);
   ls->fallsize = GetFallsize(t, &valid);
-  ls->useNearAtten = m_UseAttenNear != 0;
+  ls->useNearAtten = m_Switch.m_UseAttenNear != 0;
   ls->nearAttenStart = GetAtten(t, ATTEN1_START, &valid);
   ls->nearAttenEnd = GetAtten(t, ATTEN1_END, &valid);
-  ls->useAtten = m_UseAtten != 0;
+  ls->useAtten = m_Switch.m_UseAtten != 0;
   ls->attenStart = GetAtten(t, ATTEN_START, &valid);
   ls->attenEnd = GetAtten(t, ATTEN_END, &valid);
-  ls->shape = m_SpotShape;
+  ls->shape = m_Switch.m_SpotShape;
   ls->aspect = GetAspect(t, &valid);
-  ls->overshoot = m_Overshoot != 0;
-  ls->shadow = m_Shadow != 0;
+  ls->overshoot = m_Switch.m_Overshoot != 0;
+  ls->shadow = m_Switch.m_Shadow != 0;
   ls->on = true;
-  ls->affectDiffuse = m_AffectDiffuse != 0;
-  ls->affectSpecular = m_AffectSpecular != 0;
-  ls->ambientOnly = m_AmbientOnly != 0;
+  ls->affectDiffuse = m_Switch.m_AffectDiffuse != 0;
+  ls->affectSpecular = m_Switch.m_AffectSpecular != 0;
+  ls->ambientOnly = m_Switch.m_AmbientOnly != 0;
 }
 
 // ------------------------------------------------------------ scene file
@@ -391,7 +371,7 @@ float ORV_GlobalIllumLight::GetAtmosColAmt(TimeValue t, Interval* valid) {
 }
 
 void ORV_GlobalIllumLight::SetAtmosShadows(TimeValue t, int on) {
-  m_AtmosShadows = int16_t(on);
+  m_Switch.m_AtmosShadows = int16_t(on);
   SetInt(ORV_PB_ATMOS_SHAD, t, on);
 }
 
@@ -406,34 +386,9 @@ NameTab& ORV_GlobalIllumLight::GetExclList() {
 
 // -------------------------------------------------------------- switches
 
-void ORV_GlobalIllumLight::SetUseLight(int on) {
-  m_UseLight = int16_t(on);
-  Changed();
-}
-
-void ORV_GlobalIllumLight::SetUseAtten(int on) {
-  m_UseAtten = int16_t(on);
-  Changed();
-}
-
-void ORV_GlobalIllumLight::SetUseAttenNear(int on) {
-  m_UseAttenNear = int16_t(on);
-  Changed();
-}
-
-void ORV_GlobalIllumLight::SetAttenDisplay(int on) {
-  m_AttenDisplay = int16_t(on);
-  Changed();
-}
-
-void ORV_GlobalIllumLight::SetAttenNearDisplay(int on) {
-  m_AttenNearDisplay = int16_t(on);
-  Changed();
-}
-
-void ORV_GlobalIllumLight::SetDecayDisplay(int on) {
-  m_DecayDisplay = int16_t(on);
-  Changed();
+void ORV_GlobalIllumLight::SetSwitch(int16_t& sw, int on, bool notify) {
+  sw = int16_t(on);
+  if (notify) Changed();
 }
 
 // -------------------------------------------------------------- viewport

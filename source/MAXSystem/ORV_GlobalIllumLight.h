@@ -69,6 +69,31 @@ using ORV_SceneStateLoadProc = IOResult (*)(ILoad* iload);
 // (NT_INCLUDE for an include list).
 void Orv_GlobalExcludeToNameTab(const ORV_System& system, NameTab& names);
 
+// The light's 16-bit switches: the generic light's, with their defaults.
+struct ORV_GlobalIllumSwitches {
+  int16_t m_Type = 0;  // 0 omni; 2 or 4 directional; others spot
+  int16_t m_UseLight = 1;
+  int16_t m_SpotShape = 1;
+  int16_t m_Shadow = 1;
+  int16_t m_AffectDiffuse = 1;
+  int16_t m_AffectSpecular = 1;
+  int16_t m_UseAtten = 0;
+  int16_t m_AttenDisplay = 0;
+  int16_t m_UseAttenNear = 0;
+  int16_t m_AttenNearDisplay = 0;
+  int16_t m_ConeDisplay = 0;
+  int16_t m_Overshoot = 0;
+  int16_t m_DecayType = 0;
+  int16_t m_AmbientOnly = 0;
+  int16_t m_DecayDisplay = 0;
+  int16_t m_AtmosShadows = 0;
+  int16_t m_UseGlobal = 0;
+  int16_t m_LightAffectsShadow = 0;
+  int16_t m_Projector = 0;
+  int16_t m_AbsMapBias = 0;
+  int16_t m_RayTracedShadows = 0;
+};
+
 class ORV_GlobalIllumLight : public GenLight {
  public:
   // The light works on system (the shared system by default).
@@ -167,46 +192,47 @@ class ORV_GlobalIllumLight : public GenLight {
 
   // Switches (16-bit each). The first six setters also notify dependents.
   LightType Type() override;
-  void SetType(int type) { m_Type = int16_t(type); }
-  int GetUseLight() override { return m_UseLight; }
-  void SetUseLight(int on) override;
-  int GetUseAtten() override { return m_UseAtten; }
-  void SetUseAtten(int on) override;
-  int GetUseAttenNear() override { return m_UseAttenNear; }
-  void SetUseAttenNear(int on) override;
-  int GetAttenDisplay() const { return m_AttenDisplay; }
-  void SetAttenDisplay(int on);
-  int GetAttenNearDisplay() const { return m_AttenNearDisplay; }
-  void SetAttenNearDisplay(int on);
-  int GetDecayDisplay() const { return m_DecayDisplay; }
-  void SetDecayDisplay(int on);
-  int GetConeDisplay() const { return m_ConeDisplay; }
-  void SetConeDisplay(int on) { m_ConeDisplay = int16_t(on); }
-  int GetSpotShape() override { return m_SpotShape; }
-  void SetSpotShape(int shape) override { m_SpotShape = int16_t(shape); }
-  int GetOvershoot() override { return m_Overshoot; }
-  void SetOvershoot(int on) override { m_Overshoot = int16_t(on); }
-  int GetShadow() override { return m_Shadow; }
-  void SetShadow(int on) override { m_Shadow = int16_t(on); }
-  int GetAffectDiffuse() override { return m_AffectDiffuse; }
-  void SetAffectDiffuse(int on) override { m_AffectDiffuse = int16_t(on); }
-  int GetAffectSpecular() override { return m_AffectSpecular; }
-  void SetAffectSpecular(int on) override { m_AffectSpecular = int16_t(on); }
-  int GetDecayType() override { return m_DecayType; }
-  void SetDecayType(int type) override { m_DecayType = int16_t(type); }
-  // The further switches of the generic interface; nothing here reads them.
-  int GetAmbientOnly() override { return m_AmbientOnly; }
-  void SetAmbientOnly(int on) override { m_AmbientOnly = int16_t(on); }
-  int GetUseGlobalShadowParams() const { return m_UseGlobal; }
-  void SetUseGlobalShadowParams(int on) { m_UseGlobal = int16_t(on); }
-  int GetLightAffectsShadow() const { return m_LightAffectsShadow; }
-  void SetLightAffectsShadow(int on) { m_LightAffectsShadow = int16_t(on); }
-  int GetProjector() const { return m_Projector; }
-  void SetProjector(int on) { m_Projector = int16_t(on); }
-  int GetAbsMapBias() const { return m_AbsMapBias; }
-  void SetAbsMapBias(int on) { m_AbsMapBias = int16_t(on); }
-  int GetRayTracedShadows() const { return m_RayTracedShadows; }
-  void SetRayTracedShadows(int on) { m_RayTracedShadows = int16_t(on); }
+  void SetType(int type) { m_Switch.m_Type = int16_t(type); }
+  int GetUseLight() override { return m_Switch.m_UseLight; }
+  void SetUseLight(int on) override { SetSwitch(m_Switch.m_UseLight, on, true); }
+  int GetUseAtten() override { return m_Switch.m_UseAtten; }
+  void SetUseAtten(int on) override { SetSwitch(m_Switch.m_UseAtten, on, true); }
+  int GetUseAttenNear() override { return m_Switch.m_UseAttenNear; }
+  void SetUseAttenNear(int on) override { SetSwitch(m_Switch.m_UseAttenNear, on, true); }
+  int GetAttenDisplay() const { return m_Switch.m_AttenDisplay; }
+  void SetAttenDisplay(int on) { SetSwitch(m_Switch.m_AttenDisplay, on, true); }
+  int GetAttenNearDisplay() const { return m_Switch.m_AttenNearDisplay; }
+  void SetAttenNearDisplay(int on) { SetSwitch(m_Switch.m_AttenNearDisplay, on, true); }
+  int GetDecayDisplay() const { return m_Switch.m_DecayDisplay; }
+  void SetDecayDisplay(int on) { SetSwitch(m_Switch.m_DecayDisplay, on, true); }
+  int GetConeDisplay() const { return m_Switch.m_ConeDisplay; }
+  void SetConeDisplay(int on) { m_Switch.m_ConeDisplay = int16_t(on); }
+  int GetSpotShape() override { return m_Switch.m_SpotShape; }
+  void SetSpotShape(int shape) override { m_Switch.m_SpotShape = int16_t(shape); }
+  int GetOvershoot() override { return m_Switch.m_Overshoot; }
+  void SetOvershoot(int on) override { m_Switch.m_Overshoot = int16_t(on); }
+  int GetShadow() override { return m_Switch.m_Shadow; }
+  void SetShadow(int on) override { m_Switch.m_Shadow = int16_t(on); }
+  int GetAffectDiffuse() override { return m_Switch.m_AffectDiffuse; }
+  void SetAffectDiffuse(int on) override { m_Switch.m_AffectDiffuse = int16_t(on); }
+  int GetAffectSpecular() override { return m_Switch.m_AffectSpecular; }
+  void SetAffectSpecular(int on) override { m_Switch.m_AffectSpecular = int16_t(on); }
+  int GetDecayType() override { return m_Switch.m_DecayType; }
+  void SetDecayType(int type) override { m_Switch.m_DecayType = int16_t(type); }
+  // The further switches of the generic interface: ambient-only reaches the
+  // light state; nothing in the system reads the others.
+  int GetAmbientOnly() override { return m_Switch.m_AmbientOnly; }
+  void SetAmbientOnly(int on) override { m_Switch.m_AmbientOnly = int16_t(on); }
+  int GetUseGlobalShadowParams() const { return m_Switch.m_UseGlobal; }
+  void SetUseGlobalShadowParams(int on) { m_Switch.m_UseGlobal = int16_t(on); }
+  int GetLightAffectsShadow() const { return m_Switch.m_LightAffectsShadow; }
+  void SetLightAffectsShadow(int on) { m_Switch.m_LightAffectsShadow = int16_t(on); }
+  int GetProjector() const { return m_Switch.m_Projector; }
+  void SetProjector(int on) { m_Switch.m_Projector = int16_t(on); }
+  int GetAbsMapBias() const { return m_Switch.m_AbsMapBias; }
+  void SetAbsMapBias(int on) { m_Switch.m_AbsMapBias = int16_t(on); }
+  int GetRayTracedShadows() const { return m_Switch.m_RayTracedShadows; }
+  void SetRayTracedShadows(int on) { m_Switch.m_RayTracedShadows = int16_t(on); }
 
   // Viewport: draws nothing and is never hit. The boxes are the icon's,
   // scaled to keep a constant size on screen in vpt (unscaled without one).
@@ -224,31 +250,13 @@ class ORV_GlobalIllumLight : public GenLight {
   void SetInt(int i, TimeValue t, int v);
   int GetInt(int i, TimeValue t) const;
   void Changed();
+  // Stores a switch; with notify tells dependents of the change.
+  void SetSwitch(int16_t& sw, int on, bool notify);
   // The icon's scale in vpt for the node at t.
   float IconScale(TimeValue t, INode* node, ViewExp* vpt) const;
 
   ORV_System* m_System;
   IParamBlock* m_PBlock = nullptr;  // reference 0
   NameTab m_ExclList;
-  int16_t m_Type = 0;  // 0 omni
-  int16_t m_UseLight = 1;
-  int16_t m_SpotShape = 1;
-  int16_t m_Shadow = 1;
-  int16_t m_AffectDiffuse = 1;
-  int16_t m_AffectSpecular = 1;
-  int16_t m_UseAtten = 0;
-  int16_t m_AttenDisplay = 0;
-  int16_t m_UseAttenNear = 0;
-  int16_t m_AttenNearDisplay = 0;
-  int16_t m_ConeDisplay = 0;
-  int16_t m_Overshoot = 0;
-  int16_t m_DecayType = 0;
-  int16_t m_AmbientOnly = 0;
-  int16_t m_DecayDisplay = 0;
-  int16_t m_AtmosShadows = 0;
-  int16_t m_UseGlobal = 0;
-  int16_t m_LightAffectsShadow = 0;
-  int16_t m_Projector = 0;
-  int16_t m_AbsMapBias = 0;
-  int16_t m_RayTracedShadows = 0;
+  ORV_GlobalIllumSwitches m_Switch;
 };
