@@ -70,11 +70,7 @@ TEST_F(SolverSolveTest, TheFirstQueryOfAFrameSolvesAndLaterOnesReadTheSolution) 
   EXPECT_EQ(m_Scene->hemicube.m_Shots, 24);
   EXPECT_EQ(System().GetEnvironment()->m_Instances.Count(), 8);
 
-  ORV_SolverContext again;
-  again.m_Time = 0;
-  again.m_ObjectName = m_Box.floor->GetName();
-  again.m_Face = 0;
-  again.m_Barycentric = ORV_Vector3(0.3f, 0.3f, 0.4f);
+  ORV_SolverContext again = FrameZeroQuery(m_Box.floor->GetName());
   ASSERT_TRUE(System().FindRadiance(again));
   EXPECT_TRUE(again.m_Radiance == answer);
   EXPECT_EQ(m_Scene->hemicube.m_Shots, 24);  // no second solve

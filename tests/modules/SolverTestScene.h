@@ -175,17 +175,23 @@ inline void MakeCornellLampEmit(INode* light) {
   light->SetMtl(lamp);
 }
 
-// A render of frame 0 whose first query, on face 0 of the named object,
-// solves; returns that query's answer.
-inline ORV_Color3 RenderFrameZero(ORV_System& system, const char* objectName) {
-  system.RenderEnd(0);
-  system.RenderBegin(0, 0);
-  system.FrameBegin(0, nullptr, nullptr);
+// A radiance query of frame 0 at a point of face 0 of the named object.
+inline ORV_SolverContext FrameZeroQuery(const char* objectName) {
   ORV_SolverContext query;
   query.m_Time = 0;
   query.m_ObjectName = objectName;
   query.m_Face = 0;
   query.m_Barycentric = ORV_Vector3(0.3f, 0.3f, 0.4f);
+  return query;
+}
+
+// A render of frame 0 whose first query (FrameZeroQuery) solves; returns
+// that query's answer.
+inline ORV_Color3 RenderFrameZero(ORV_System& system, const char* objectName) {
+  system.RenderEnd(0);
+  system.RenderBegin(0, 0);
+  system.FrameBegin(0, nullptr, nullptr);
+  ORV_SolverContext query = FrameZeroQuery(objectName);
   system.FindRadiance(query);
   return query.m_Radiance;
 }
