@@ -125,11 +125,11 @@ ORV_GlobalIllumLight::ORV_GlobalIllumLight(ORV_System* system)
   SetAtten(0, ATTEN_END, 1.0f);
   SetDecayRadius(0, 0.0f);
   SetShadColor(0, Color(0, 0, 0));
-  SetInt(ORV_PB_ATMOS_SHAD, 0, 0);
+  SetParam(ORV_PB_ATMOS_SHAD, 0, 0);
   SetAtmosOpacity(0, 0.0f);
   SetAtmosColAmt(0, 0.0f);
   SetShadMult(0, 1.0f);
-  SetInt(ORV_PB_SHAD_COLMAP, 0, 0);
+  SetParam(ORV_PB_SHAD_COLMAP, 0, 0);
   Orv_GlobalIllumIconMesh();
   RegisterNotification(OnNodeRenamed, this, NOTIFY_NODE_RENAMED);
   // One registration serves every light; later ones are refused.
@@ -260,43 +260,23 @@ ParamDimension* ORV_GlobalIllumLight::GetParameterDim(int i) { return DimensionO
 
 void ORV_GlobalIllumLight::Changed() { NotifyDependents(FOREVER(), PART_ALL, REFMSG_CHANGE); }
 
-void ORV_GlobalIllumLight::SetFloat(int i, TimeValue t, float v) {
+template <class T>
+void ORV_GlobalIllumLight::SetParam(int i, TimeValue t, T v) {
   m_PBlock->SetValue(i, t, v);
   Changed();
 }
 
-float ORV_GlobalIllumLight::GetFloat(int i, TimeValue t, Interval* valid) const {
+template <class T>
+T ORV_GlobalIllumLight::GetParam(int i, TimeValue t, Interval* valid) const {
   Interval iv = FOREVER();
-  float v = 0.0f;
+  T v{};
   m_PBlock->GetValue(i, t, v, iv);
   if (valid) *valid &= iv;
   return v;
 }
 
-void ORV_GlobalIllumLight::SetInt(int i, TimeValue t, int v) {
-  m_PBlock->SetValue(i, t, v);
-  Changed();
-}
-
-int ORV_GlobalIllumLight::GetInt(int i, TimeValue t) const {
-  Interval iv = FOREVER();
-  int v = 0;
-  m_PBlock->GetValue(i, t, v, iv);
-  return v;
-}
-
-void ORV_GlobalIllumLight::SetRGBColor(TimeValue t, const Color& c) {
-  m_PBlock->SetValue(ORV_PB_COLOR, t, c);
-  Changed();
-}
-
-Color ORV_GlobalIllumLight::GetRGBColor(TimeValue t, Interval* valid) {
-  Interval iv = FOREVER();
-  Color c;
-  m_PBlock->GetValue(ORV_PB_COLOR, t, c, iv);
-  if (valid) *valid &= iv;
-  return c;
-}
+void ORV_GlobalIllumLight::SetRGBColor(TimeValue t, const Color& c) { SetParam(ORV_PB_COLOR, t, c); }
+Color ORV_GlobalIllumLight::GetRGBColor(TimeValue t, Interval* valid) { return GetParam<Color>(ORV_PB_COLOR, t, valid); }
 
 void ORV_GlobalIllumLight::SetHSVColor(TimeValue t, const Color& hsv) {
   SetRGBColor(t, ThroughBytes(hsv, HSVtoRGB));
@@ -306,78 +286,70 @@ Color ORV_GlobalIllumLight::GetHSVColor(TimeValue t, Interval* valid) {
   return ThroughBytes(GetRGBColor(t, valid), RGBtoHSV);
 }
 
-void ORV_GlobalIllumLight::SetIntensity(TimeValue t, float v) { SetFloat(ORV_PB_INTENSITY, t, v); }
-float ORV_GlobalIllumLight::GetIntensity(TimeValue t, Interval* valid) { return GetFloat(ORV_PB_INTENSITY, t, valid); }
-void ORV_GlobalIllumLight::SetContrast(TimeValue t, float v) { SetFloat(ORV_PB_CONTRAST, t, v); }
-float ORV_GlobalIllumLight::GetContrast(TimeValue t, Interval* valid) { return GetFloat(ORV_PB_CONTRAST, t, valid); }
-void ORV_GlobalIllumLight::SetDiffuseSoft(TimeValue t, float v) { SetFloat(ORV_PB_DIFFSOFT, t, v); }
-float ORV_GlobalIllumLight::GetDiffuseSoft(TimeValue t, Interval* valid) { return GetFloat(ORV_PB_DIFFSOFT, t, valid); }
+void ORV_GlobalIllumLight::SetIntensity(TimeValue t, float v) { SetParam(ORV_PB_INTENSITY, t, v); }
+float ORV_GlobalIllumLight::GetIntensity(TimeValue t, Interval* valid) { return GetParam<float>(ORV_PB_INTENSITY, t, valid); }
+void ORV_GlobalIllumLight::SetContrast(TimeValue t, float v) { SetParam(ORV_PB_CONTRAST, t, v); }
+float ORV_GlobalIllumLight::GetContrast(TimeValue t, Interval* valid) { return GetParam<float>(ORV_PB_CONTRAST, t, valid); }
+void ORV_GlobalIllumLight::SetDiffuseSoft(TimeValue t, float v) { SetParam(ORV_PB_DIFFSOFT, t, v); }
+float ORV_GlobalIllumLight::GetDiffuseSoft(TimeValue t, Interval* valid) { return GetParam<float>(ORV_PB_DIFFSOFT, t, valid); }
 
 void ORV_GlobalIllumLight::SetHotspot(TimeValue t, float v) {
   v = std::clamp(v, 0.5f, 90.0f);
   m_PBlock->SetValue(ORV_PB_HOTSIZE, t, v);
-  SetFloat(ORV_PB_FALLSIZE, t, 2.0f * v);
+  SetParam(ORV_PB_FALLSIZE, t, 2.0f * v);
 }
 
 float ORV_GlobalIllumLight::GetHotspot(TimeValue t, Interval* valid) {
-  return std::min(GetFloat(ORV_PB_HOTSIZE, t, valid), GetFloat(ORV_PB_FALLSIZE, t, valid));
+  return std::min(GetParam<float>(ORV_PB_HOTSIZE, t, valid), GetParam<float>(ORV_PB_FALLSIZE, t, valid));
 }
 
 void ORV_GlobalIllumLight::SetFallsize(TimeValue t, float v) {
   v = std::clamp(v, 0.5f, 180.0f);
   m_PBlock->SetValue(ORV_PB_FALLSIZE, t, v);
-  SetFloat(ORV_PB_HOTSIZE, t, v * 0.5f);
+  SetParam(ORV_PB_HOTSIZE, t, v * 0.5f);
 }
 
-float ORV_GlobalIllumLight::GetFallsize(TimeValue t, Interval* valid) { return GetFloat(ORV_PB_FALLSIZE, t, valid); }
+float ORV_GlobalIllumLight::GetFallsize(TimeValue t, Interval* valid) { return GetParam<float>(ORV_PB_FALLSIZE, t, valid); }
 
 void ORV_GlobalIllumLight::SetAtten(TimeValue t, int which, float v) {
-  if (which >= ATTEN1_START && which <= ATTEN_END) SetFloat(ORV_PB_ATTENSTART1 + which, t, v);
+  if (which >= ATTEN1_START && which <= ATTEN_END) SetParam(ORV_PB_ATTENSTART1 + which, t, v);
 }
 
 float ORV_GlobalIllumLight::GetAtten(TimeValue t, int which, Interval* valid) {
-  return which >= ATTEN1_START && which <= ATTEN_END ? GetFloat(ORV_PB_ATTENSTART1 + which, t, valid) : 0.0f;
+  return which >= ATTEN1_START && which <= ATTEN_END ? GetParam<float>(ORV_PB_ATTENSTART1 + which, t, valid) : 0.0f;
 }
 
-void ORV_GlobalIllumLight::SetAspect(TimeValue t, float v) { SetFloat(ORV_PB_ASPECT, t, v); }
-float ORV_GlobalIllumLight::GetAspect(TimeValue t, Interval* valid) { return GetFloat(ORV_PB_ASPECT, t, valid); }
-void ORV_GlobalIllumLight::SetDecayRadius(TimeValue t, float v) { SetFloat(ORV_PB_DECAY, t, v); }
-float ORV_GlobalIllumLight::GetDecayRadius(TimeValue t, Interval* valid) { return GetFloat(ORV_PB_DECAY, t, valid); }
-void ORV_GlobalIllumLight::SetTDist(TimeValue t, float v) { SetFloat(ORV_PB_TDIST, t, v); }
-float ORV_GlobalIllumLight::GetTDist(TimeValue t, Interval* valid) { return GetFloat(ORV_PB_TDIST, t, valid); }
+void ORV_GlobalIllumLight::SetAspect(TimeValue t, float v) { SetParam(ORV_PB_ASPECT, t, v); }
+float ORV_GlobalIllumLight::GetAspect(TimeValue t, Interval* valid) { return GetParam<float>(ORV_PB_ASPECT, t, valid); }
+void ORV_GlobalIllumLight::SetDecayRadius(TimeValue t, float v) { SetParam(ORV_PB_DECAY, t, v); }
+float ORV_GlobalIllumLight::GetDecayRadius(TimeValue t, Interval* valid) { return GetParam<float>(ORV_PB_DECAY, t, valid); }
+void ORV_GlobalIllumLight::SetTDist(TimeValue t, float v) { SetParam(ORV_PB_TDIST, t, v); }
+float ORV_GlobalIllumLight::GetTDist(TimeValue t, Interval* valid) { return GetParam<float>(ORV_PB_TDIST, t, valid); }
 
-void ORV_GlobalIllumLight::SetShadColor(TimeValue t, const Color& c) {
-  m_PBlock->SetValue(ORV_PB_SHADCOLOR, t, c);
-  Changed();
-}
-
+void ORV_GlobalIllumLight::SetShadColor(TimeValue t, const Color& c) { SetParam(ORV_PB_SHADCOLOR, t, c); }
 Color ORV_GlobalIllumLight::GetShadColor(TimeValue t, Interval* valid) {
-  Interval iv = FOREVER();
-  Color c;
-  m_PBlock->GetValue(ORV_PB_SHADCOLOR, t, c, iv);
-  if (valid) *valid &= iv;
-  return c;
+  return GetParam<Color>(ORV_PB_SHADCOLOR, t, valid);
 }
 
-void ORV_GlobalIllumLight::SetShadMult(TimeValue t, float v) { SetFloat(ORV_PB_SHADMULT, t, v); }
-float ORV_GlobalIllumLight::GetShadMult(TimeValue t, Interval* valid) { return GetFloat(ORV_PB_SHADMULT, t, valid); }
-void ORV_GlobalIllumLight::SetAtmosOpacity(TimeValue t, float v) { SetFloat(ORV_PB_ATMOS_OPACITY, t, v); }
+void ORV_GlobalIllumLight::SetShadMult(TimeValue t, float v) { SetParam(ORV_PB_SHADMULT, t, v); }
+float ORV_GlobalIllumLight::GetShadMult(TimeValue t, Interval* valid) { return GetParam<float>(ORV_PB_SHADMULT, t, valid); }
+void ORV_GlobalIllumLight::SetAtmosOpacity(TimeValue t, float v) { SetParam(ORV_PB_ATMOS_OPACITY, t, v); }
 float ORV_GlobalIllumLight::GetAtmosOpacity(TimeValue t, Interval* valid) {
-  return GetFloat(ORV_PB_ATMOS_OPACITY, t, valid);
+  return GetParam<float>(ORV_PB_ATMOS_OPACITY, t, valid);
 }
-void ORV_GlobalIllumLight::SetAtmosColAmt(TimeValue t, float v) { SetFloat(ORV_PB_ATMOS_COLAMT, t, v); }
+void ORV_GlobalIllumLight::SetAtmosColAmt(TimeValue t, float v) { SetParam(ORV_PB_ATMOS_COLAMT, t, v); }
 float ORV_GlobalIllumLight::GetAtmosColAmt(TimeValue t, Interval* valid) {
-  return GetFloat(ORV_PB_ATMOS_COLAMT, t, valid);
+  return GetParam<float>(ORV_PB_ATMOS_COLAMT, t, valid);
 }
 
 void ORV_GlobalIllumLight::SetAtmosShadows(TimeValue t, int on) {
   m_Switch.m_AtmosShadows = int16_t(on);
-  SetInt(ORV_PB_ATMOS_SHAD, t, on);
+  SetParam(ORV_PB_ATMOS_SHAD, t, on);
 }
 
-int ORV_GlobalIllumLight::GetAtmosShadows(TimeValue t) { return GetInt(ORV_PB_ATMOS_SHAD, t); }
-void ORV_GlobalIllumLight::SetUseShadowColorMap(TimeValue t, int on) { SetInt(ORV_PB_SHAD_COLMAP, t, on); }
-int ORV_GlobalIllumLight::GetUseShadowColorMap(TimeValue t) { return GetInt(ORV_PB_SHAD_COLMAP, t); }
+int ORV_GlobalIllumLight::GetAtmosShadows(TimeValue t) { return GetParam<int>(ORV_PB_ATMOS_SHAD, t); }
+void ORV_GlobalIllumLight::SetUseShadowColorMap(TimeValue t, int on) { SetParam(ORV_PB_SHAD_COLMAP, t, on); }
+int ORV_GlobalIllumLight::GetUseShadowColorMap(TimeValue t) { return GetParam<int>(ORV_PB_SHAD_COLMAP, t); }
 
 NameTab& ORV_GlobalIllumLight::GetExclList() {
   Orv_GlobalExcludeToNameTab(*m_System, m_ExclList);

@@ -245,10 +245,12 @@ class ORV_GlobalIllumLight : public GenLight {
  private:
   static void OnNodeRenamed(void* param, NotifyInfo* info);
   static void OnFilePreSave(void* param, NotifyInfo* info);
-  void SetFloat(int i, TimeValue t, float v);
-  float GetFloat(int i, TimeValue t, Interval* valid) const;
-  void SetInt(int i, TimeValue t, int v);
-  int GetInt(int i, TimeValue t) const;
+  // Writes parameter i at t and notifies dependents; reads it, narrowing
+  // valid (when given). T is float, int or Color, as the parameter's type.
+  template <class T>
+  void SetParam(int i, TimeValue t, T v);
+  template <class T>
+  T GetParam(int i, TimeValue t, Interval* valid = nullptr) const;
   void Changed();
   // Stores a switch; with notify tells dependents of the change.
   void SetSwitch(int16_t& sw, int on, bool notify);
