@@ -12,10 +12,12 @@
 #include "host/CornellBox.h"
 #include "host/INode.h"
 #include "host/Interface.h"
+#include "interface/ORV_ProgressView.h"
 #include "interface/ORV_RadProgressDlg.h"
 #include "modules/ORV_IOWorker.h"
 #include "platform/Orv_MessageBox.h"
 #include "system/ORV_SolverContext.h"
+#include "tests/interface/ProgressTestDoubles.h"
 #include "tests/modules/SolverTestScene.h"
 
 namespace {
@@ -164,6 +166,59 @@ TEST_F(SolverSolveTest, AnEnvironmentThatCannotBeBuiltIsReportedWithItsErrorText
       EXPECT_EQ(responder.Messages()[0].caption, "ORVANE ERROR");
     }
   }
+}
+
+// A progress view that keeps every status line shown, in order.
+class StatusHistoryFactory : public ORV_ProgressViewFactory {
+ public:
+  class View : public ORV_ScriptedProgressView {
+   public:
+    View(std::vector<std::string>* history)
+        : ORV_ScriptedProgressView(std::make_shared<ORV_ViewRecord>(), Orv_TestWindow(0x300), true),
+          m_History(history) {}
+    void SetItemText(int id, const char* text) override {
+      if (id == ORV_IDC_RAD_STATUS && (m_History->empty() || m_History->back() != text)) m_History->push_back(text);
+      ORV_ScriptedProgressView::SetItemText(id, text);
+    }
+
+   private:
+    std::vector<std::string>* m_History;
+  };
+  std::unique_ptr<ORV_ProgressView> CreateView(int dialogId) override {
+    if (dialogId != ORV_IDD_RADPROGRESS) return nullptr;
+    return std::make_unique<View>(&m_History);
+  }
+  std::vector<std::string> m_History;
+};
+
+TEST_F(SolverSolveTest, TheStatusLineFollowsEveryStageOfTheCalculation) {
+  StatusHistoryFactory factory;
+  ORV_ScopedProgressViewFactory scope(&factory);
+  System().m_DoMeshing = true;
+  System().m_UseMinSubs = true;
+  System().m_MinSubdivisions = 1;
+  System().m_UseMaxArea = true;
+  System().m_MaxSurfaceArea = 20000.0f;
+  System().m_DoAdaptiveMeshing = true;
+  System().m_AdaptiveTolerance = 0.01f;
+  System().m_MinSurfaceArea = 1000.0f;
+  System().m_StandardLights = true;
+  System().m_PreviewUpdate = true;
+  System().m_UpdateSteps = 3;
+  System().m_MaxSteps = 5;
+  Render();
+  const std::vector<std::string> expected = {
+      "Preparing Environment...", "Performing Initial Meshing...", "Meshing: Minimum Element Subdivisions",
+      "Meshing: Maximum Element Surface Areas", "Adding Standard Light Contributions...",
+      "Finished Preparing Environment.", "Calculating Global Illumination Step...", "Adaptive Meshing...",
+      "Fixing Mesh...", "Rendering Preview...", "Closing Environment...", "Finished Closing Environment."};
+  // Each stage's line appears, in this order (other parts add lines between).
+  size_t at = 0;
+  for (const std::string& line : expected) {
+    while (at < factory.m_History.size() && factory.m_History[at] != line) ++at;
+    EXPECT_LT(at, factory.m_History.size()) << line;
+  }
+  EXPECT_EQ(factory.m_History.back(), "Finished Closing Environment.");
 }
 
 // A solution-file worker standing in for an importer or exporter: answers
