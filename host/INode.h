@@ -47,7 +47,8 @@ class INode : public ReferenceMaker {
   bool IsRootNode() const { return m_IsRoot; }
   void MarkRoot() { m_IsRoot = true; }
   // Makes child a child of this node (detaching it from its old parent). With
-  // keepWorldTM its world transform at time 0 stays where it was.
+  // keepWorldTM an unanimated child keeps its world placement; an animated
+  // one keeps its keys, which then apply relative to the new parent.
   void AttachChild(INode* child, bool keepWorldTM = true);
   // Takes this node out of its parent's children; the caller then owns it.
   void Detach();
