@@ -10,7 +10,7 @@ JOBS=$(nproc)
 
 # Debian packages the project builds with (see the table in README.md).
 PACKAGES=(cmake g++ make pkg-config zlib1g-dev libjpeg-dev libpng-dev libopenexr-dev libassimp-dev
-          libgl-dev libglu1-mesa-dev libegl-dev qt6-base-dev libembree-dev
+          libgl-dev libglu1-mesa-dev libegl-dev qt6-base-dev libembree-dev libcli11-dev
           libgtest-dev libgmock-dev libbenchmark-dev xvfb)
 
 install_missing() {

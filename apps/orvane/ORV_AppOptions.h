@@ -1,0 +1,57 @@
+#pragma once
+// The options of the orvane commands, as plain records, and the functions
+// that declare them on a CLI11 command. Settings the user leaves out stay
+// unset (std::optional) so that the system keeps its own defaults.
+
+#include <optional>
+#include <string>
+
+namespace CLI {
+class App;
+}
+
+// Switches every command takes.
+struct ORV_AppCommonOptions {
+  bool quiet = false;  // no progress lines
+  bool yes = false;    // answer every question with Yes
+};
+
+// The calculation.
+struct ORV_CalcOptions {
+  std::optional<int> steps;             // MaxSteps
+  std::optional<float> completion;      // percent; StopConvergence = 1 - completion / 100
+  std::optional<bool> meshing;          // DoMeshing
+  std::optional<int> minSubdivisions;   // UseMinSubs + MinSubdivisions
+  std::optional<float> maxArea;         // UseMaxArea + MaxSurfaceArea
+  std::optional<bool> adaptive;         // DoAdaptiveMeshing
+  std::optional<float> tolerance;       // AdaptiveTolerance
+  std::optional<float> minArea;         // MinSurfaceArea
+  std::optional<bool> specular;         // DoSpecular
+  std::optional<int> specularLimit;     // SpecularLimit
+  std::optional<bool> standardLights;   // StandardLights
+};
+
+// The image of `render`.
+struct ORV_ImageOptions {
+  int width = 512;
+  int height = 512;
+  int antialias = 1;  // 0 none, 1 medium, 2 high
+  std::optional<int> depth;  // ray-trace depth
+  std::optional<bool> reflectEnvironment;
+  std::string camera;  // empty: the scene's first camera, else the active view
+  float gamma = 2.2f;  // PNG encoding
+};
+
+// The scene argument and the solution files.
+struct ORV_SceneOptions {
+  std::string scene;     // empty: the built-in Cornell box
+  std::string load;      // a stored solution to use instead of calculating
+  std::string save;      // where to store the solution
+  std::string output;    // image or baked scene
+};
+
+void Orv_AddCommonOptions(CLI::App& app, ORV_AppCommonOptions& options);
+void Orv_AddCalcOptions(CLI::App& app, ORV_CalcOptions& options);
+void Orv_AddImageOptions(CLI::App& app, ORV_ImageOptions& options);
+// The optional SCENE argument.
+void Orv_AddSceneArgument(CLI::App& app, ORV_SceneOptions& options);

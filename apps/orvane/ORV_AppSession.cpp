@@ -1,0 +1,226 @@
+#include "apps/orvane/ORV_AppSession.h"
+
+#include <unistd.h>
+
+#include <atomic>
+#include <csignal>
+#include <cstdio>
+#include <filesystem>
+#include <system_error>
+
+#include "apps/orvane/ORV_AppRadiosityMtl.h"
+#include "environment/ORV_Environment.h"
+#include "files/ORV_IOManager.h"
+#include "host/CornellBox.h"
+#include "host/INode.h"
+#include "host/Interface.h"
+#include "host/SceneImport.h"
+#include "interface/ORV_ProgressDlg.h"
+#include "interface/ORV_TerminalProgressView.h"
+#include "modules/ORV_IOWorker.h"
+#include "system/ORV_SolverContext.h"
+#include "system/ORV_System.h"
+
+namespace {
+
+// Set by Ctrl-C; the host's message pump turns it into a stop request.
+std::atomic<bool> g_Interrupted{false};
+
+extern "C" void OnInterrupt(int) { g_Interrupted.store(true); }
+
+std::string Quoted(const std::string& path) { return "'" + ORV_AppResponder::OneLine(path, 200) + "'"; }
+
+// The reason of a failed step: the latest message the system showed since
+// `before` messages were kept, or the fallback.
+std::string Reason(const ORV_AppResponder& responder, size_t before, const std::string& fallback) {
+  if (responder.Messages().size() > before) return fallback + ": " + responder.Latest();
+  return fallback;
+}
+
+}  // namespace
+
+ORV_AppSession::ORV_AppSession(const ORV_AppCommonOptions& common)
+    : m_Quiet(common.quiet), m_System(Orv_GetSharedSystem()), m_Responder(common.yes) {
+  Orv_SetMessageResponder(&m_Responder);
+  m_Views = ORV_TerminalProgressViewFactory::ForStandardError(common.quiet);
+  Orv_SetProgressViewFactory(m_Views.get());
+  g_Interrupted.store(false);
+  std::signal(SIGINT, OnInterrupt);
+  GetCOREInterface()->SetMessagePump([] { return !g_Interrupted.load(); });
+  // No preview window on a terminal. Light leaves the engine linear; image
+  // and scene writers encode it for their formats.
+  m_System->m_PreviewUpdate = false;
+  m_System->m_UseGamma = false;
+  // On, without the light: commands that render add it to the scene.
+  m_System->SetEnableOrvane(true, false);
+}
+
+ORV_AppSession::~ORV_AppSession() {
+  m_System->RenderEnd(Time());
+  m_System->Reset();
+  m_System->SetEnableOrvane(false, false);
+  GetCOREInterface()->SetMessagePump({});
+  GetCOREInterface()->Reset();
+  std::signal(SIGINT, SIG_DFL);
+  Orv_SetProgressViewFactory(nullptr);
+  Orv_SetMessageResponder(nullptr);
+}
+
+int32_t ORV_AppSession::Time() const { return GetCOREInterface()->GetTime(); }
+
+void ORV_AppSession::Status(const std::string& line) const {
+  if (!m_Quiet) std::fprintf(stderr, "%s\n", line.c_str());
+}
+
+bool ORV_AppSession::LoadScene(const std::string& path, std::string& error) {
+  Interface* ip = GetCOREInterface();
+  if (path.empty()) {
+    Status("Building the Cornell box...");
+    const CornellBoxNodes box = BuildCornellBox(ip);
+    m_FirstCamera = box.camera;
+    m_SceneName = "Cornell box";
+  } else {
+    std::error_code ec;
+    if (!std::filesystem::is_regular_file(path, ec)) {
+      error = "cannot read scene " + Quoted(path) + ": no such file";
+      return false;
+    }
+    if (!IsSceneFileSupported(path)) {
+      error = "cannot read scene " + Quoted(path) + ": unknown scene format";
+      return false;
+    }
+    ORV_ProgressDlg progress(m_System);
+    progress.StartProgress("Loading scene...", path.c_str(), 0);
+    SceneImportResult result;
+    std::string why;
+    const bool ok = ImportScene(path, ip, result, why);
+    progress.EndProgress();
+    if (!ok) {
+      error = "cannot read scene " + Quoted(path) + ": " + ORV_AppResponder::OneLine(why);
+      return false;
+    }
+    if (result.meshes == 0) {
+      error = "cannot use scene " + Quoted(path) + ": it holds no geometry";
+      return false;
+    }
+    m_FirstCamera = result.firstCamera;
+    m_SceneName = std::filesystem::path(path).filename().string();
+  }
+  Orv_AppUseRadiosityMaterials(ip);
+  return true;
+}
+
+void ORV_AppSession::ApplyCalcOptions(const ORV_CalcOptions& o) {
+  ORV_System& s = *m_System;
+  if (o.steps) s.SetMaxSteps(*o.steps);
+  if (o.completion) {
+    s.SetUseConvergence(true);
+    s.SetStopConvergence(1.0f - *o.completion / 100.0f);
+  }
+  if (o.meshing) s.SetDoMeshing(*o.meshing);
+  if (o.minSubdivisions) {
+    s.SetUseMinSubs(true);
+    s.SetMinSubdivisions(*o.minSubdivisions);
+  }
+  if (o.maxArea) {
+    s.SetUseMaxArea(true);
+    s.SetMaxSurfaceArea(*o.maxArea);
+  }
+  if (o.adaptive) s.SetDoAdaptiveMeshing(*o.adaptive);
+  if (o.tolerance) s.SetAdaptiveTolerance(*o.tolerance);
+  if (o.minArea) s.SetMinSurfaceArea(*o.minArea);
+  if (o.specular) s.SetDoSpecular(*o.specular);
+  if (o.specularLimit) s.SetSpecularLimit(*o.specularLimit);
+  if (o.standardLights) s.SetStandardLights(*o.standardLights);
+}
+
+bool ORV_AppSession::Solve(std::string& error) {
+  const int32_t t = Time();
+  const size_t before = m_Responder.Messages().size();
+  m_System->m_SolutionReady = false;
+  m_System->RenderBegin(t, 0);
+  if (!m_System->IsSystemActive()) {
+    error = Reason(m_Responder, before, "the calculation could not start");
+    return false;
+  }
+  m_System->FrameBegin(t, nullptr, nullptr);
+  // The first radiance query of the frame runs the calculation.
+  ORV_SolverContext query;
+  query.m_Time = t;
+  m_System->FindRadiance(query);
+  const bool cancelled = g_Interrupted.load();
+  m_System->RenderEnd(t);
+  if (cancelled) {
+    error = "interrupted";
+    return false;
+  }
+  if (!m_System->m_SolutionReady || m_System->GetEnvironment()->m_Instances.Count() == 0) {
+    error = Reason(m_Responder, before, "the calculation failed");
+    return false;
+  }
+  return true;
+}
+
+bool ORV_AppSession::LoadSolution(const std::string& path, std::string& error) {
+  if (!Orv_AppCheckSolutionPath(path, false, error)) return false;
+  const size_t before = m_Responder.Messages().size();
+  const int32_t t = Time();
+  const bool ok = m_System->LoadSolution(ORV_String(path.c_str()), m_System->GetCurrentFrame());
+  if (!ok || m_Responder.Messages().size() > before) {
+    error = Reason(m_Responder, before, "cannot read solution " + Quoted(path));
+    return false;
+  }
+  if (m_System->ValidateEnvironment(t) != 0) {
+    error = "the solution in " + Quoted(path) + " does not match the scene";
+    return false;
+  }
+  m_System->m_SolutionReady = true;
+  return true;
+}
+
+bool ORV_AppSession::SaveSolution(const std::string& path, std::string& error) {
+  const size_t before = m_Responder.Messages().size();
+  if (!m_System->SaveSolution(ORV_String(path.c_str()), m_System->GetCurrentFrame())) {
+    error = Reason(m_Responder, before, "cannot write solution " + Quoted(path));
+    return false;
+  }
+  return true;
+}
+
+bool Orv_AppCheckOutputPath(const std::string& path, std::string& error) {
+  namespace fs = std::filesystem;
+  std::error_code ec;
+  fs::path folder = fs::path(path).parent_path();
+  if (folder.empty()) folder = ".";
+  if (!fs::is_directory(folder, ec)) {
+    error = "cannot write " + Quoted(path) + ": no folder " + Quoted(folder.string());
+    return false;
+  }
+  if (fs::is_directory(path, ec)) {
+    error = "cannot write " + Quoted(path) + ": it is a folder";
+    return false;
+  }
+  if (::access(folder.c_str(), W_OK) != 0) {
+    error = "cannot write " + Quoted(path) + ": the folder may not be written to";
+    return false;
+  }
+  return true;
+}
+
+bool Orv_AppCheckSolutionPath(const std::string& path, bool save, std::string& error) {
+  ORV_IOManager* io = Orv_GetSharedSystem()->GetIOManager();
+  ORV_IOWorker* probe = save ? io->CreateExport(path.c_str()) : io->CreateImport(path.c_str());
+  const std::string what = std::string(save ? "cannot write" : "cannot read") + " solution " + Quoted(path);
+  if (!probe) {
+    error = what + ": unknown solution format (use .orv)";
+    return false;
+  }
+  probe->DeleteThis();
+  if (save) return Orv_AppCheckOutputPath(path, error);
+  std::error_code ec;
+  if (!std::filesystem::is_regular_file(path, ec)) {
+    error = what + ": no such file";
+    return false;
+  }
+  return true;
+}

@@ -1,0 +1,71 @@
+#pragma once
+// ORV_AppSession: one run of an orvane command over the shared system and
+// the host. For its lifetime it installs the terminal views of the progress
+// dialogs (quiet with --quiet) and the command line's message responder; it
+// loads the scene (a file, or the built-in Cornell box), gives the scene's
+// light-carrying materials to the engine, applies the calculation settings,
+// and runs the calculation through the system's render cycle. It switches
+// the system on only when a command needs the global illumination light.
+//
+// Every operation returns false with a one-line reason in error; messages
+// the system showed meanwhile are in the responder.
+
+#include <cstdint>
+#include <memory>
+#include <string>
+
+#include "apps/orvane/ORV_AppOptions.h"
+#include "apps/orvane/ORV_AppResponder.h"
+
+class INode;
+class ORV_System;
+class ORV_TerminalProgressViewFactory;
+
+class ORV_AppSession {
+ public:
+  explicit ORV_AppSession(const ORV_AppCommonOptions& common);
+  ~ORV_AppSession();
+  ORV_AppSession(const ORV_AppSession&) = delete;
+  ORV_AppSession& operator=(const ORV_AppSession&) = delete;
+
+  ORV_System& System() { return *m_System; }
+  ORV_AppResponder& Responder() { return m_Responder; }
+  bool Quiet() const { return m_Quiet; }
+  // The time everything happens at: the host's current time.
+  int32_t Time() const;
+
+  // An empty path builds the Cornell box. The scene's camera, if any, is kept
+  // as FirstCamera.
+  bool LoadScene(const std::string& path, std::string& error);
+  INode* FirstCamera() const { return m_FirstCamera; }
+  const std::string& SceneName() const { return m_SceneName; }
+
+  void ApplyCalcOptions(const ORV_CalcOptions& options);
+
+  // The whole calculation for Time(): a render cycle with one radiance query.
+  // False when no solution came of it.
+  bool Solve(std::string& error);
+  // Reads a stored solution; false unless it holds a solution that matches
+  // the loaded scene.
+  bool LoadSolution(const std::string& path, std::string& error);
+  bool SaveSolution(const std::string& path, std::string& error);
+
+  // A line on standard error unless quiet.
+  void Status(const std::string& line) const;
+
+ private:
+  bool m_Quiet;
+  ORV_System* m_System;
+  ORV_AppResponder m_Responder;
+  std::unique_ptr<ORV_TerminalProgressViewFactory> m_Views;
+  INode* m_FirstCamera = nullptr;
+  std::string m_SceneName;
+};
+
+// Checks before any long work that path names a file the command can write:
+// its extension is one of the command's (checked by the caller) and its
+// folder exists and may be written to. False with the reason.
+bool Orv_AppCheckOutputPath(const std::string& path, std::string& error);
+// The same for a solution file: one the importer (or, with save, the
+// exporter) knows by its extension, and for loading a file that exists.
+bool Orv_AppCheckSolutionPath(const std::string& path, bool save, std::string& error);

@@ -1,0 +1,107 @@
+// solve, bake and log: the commands that need the calculation or a stored
+// solution but not the renderer.
+
+#include <cctype>
+#include <cstdio>
+#include <filesystem>
+
+#include "apps/orvane/ORV_AppCommands.h"
+#include "apps/orvane/ORV_AppSession.h"
+#include "host/Interface.h"
+#include "host/SceneExport.h"
+#include "system/ORV_System.h"
+
+namespace {
+
+std::string Extension(const std::string& path) {
+  std::string ext = std::filesystem::path(path).extension().string();
+  for (char& c : ext) c = char(std::tolower(static_cast<unsigned char>(c)));
+  return ext;
+}
+
+// The system log on standard output, with plain line ends.
+void PrintLog(ORV_System& system) {
+  system.UpdateSystemLog();
+  std::string text = system.m_LogText.Length() > 0 ? system.m_LogText.GetText() : "";
+  std::string out;
+  out.reserve(text.size());
+  for (char c : text)
+    if (c != '\r') out += c;
+  std::fwrite(out.data(), 1, out.size(), stdout);
+  std::fflush(stdout);
+}
+
+// The scene, the settings and the solution: the stored one with --load, else
+// a calculation; then --save.
+bool Prepare(ORV_AppSession& session, const ORV_SceneOptions& scene, const ORV_CalcOptions& calc,
+             std::string& error) {
+  if (!scene.save.empty() && !Orv_AppCheckSolutionPath(scene.save, true, error)) return false;
+  if (!scene.load.empty() && !Orv_AppCheckSolutionPath(scene.load, false, error)) return false;
+  if (!session.LoadScene(scene.scene, error)) return false;
+  session.ApplyCalcOptions(calc);
+  if (!scene.load.empty()) {
+    if (!session.LoadSolution(scene.load, error)) return false;
+  } else if (!session.Solve(error)) {
+    return false;
+  }
+  if (!scene.save.empty() && !session.SaveSolution(scene.save, error)) return false;
+  return true;
+}
+
+}  // namespace
+
+bool Orv_AppCheckBakePath(const std::string& path, std::string& error) {
+  const std::string ext = Extension(path);
+  if (ext != ".glb" && ext != ".gltf" && ext != ".ply") {
+    error = "cannot write '" + ORV_AppResponder::OneLine(path, 200) +
+            "': unknown format for vertex colours (use .glb, .gltf or .ply)";
+    return false;
+  }
+  return Orv_AppCheckOutputPath(path, error);
+}
+
+bool Orv_AppSolve(const ORV_AppCommonOptions& common, const ORV_SceneOptions& scene, const ORV_CalcOptions& calc,
+                  std::string& error) {
+  ORV_AppSession session(common);
+  if (!Prepare(session, scene, calc, error)) return false;
+  PrintLog(session.System());
+  session.Responder().PrintNotes(stderr);
+  return true;
+}
+
+bool Orv_AppBake(const ORV_AppCommonOptions& common, const ORV_SceneOptions& scene, const ORV_CalcOptions& calc,
+                 std::string& error) {
+  if (!Orv_AppCheckBakePath(scene.output, error)) return false;
+  ORV_AppSession session(common);
+  if (!Prepare(session, scene, calc, error)) return false;
+  ORV_System& system = session.System();
+  // glTF keeps linear vertex colours; PLY viewers show the stored values as
+  // they are, so PLY gets them gamma-corrected.
+  system.m_UseGamma = Extension(scene.output) == ".ply";
+  session.Status("Applying vertex colours...");
+  if (!system.UpdateVertexColors(session.Time(), true)) {
+    error = "cannot apply the solution as vertex colours: it does not match the scene";
+    return false;
+  }
+  session.Status("Writing " + scene.output + "...");
+  SceneExportResult written;
+  std::string why;
+  if (!ExportScene(scene.output, GetCOREInterface(), session.Time(), written, why)) {
+    error = "cannot write '" + ORV_AppResponder::OneLine(scene.output, 200) + "': " + ORV_AppResponder::OneLine(why);
+    return false;
+  }
+  session.Status("Wrote " + std::to_string(written.meshes) + " meshes, " + std::to_string(written.faces) +
+                 " faces to " + scene.output);
+  session.Responder().PrintNotes(stderr);
+  return true;
+}
+
+bool Orv_AppLog(const ORV_AppCommonOptions& common, const ORV_SceneOptions& scene, std::string& error) {
+  if (!Orv_AppCheckSolutionPath(scene.load, false, error)) return false;
+  ORV_AppSession session(common);
+  if (!session.LoadScene(scene.scene, error)) return false;
+  if (!session.LoadSolution(scene.load, error)) return false;
+  PrintLog(session.System());
+  session.Responder().PrintNotes(stderr);
+  return true;
+}

@@ -1,0 +1,81 @@
+// orvane: the command line of the Orvane global-illumination tools.
+//
+//   orvane render [SCENE] -o IMAGE    calculate and render (.png, .exr, .hdr)
+//   orvane solve  [SCENE]             calculate; print the system log
+//   orvane bake   [SCENE] -o FILE     calculate; write vertex colours (.glb, .gltf, .ply)
+//   orvane log    [SCENE] --load FILE the system log of a stored solution
+//
+// Without a scene the built-in Cornell box is used. Exit code 0 on success;
+// otherwise 1 with one line on standard error.
+
+#include <CLI/CLI.hpp>
+
+#include <cstdio>
+#include <string>
+
+#include "apps/orvane/ORV_AppCommands.h"
+
+namespace {
+
+int Fail(const std::string& command, const std::string& error) {
+  std::fprintf(stderr, "orvane%s%s: %s\n", command.empty() ? "" : " ", command.c_str(), error.c_str());
+  return 1;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  CLI::App app("Orvane global illumination: progressive radiosity, caustics and rendering", "orvane");
+  app.require_subcommand(1);
+  app.fallthrough();
+  ORV_AppCommonOptions common;
+  Orv_AddCommonOptions(app, common);
+
+  ORV_SceneOptions scene;
+  ORV_CalcOptions calc;
+  ORV_ImageOptions image;
+
+  CLI::App* solve = app.add_subcommand("solve", "Calculate the solution and print the system log");
+  Orv_AddSceneArgument(*solve, scene);
+  solve->add_option("--save", scene.save, "Store the solution (.orv)");
+  Orv_AddCalcOptions(*solve, calc);
+
+  CLI::App* bake = app.add_subcommand("bake", "Write the solution as vertex colours of the meshes (.glb, .gltf, .ply)");
+  Orv_AddSceneArgument(*bake, scene);
+  bake->add_option("-o,--output", scene.output, "Scene file to write")->required();
+  bake->add_option("--load", scene.load, "Use this stored solution (.orv) instead of calculating");
+  bake->add_option("--save", scene.save, "Store the solution (.orv)");
+  Orv_AddCalcOptions(*bake, calc);
+
+  CLI::App* log = app.add_subcommand("log", "Print the system log of a stored solution");
+  Orv_AddSceneArgument(*log, scene);
+  log->add_option("--load", scene.load, "The stored solution (.orv)")->required();
+
+  try {
+    app.parse(argc, argv);
+  } catch (const CLI::CallForHelp&) {
+    std::fputs(app.help().c_str(), stdout);
+    return 0;
+  } catch (const CLI::Success&) {
+    return 0;
+  } catch (const CLI::ParseError& e) {
+    std::string command;
+    for (CLI::App* sub : app.get_subcommands()) command = sub->get_name();
+    return Fail(command, e.what());
+  }
+
+  std::string error;
+  bool ok = false;
+  std::string name;
+  if (solve->parsed()) {
+    name = "solve";
+    ok = Orv_AppSolve(common, scene, calc, error);
+  } else if (bake->parsed()) {
+    name = "bake";
+    ok = Orv_AppBake(common, scene, calc, error);
+  } else if (log->parsed()) {
+    name = "log";
+    ok = Orv_AppLog(common, scene, error);
+  }
+  return ok ? 0 : Fail(name, error);
+}

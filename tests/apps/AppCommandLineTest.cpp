@@ -1,0 +1,158 @@
+// The orvane program end to end on a tiny scene: help on every command, the
+// solve, bake and log commands and their files, and every kind of bad input
+// giving one line on standard error, exit code 1 and no output file.
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+
+#include "tests/apps/ORV_AppTestSupport.h"
+
+namespace {
+
+using namespace orv_app_test;
+
+std::string ReadFile(const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
+  std::stringstream s;
+  s << in.rdbuf();
+  return s.str();
+}
+
+std::string LastLine(const std::string& text) {
+  std::istringstream in(text);
+  std::string last;
+  for (std::string line; std::getline(in, line);)
+    if (!line.empty()) last = line;
+  return last;
+}
+
+int CountErrorLines(const std::string& text) {
+  std::istringstream in(text);
+  int n = 0;
+  for (std::string line; std::getline(in, line);)
+    if (line.rfind("orvane", 0) == 0) ++n;
+  return n;
+}
+
+class AppCommandLineTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    m_Folder = MakeFolder();
+    ASSERT_FALSE(m_Folder.empty());
+    ASSERT_TRUE(WriteShadowScene(m_Folder + "/scene.gltf"));
+  }
+  void TearDown() override { RemoveFolder(m_Folder); }
+  RunResult Run(const std::vector<std::string>& args) { return RunOrvane(args, m_Folder); }
+  std::string Path(const std::string& name) const { return m_Folder + "/" + name; }
+
+  std::string m_Folder;
+};
+
+TEST_F(AppCommandLineTest, EveryCommandHasHelp) {
+  for (const std::vector<std::string>& args : std::vector<std::vector<std::string>>{
+           {"--help"}, {"solve", "--help"}, {"bake", "-h"}, {"log", "--help"}}) {
+    const RunResult r = Run(args);
+    EXPECT_EQ(r.code, 0) << args[0];
+    EXPECT_NE(r.out.find("Usage: orvane"), std::string::npos) << args[0];
+    EXPECT_TRUE(r.err.empty()) << r.err;
+  }
+  EXPECT_NE(Run({"solve", "--help"}).out.find("--completion"), std::string::npos);
+  EXPECT_NE(Run({"bake", "--help"}).out.find("--output"), std::string::npos);
+}
+
+TEST_F(AppCommandLineTest, BadInputGivesOneLineExitOneAndNoFile) {
+  std::ofstream(Path("broken.gltf")) << "{ \"asset\": ";
+  std::ofstream(Path("notes.xyz")) << "hello\n";
+  std::ofstream(Path("fake.orv")) << "not a solution";
+  const std::vector<std::string> before = ListFolder(m_Folder);
+  struct Case {
+    std::vector<std::string> args;
+    const char* says;
+  };
+  const Case cases[] = {
+      {{}, "subcommand is required"},
+      {{"solve", "--frob"}, "--frob"},
+      {{"solve", "--steps", "0"}, "--steps"},
+      {{"solve", "missing.gltf"}, "no such file"},
+      {{"solve", "notes.xyz"}, "unknown scene format"},
+      {{"solve", "broken.gltf"}, "cannot read scene"},
+      {{"solve", "scene.gltf", "--save", "solution.txt"}, "unknown solution format"},
+      {{"solve", "scene.gltf", "--save", "nofolder/solution.orv"}, "no folder"},
+      {{"bake", "scene.gltf", "-o", "baked.stl"}, "unknown format"},
+      {{"bake", "scene.gltf"}, "--output"},
+      {{"bake", "scene.gltf", "-o", "baked.glb", "--load", "missing.orv"}, "no such file"},
+      {{"log", "scene.gltf"}, "--load"},
+      {{"log", "scene.gltf", "--load", "solution.dat"}, "unknown solution format"},
+      {{"log", "scene.gltf", "--load", "fake.orv"}, "cannot read solution"},
+  };
+  for (const Case& c : cases)
+    for (bool quiet : {false, true}) {
+      std::vector<std::string> args = c.args;
+      if (quiet) args.push_back("-q");
+      std::string line;
+      for (const std::string& a : args) line += " " + a;
+      const RunResult r = Run(args);
+      EXPECT_EQ(r.code, 1) << line;
+      // Progress lines may come first; the error is the one line naming the
+      // program, and the only line when quiet.
+      EXPECT_EQ(CountErrorLines(r.err), 1) << line << "\n" << r.err;
+      if (quiet) {
+        EXPECT_EQ(CountLines(r.err), 1) << line << "\n" << r.err;
+      }
+      EXPECT_NE(LastLine(r.err).find(c.says), std::string::npos) << line << "\n" << r.err;
+      EXPECT_EQ(ListFolder(m_Folder), before) << line;
+    }
+}
+
+TEST_F(AppCommandLineTest, SolvePrintsTheSystemLogAndProgress) {
+  const RunResult r = Run({"solve", "scene.gltf", "--steps", "40", "--completion", "99"});
+  ASSERT_EQ(r.code, 0) << r.err;
+  EXPECT_NE(r.out.find("Progressive Radiosity Solver"), std::string::npos) << r.out;
+  EXPECT_NE(r.out.find("Steps:\t\t\t"), std::string::npos);
+  EXPECT_NE(r.out.find("(Out Of 40)"), std::string::npos);
+  EXPECT_NE(r.out.find("OBJECT:\t\t\tLamp"), std::string::npos);
+  EXPECT_EQ(r.out.find('\r'), std::string::npos);
+  EXPECT_NE(r.err.find("Loading scene..."), std::string::npos) << r.err;
+  EXPECT_NE(r.err.find("Completion"), std::string::npos) << r.err;
+
+  const RunResult quiet = Run({"solve", "scene.gltf", "--steps", "40", "-q"});
+  ASSERT_EQ(quiet.code, 0);
+  EXPECT_TRUE(quiet.err.empty()) << quiet.err;
+}
+
+TEST_F(AppCommandLineTest, ASavedSolutionIsLoggedAndBakedWithoutCalculating) {
+  const RunResult solved = Run({"solve", "scene.gltf", "--steps", "30", "--completion", "99", "--save", "s.orv", "-q"});
+  ASSERT_EQ(solved.code, 0) << solved.err;
+  ASSERT_TRUE(std::filesystem::exists(Path("s.orv")));
+
+  const RunResult logged = Run({"log", "scene.gltf", "--load", "s.orv", "-q"});
+  ASSERT_EQ(logged.code, 0) << logged.err;
+  const auto stepsLine = [](const std::string& log) {
+    const size_t at = log.find("Steps:");
+    return at == std::string::npos ? std::string() : log.substr(at, log.find(" (Out", at) - at);
+  };
+  EXPECT_FALSE(stepsLine(solved.out).empty());
+  EXPECT_EQ(stepsLine(logged.out), stepsLine(solved.out));
+
+  // The same solution does not belong to another scene (the Cornell box).
+  const RunResult other = Run({"log", "--load", "s.orv", "-q"});
+  EXPECT_EQ(other.code, 1);
+  EXPECT_EQ(CountLines(other.err), 1) << other.err;
+
+  const RunResult baked = Run({"bake", "scene.gltf", "--load", "s.orv", "-o", "baked.gltf", "-q"});
+  ASSERT_EQ(baked.code, 0) << baked.err;
+  const std::string gltf = ReadFile(Path("baked.gltf"));
+  EXPECT_NE(gltf.find("COLOR_0"), std::string::npos);
+}
+
+TEST_F(AppCommandLineTest, BakedVertexColoursShowTheShadow) {
+  const RunResult r = Run({"bake", "scene.gltf", "--steps", "60", "--completion", "99", "-o", "baked.ply", "-q"});
+  ASSERT_EQ(r.code, 0) << r.err;
+  const std::string ply = ReadFile(Path("baked.ply"));
+  ASSERT_NE(ply.find("red"), std::string::npos) << ply.substr(0, 400);
+}
+
+}  // namespace

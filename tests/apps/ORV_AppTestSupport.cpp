@@ -1,0 +1,186 @@
+#include "tests/apps/ORV_AppTestSupport.h"
+
+#include <fcntl.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+
+namespace orv_app_test {
+
+namespace {
+
+std::string ReadAll(const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
+  std::stringstream s;
+  s << in.rdbuf();
+  return s.str();
+}
+
+std::string Base64(const std::vector<uint8_t>& data) {
+  static const char* k = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+/";
+  std::string out;
+  size_t i = 0;
+  for (; i + 2 < data.size(); i += 3) {
+    const uint32_t v = uint32_t(data[i]) << 16 | uint32_t(data[i + 1]) << 8 | data[i + 2];
+    out += k[v >> 18 & 63], out += k[v >> 12 & 63], out += k[v >> 6 & 63], out += k[v & 63];
+  }
+  if (i + 1 == data.size()) {
+    const uint32_t v = uint32_t(data[i]) << 16;
+    out += k[v >> 18 & 63], out += k[v >> 12 & 63], out += "==";
+  } else if (i + 2 == data.size()) {
+    const uint32_t v = uint32_t(data[i]) << 16 | uint32_t(data[i + 1]) << 8;
+    out += k[v >> 18 & 63], out += k[v >> 12 & 63], out += k[v >> 6 & 63], out += '=';
+  }
+  return out;
+}
+
+struct MeshData {
+  std::vector<float> positions;  // x, y, z
+  std::vector<uint32_t> indices;
+  void Quad(const float a[3], const float b[3], const float c[3], const float d[3]) {
+    const uint32_t base = uint32_t(positions.size() / 3);
+    for (const float* p : {a, b, c, d}) positions.insert(positions.end(), p, p + 3);
+    indices.insert(indices.end(), {base, base + 1, base + 2, base, base + 2, base + 3});
+  }
+  // A horizontal rectangle at height y, facing up (or down), divided n x n.
+  void Rect(float x0, float x1, float z0, float z1, float y, bool up, int n = 1) {
+    for (int i = 0; i < n; ++i)
+      for (int j = 0; j < n; ++j) {
+        const float xa = x0 + (x1 - x0) * float(i) / float(n), xb = x0 + (x1 - x0) * float(i + 1) / float(n);
+        const float za = z0 + (z1 - z0) * float(j) / float(n), zb = z0 + (z1 - z0) * float(j + 1) / float(n);
+        const float a[3] = {xa, y, za}, b[3] = {xa, y, zb}, c[3] = {xb, y, zb}, d[3] = {xb, y, za};
+        if (up)
+          Quad(a, b, c, d);  // (b - a) x (c - a) points along +y
+        else
+          Quad(a, d, c, b);
+      }
+  }
+};
+
+}  // namespace
+
+RunResult RunOrvane(const std::vector<std::string>& args, const std::string& folder) {
+  RunResult result;
+  const std::string outPath = folder + "/.stdout", errPath = folder + "/.stderr";
+  std::vector<char*> argv;
+  std::string program = ORV_APP_PROGRAM;
+  argv.push_back(program.data());
+  std::vector<std::string> copies(args);
+  for (std::string& a : copies) argv.push_back(a.data());
+  argv.push_back(nullptr);
+  const pid_t pid = fork();
+  if (pid == 0) {
+    const int out = open(outPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+    const int err = open(errPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+    const int in = open("/dev/null", O_RDONLY);
+    if (out < 0 || err < 0 || in < 0 || chdir(folder.c_str()) != 0) _exit(127);
+    dup2(out, 1), dup2(err, 2), dup2(in, 0);
+    execv(argv[0], argv.data());
+    _exit(127);
+  }
+  int status = 0;
+  if (pid > 0 && waitpid(pid, &status, 0) == pid && WIFEXITED(status)) result.code = WEXITSTATUS(status);
+  result.out = ReadAll(outPath);
+  result.err = ReadAll(errPath);
+  std::filesystem::remove(outPath);
+  std::filesystem::remove(errPath);
+  return result;
+}
+
+std::string MakeFolder() {
+  std::string pattern = (std::filesystem::temp_directory_path() / "orvane-app-XXXXXX").string();
+  return mkdtemp(pattern.data()) ? pattern : std::string();
+}
+
+void RemoveFolder(const std::string& folder) {
+  std::error_code ec;
+  if (!folder.empty()) std::filesystem::remove_all(folder, ec);
+}
+
+std::vector<std::string> ListFolder(const std::string& folder) {
+  std::vector<std::string> names;
+  for (const auto& e : std::filesystem::directory_iterator(folder)) names.push_back(e.path().filename().string());
+  std::sort(names.begin(), names.end());
+  return names;
+}
+
+int CountLines(const std::string& text) {
+  int lines = 0;
+  std::istringstream in(text);
+  for (std::string line; std::getline(in, line);)
+    if (!line.empty()) ++lines;
+  return lines;
+}
+
+bool WriteShadowScene(const std::string& path) {
+  MeshData floor, lamp, plate;
+  floor.Rect(-1.0f, 1.0f, -1.0f, 1.0f, 0.0f, true, 16);
+  lamp.Rect(-0.2f, 0.2f, -0.2f, 0.2f, 1.2f, false);
+  plate.Rect(0.2f, 0.6f, -0.2f, 0.2f, 0.6f, true);
+  plate.Rect(0.2f, 0.6f, -0.2f, 0.2f, 0.6f, false);
+
+  std::vector<uint8_t> buffer;
+  std::ostringstream views, accessors, meshes;
+  int view = 0;
+  const MeshData* all[3] = {&floor, &lamp, &plate};
+  const int materialOf[3] = {0, 1, 0};
+  for (int m = 0; m < 3; ++m) {
+    const MeshData& d = *all[m];
+    float lo[3] = {1e30f, 1e30f, 1e30f}, hi[3] = {-1e30f, -1e30f, -1e30f};
+    for (size_t i = 0; i < d.positions.size(); ++i) {
+      lo[i % 3] = std::min(lo[i % 3], d.positions[i]);
+      hi[i % 3] = std::max(hi[i % 3], d.positions[i]);
+    }
+    const size_t posOffset = buffer.size(), posBytes = d.positions.size() * 4;
+    buffer.resize(posOffset + posBytes);
+    std::memcpy(buffer.data() + posOffset, d.positions.data(), posBytes);
+    const size_t idxOffset = buffer.size(), idxBytes = d.indices.size() * 4;
+    buffer.resize(idxOffset + idxBytes);
+    std::memcpy(buffer.data() + idxOffset, d.indices.data(), idxBytes);
+    if (m) views << ",", accessors << ",", meshes << ",";
+    views << "{\"buffer\":0,\"byteOffset\":" << posOffset << ",\"byteLength\":" << posBytes << ",\"target\":34962},"
+          << "{\"buffer\":0,\"byteOffset\":" << idxOffset << ",\"byteLength\":" << idxBytes << ",\"target\":34963}";
+    accessors << "{\"bufferView\":" << view << ",\"componentType\":5126,\"count\":" << d.positions.size() / 3
+              << ",\"type\":\"VEC3\",\"min\":[" << lo[0] << "," << lo[1] << "," << lo[2] << "],\"max\":[" << hi[0]
+              << "," << hi[1] << "," << hi[2] << "]},"
+              << "{\"bufferView\":" << view + 1 << ",\"componentType\":5125,\"count\":" << d.indices.size()
+              << ",\"type\":\"SCALAR\"}";
+    meshes << "{\"primitives\":[{\"attributes\":{\"POSITION\":" << view << "},\"indices\":" << view + 1
+           << ",\"material\":" << materialOf[m] << "}]}";
+    view += 2;
+  }
+  const float s = std::sqrt(0.5f);
+  std::ofstream out(path);
+  out << "{\"asset\":{\"version\":\"2.0\"},\"extensionsUsed\":[\"KHR_materials_emissive_strength\"],"
+      << "\"scene\":0,\"scenes\":[{\"nodes\":[0,1,2,3]}],\"nodes\":["
+      << "{\"name\":\"Floor\",\"mesh\":0},{\"name\":\"Lamp\",\"mesh\":1},{\"name\":\"Plate\",\"mesh\":2},"
+      << "{\"name\":\"TopCamera\",\"camera\":0,\"translation\":[0.2,4,0],\"rotation\":[" << -s << ",0,0," << s
+      << "]}],"
+      << "\"cameras\":[{\"type\":\"perspective\",\"perspective\":{\"yfov\":0.7,\"aspectRatio\":1,\"znear\":0.1,"
+      << "\"zfar\":100}}],"
+      << "\"materials\":[{\"name\":\"White\",\"pbrMetallicRoughness\":{\"baseColorFactor\":[0.8,0.8,0.8,1],"
+      << "\"metallicFactor\":0}},{\"name\":\"LampLight\",\"pbrMetallicRoughness\":{\"baseColorFactor\":[0.8,0.8,"
+      << "0.8,1],\"metallicFactor\":0},\"emissiveFactor\":[1,1,1],\"extensions\":{\"KHR_materials_emissive_"
+      << "strength\":{\"emissiveStrength\":" << kLampEmission << "}}}],"
+      << "\"meshes\":[" << meshes.str() << "],\"accessors\":[" << accessors.str() << "],\"bufferViews\":["
+      << views.str() << "],\"buffers\":[{\"byteLength\":" << buffer.size()
+      << ",\"uri\":\"data:application/octet-stream;base64," << Base64(buffer) << "\"}]}\n";
+  return bool(out);
+}
+
+void FloorPixel(float x, float z, int n, int& column, int& row) {
+  const float h = 4.0f * std::tan(0.35f);
+  column = int(float(n) * 0.5f * (1.0f + (x - 0.2f) / h));
+  row = int(float(n) * 0.5f * (1.0f + z / h));
+}
+
+}  // namespace orv_app_test

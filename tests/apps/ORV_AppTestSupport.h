@@ -1,0 +1,47 @@
+#pragma once
+// Helpers of the command-line tests: running the built orvane program with
+// its standard output and error captured, a fresh folder per test, and a
+// tiny glTF scene written in code: a finely divided floor, a square lamp
+// above its middle, a plate that throws a shadow to one side, and a camera
+// looking straight down.
+//
+// The scene in the file's Y-up metres: floor y = 0 over x, z in [-1, 1]
+// (16 x 16 cells); lamp y = 1.2 over x, z in [-0.2, 0.2], facing down,
+// emitting kLampEmission; plate y = 0.6 over x in [0.2, 0.6], z in [-0.2,
+// 0.2], both sides; camera "TopCamera" at (0.2, 4, 0) looking down -y with a
+// field of view of 0.7 rad, image right = +x, image down = +z. Seen in a
+// square image of size n, the floor point (x, 0, z) lies at column
+// n / 2 (1 + (x - 0.2) / h), row n / 2 (1 + z / h), h = 4 tan 0.35. The
+// plate's full shadow covers x in [0.6, 1.0], z in [-0.2, 0.2]; the floor at
+// x < 0.2 sees the whole lamp.
+
+#include <string>
+#include <vector>
+
+namespace orv_app_test {
+
+struct RunResult {
+  int code = -1;
+  std::string out;
+  std::string err;
+};
+
+// Runs the program with the arguments (no shell involved) in folder.
+RunResult RunOrvane(const std::vector<std::string>& args, const std::string& folder);
+
+// A new empty folder under the system's temporary folder; removed by the
+// caller with RemoveFolder.
+std::string MakeFolder();
+void RemoveFolder(const std::string& folder);
+// The names of the files in folder, sorted.
+std::vector<std::string> ListFolder(const std::string& folder);
+// Number of lines of text that are not empty.
+int CountLines(const std::string& text);
+
+inline constexpr float kLampEmission = 20.0f;
+// Writes the scene described above to path (.gltf with an embedded buffer).
+bool WriteShadowScene(const std::string& path);
+// The image position of floor point (x, z) in a square image of size n.
+void FloorPixel(float x, float z, int n, int& column, int& row);
+
+}  // namespace orv_app_test
