@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdlib>
 #include <vector>
 
 #include "MAXSystem/ORV_GlobalIllumDesc.h"
@@ -62,9 +63,21 @@ ORV_SceneStateSaveProc g_SaveProc = nullptr;
 ORV_SceneStateLoadProc g_LoadProc = nullptr;
 
 // Every light alive, to find whether another one is still in the scene.
+// Never destroyed: lights may go after every static object of the process.
 std::vector<ORV_GlobalIllumLight*>& LiveLights() {
-  static std::vector<ORV_GlobalIllumLight*> lights;
-  return lights;
+  static auto* lights = new std::vector<ORV_GlobalIllumLight*>;
+  return *lights;
+}
+
+// Set once the process is ending. Lights destroyed after that (with the
+// host's scene, whose owner may outlive the system) leave the system alone.
+bool g_Exiting = false;
+
+void WatchForExit() {
+  // Registered at the first light, so it runs before the destructors of the
+  // objects that existed by then: the system and, as a rule, the host.
+  static const bool registered = std::atexit([] { g_Exiting = true; }) == 0;
+  (void)registered;
 }
 
 // True when a node carries light: a node of the scene, or one of a scene
@@ -135,6 +148,7 @@ ORV_GlobalIllumLight::ORV_GlobalIllumLight(ORV_System* system)
   // One registration serves every light; later ones are refused.
   RegisterNotification(OnFilePreSave, nullptr, NOTIFY_FILE_PRE_SAVE);
   LiveLights().push_back(this);
+  WatchForExit();
 }
 
 ORV_GlobalIllumLight::~ORV_GlobalIllumLight() {
@@ -146,7 +160,7 @@ ORV_GlobalIllumLight::~ORV_GlobalIllumLight() {
   // carried by a node. The scene is not walked from its root here: a light
   // may go while the whole tree is being deleted.
   const bool another = std::any_of(lights.begin(), lights.end(), HeldByNode);
-  if (!another) m_System->SetEnableOrvane(false, false);
+  if (!another && !g_Exiting) m_System->SetEnableOrvane(false, false);
 }
 
 Class_ID ORV_GlobalIllumLight::ClassID() { return ORV_GLOBALILLUMLIGHTCLASSID; }

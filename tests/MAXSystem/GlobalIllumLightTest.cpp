@@ -620,3 +620,19 @@ TEST_F(GlobalIllumLightTest, IconIsASharedOctahedronKeptAtAConstantScreenSize) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(GlobalIllumLightExitTest, AProcessEndingWithTheLightInItsSceneEndsCleanly) {
+  EXPECT_EXIT(
+      {
+        GetCOREInterface()->Reset();
+        auto* light = static_cast<ORV_GlobalIllumLight*>(Orv_GlobalIllumLightClassDesc()->Create());
+        GetCOREInterface()->CreateObjectNode(light, "Global Illum");
+        Orv_GetSharedSystem()->SetEnableOrvane(true, false);
+        std::exit(3);
+      },
+      ::testing::ExitedWithCode(3), "");
+}
+
+}  // namespace
