@@ -76,6 +76,7 @@ inline GlassMtl* Material(uint32_t flags, const Color& reflect = Color(1, 1, 1),
   m->m_SpecTransmit = transmit;
   m->m_IOR = ior;
   m->m_DiffuseColor = Color(1, 1, 1);
+  m->m_Emission = Color(0, 0, 0);
   return m;
 }
 
