@@ -20,15 +20,6 @@ int ORV_RenderDefObjLight::Update(TimeValue, const RendContext&, RenderGlobalCon
   return 1;
 }
 
-int ORV_RenderDefObjLight::UpdateViewDepParams(const Matrix3& w2c) {
-  worldToCam = w2c;
-  camToWorld = w2c.Inverse();
-  lightToCam = lightToWorld * worldToCam;
-  lightPos = lightToWorld.GetTrans() * worldToCam;
-  lightDir = Normalize(worldToCam.VectorTransform(-lightToWorld.GetRow(2)));
-  return 1;
-}
-
 bool ORV_RenderDefObjLight::Illuminate(ShadeContext& sc, const Point3& normal, Color& color, Point3& dir,
                                        float& dot_nl, float& diffuseCoef) {
   if (!ls.on) return false;

@@ -22,10 +22,10 @@ struct DefaultLight;
 class ORV_RenderDefObjLight : public ObjLightDesc {
  public:
   explicit ORV_RenderDefObjLight(const DefaultLight& light);
-  // Keeps the light's state; places it in the camera of rgc. Returns 1.
+  // Keeps the light's state; places it in the camera of rgc (the base's
+  // view-dependent update). Returns 1.
   int Update(TimeValue t, const RendContext& rc, RenderGlobalContext* rgc, bool shadows,
              bool shadowGeomChanged) override;
-  int UpdateViewDepParams(const Matrix3& worldToCam) override;
   bool Illuminate(ShadeContext& sc, const Point3& normal, Color& color, Point3& dir, float& dot_nl,
                   float& diffuseCoef) override;
 };

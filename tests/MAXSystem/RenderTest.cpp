@@ -23,6 +23,9 @@
 #include "host/GenCamera.h"
 #include "host/GenLight.h"
 #include "host/INode.h"
+#include "host/LightObject.h"
+#include "host/ObjLightDesc.h"
+#include "host/ShadeContext.h"
 #include "host/Interface.h"
 #include "host/StdMat.h"
 #include "host/TriObject.h"
@@ -389,6 +392,67 @@ TEST_F(RenderTest, RegionRendersOnlyItsPixels) {
   EXPECT_EQ(m_Renderer.m_PrimaryRays, 20);
   EXPECT_NEAR(m_Bitmap.GetPixel(10, 20).g, kFloorDiffuse, kTol);
   EXPECT_NEAR(m_Bitmap.GetPixel(9, 20).g, 0.0f, kTol);  // the fill colour stays
+}
+
+// A light whose descriptor records what a shading point tells it, as the
+// global illumination light reads it (node, face, barycentric point, world
+// position and normal, time), and lights every point with one colour.
+struct ShadingRecord {
+  std::string node;
+  int face = -1;
+  Point3 bary, worldP, worldN;
+  TimeValue time = -1;
+};
+class RecordingDesc : public ObjLightDesc {
+ public:
+  RecordingDesc(INode* n, std::vector<ShadingRecord>* out) : ObjLightDesc(n), m_Out(out) {}
+  bool Illuminate(ShadeContext& sc, const Point3& normal, Color& color, Point3& dir, float& dotNL,
+                  float& coef) override {
+    ShadingRecord r;
+    r.node = sc.Node() ? sc.Node()->GetName() : "";
+    r.face = sc.FaceNumber();
+    r.bary = sc.BarycentricCoords();
+    r.worldP = sc.PointTo(sc.P(), REF_WORLD);
+    r.worldN = sc.VectorTo(sc.Normal(), REF_WORLD);
+    r.time = sc.CurTime();
+    m_Out->push_back(r);
+    color = Color(0.5f, 0.5f, 0.5f);
+    dir = normal;
+    dotNL = coef = 1.0f;
+    return true;
+  }
+  std::vector<ShadingRecord>* m_Out;
+};
+class RecordingLight : public LightObject {
+ public:
+  Class_ID ClassID() override { return Class_ID(0x51, 0x52); }
+  void EvalLightState(TimeValue, Interval&, LightState*) override {}
+  ObjLightDesc* CreateLightDesc(INode* node) override { return new RecordingDesc(node, &records); }
+  std::vector<ShadingRecord> records;
+};
+
+TEST_F(RenderTest, LightsSeeTheShadingPointInWorldSpace) {
+  auto* light = new RecordingLight;
+  GetCOREInterface()->CreateObjectNode(light, "Recorder");
+  m_RP.width = m_RP.height = 8;
+  m_Bitmap.Resize(8, 8);
+  ASSERT_EQ(Render(), 1);
+  ASSERT_FALSE(light->records.empty());
+  const Mesh& mesh = static_cast<TriObject*>(m_Floor->GetObjectRef())->mesh;
+  for (const ShadingRecord& r : light->records) {
+    ASSERT_EQ(r.node, "Floor");
+    ASSERT_GE(r.face, 0);
+    ASSERT_LT(r.face, mesh.getNumFaces());
+    EXPECT_EQ(r.time, 0);
+    EXPECT_NEAR(r.worldP.z, 0.0f, 1e-3f);
+    EXPECT_NEAR(r.worldN.z, 1.0f, 1e-5f);
+    // The barycentric coordinates rebuild the point from the face's corners.
+    const Face& f = mesh.faces[size_t(r.face)];
+    const Point3 p = mesh.verts[f.v[0]] * r.bary.x + mesh.verts[f.v[1]] * r.bary.y + mesh.verts[f.v[2]] * r.bary.z;
+    EXPECT_NEAR((p - r.worldP).Length(), 0.0f, 1e-2f);
+  }
+  // The light's colour times the floor's diffuse colour.
+  ExpectPixel(4, 4, Color(0.4f, 0.4f, 0.4f));
 }
 
 // ------------------------------------------------------------- scene file
