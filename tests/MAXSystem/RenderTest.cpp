@@ -455,6 +455,52 @@ TEST_F(RenderTest, LightsSeeTheShadingPointInWorldSpace) {
   ExpectPixel(4, 4, Color(0.4f, 0.4f, 0.4f));
 }
 
+TEST_F(RenderTest, AParallelViewFromTheViewParameters) {
+  // Looking straight down from z = 500 over a view 200 units wide: the
+  // floor (x, y in -100..100) fills the image exactly.
+  ViewParams vp;
+  vp.projType = PROJ_PARALLEL;
+  vp.zoom = 0.5f;  // 200 units across
+  vp.affineTM = TransMatrix(Point3(0, 0, kCameraHeight)).Inverse();
+  DefaultLight down = DownLight();
+  ASSERT_TRUE(m_Renderer.Open(GetCOREInterface()->GetRootNode(), nullptr, &vp, m_RP, m_Window, &down, 1));
+  ASSERT_EQ(m_Renderer.Render(0, &m_Bitmap, m_FRP, m_Window), 1);
+  const ORV_RenderParams& p = m_Renderer.Params();
+  EXPECT_FLOAT_EQ(p.xscale, kSize / 200.0f);
+  EXPECT_FLOAT_EQ(p.yscale, -kSize / 200.0f);
+  for (int x : {0, kSize - 1})
+    for (int y : {0, kSize - 1}) ExpectPixel(x, y, Color(kFloorDiffuse, kFloorDiffuse, kFloorDiffuse));
+  // The top left pixel's ray starts above (-100, 100) and runs straight down.
+  const Point3 o = p.RayOrigin(0.0f, 0.0f) * p.camToWorld;
+  EXPECT_NEAR(o.x, -100.0f, 1e-3f);
+  EXPECT_NEAR(o.y, 100.0f, 1e-3f);
+  EXPECT_EQ(p.RayDirection(3.0f, 7.0f), Point3(0, 0, -1));
+}
+
+TEST(RenderParams, PerspectiveScalesAndRays) {
+  ORV_RenderParams p;
+  p.devWidth = 640;
+  p.devHeight = 480;
+  p.devAspect = 1.25f;
+  p.ComputeViewParams(Matrix3(), PROJ_PERSPECTIVE, 1.0f, 1.0f);
+  EXPECT_FLOAT_EQ(p.xc, 320.0f);
+  EXPECT_FLOAT_EQ(p.yc, 240.0f);
+  EXPECT_FLOAT_EQ(p.xscale, -320.0f / std::tan(0.5f));
+  EXPECT_FLOAT_EQ(p.yscale, 1.25f * 320.0f / std::tan(0.5f));
+  EXPECT_FLOAT_EQ(p.m_InvWidth, 1.0f / 640.0f);
+  const Point3 centre = p.RayDirection(320.0f, 240.0f);
+  EXPECT_EQ(centre, Point3(0, 0, -1));
+  // The right edge of the image lies at half the field of view.
+  const Point3 right = p.RayDirection(640.0f, 240.0f);
+  EXPECT_NEAR(std::atan2(right.x, -right.z), 0.5f, 1e-5f);
+  // Screen y grows downwards.
+  EXPECT_LT(p.RayDirection(320.0f, 479.0f).y, 0.0f);
+  // A lens outside (0, pi) falls back to 45 degrees.
+  p.ComputeViewParams(Matrix3(), PROJ_PERSPECTIVE, 0.0f, 1.0f);
+  EXPECT_TRUE(std::isfinite(p.xscale));
+  EXPECT_LT(p.xscale, 0.0f);
+}
+
 // ------------------------------------------------------------- scene file
 
 IOResult g_LoadedStateChunk = IO_OK;
