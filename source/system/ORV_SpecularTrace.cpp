@@ -2,6 +2,8 @@
 // reflections and refractions, leaving its light on the diffuse surfaces it
 // reaches after the first bounce.
 
+#include <vector>
+
 #include "MAXSystem/ORV_ObjShadeContext.h"
 #include "MAXSystem/Orv_SurfaceProperties.h"
 #include "environment/ORV_Element.h"
@@ -39,20 +41,21 @@ void Deposit(ORV_Element* e, const ORV_Color3& energy) {
   }
 }
 
-}  // namespace
-
-void ORV_System::SpecularRaytrace(ORV_SpecularRay& ray) {
-  if (ray.m_Depth >= m_SpecularLimit) return;
-  if (m_ProgressDlg->CheckCancel()) return;
+// One segment of a path: the query, the decay, the deposit, and the rays that
+// go on, appended refracted first so that the reflected one is taken first.
+void TraceSegment(ORV_System* system, ORV_SpecularRay& ray, std::vector<ORV_SpecularRay>& pending) {
+  if (ray.m_Depth >= system->m_SpecularLimit) return;
+  if (system->GetProgressDlg()->CheckCancel()) return;
   if (ray.m_Energy.r + ray.m_Energy.g + ray.m_Energy.b < 1e-10f) return;
 
   ORV_TraceContext hit;
-  if (!RayIntersect(ray, ray.m_Patch, ray.m_Element, hit)) return;
+  if (!system->RayIntersect(ray, ray.m_Patch, ray.m_Element, hit)) return;
   ORV_Patch* q = ray.m_Element->GetPatch();
   ORV_Surface* s = q ? q->m_Surface : nullptr;
   if (!s) return;
 
-  const ORV_Color3 energy = Decayed(ray.m_Energy, ConvertSystemMetric(hit.m_Distance), m_SpecularDecay);
+  const ORV_Color3 energy =
+      Decayed(ray.m_Energy, system->ConvertSystemMetric(hit.m_Distance), system->m_SpecularDecay);
   // The first segment's light was handed out by the diffuse part of the shot.
   if (ray.m_Depth > 0 && (s->m_Flags & ORV_SURFACE_DIFFUSE)) Deposit(ray.m_Element, energy);
 
@@ -64,28 +67,38 @@ void ORV_System::SpecularRaytrace(ORV_SpecularRay& ray) {
   // coordinates are those in the hit element, which differ from the face's
   // once the patch is refined.
   ORV_Instance* instance = s->GetInstance();
-  ORV_ObjShadeContext sc(this);
+  ORV_ObjShadeContext sc(system);
   const ORV_Vector3 faceBC =
       Orv_BaryCoords(q->m_Vertex[0]->m_Position, q->m_Vertex[1]->m_Position, q->m_Vertex[2]->m_Position, hit.m_HitPoint);
-  if (!instance || !instance->m_ObjectRef || !sc.SetupInstance(instance->m_ObjectRef, m_SolutionTime) ||
+  if (!instance || !instance->m_ObjectRef || !sc.SetupInstance(instance->m_ObjectRef, system->m_SolutionTime) ||
       !sc.SetupSample(hit.m_FaceIndex, Orv_Vector3ToMAXPoint3(faceBC)))
     return;
 
   // The answer's normal blends the corner normals and is shorter than a unit
   // normal on smoothed surfaces; the new directions must stay unit vectors.
   const ORV_Vector3 normal = hit.m_Normal.Normalized();
-  if (reflects) {
-    ORV_SpecularRay reflected(hit.m_HitPoint, ray.m_Direction.Reflect(normal));
-    reflected.m_Energy = energy * Orv_GetSurfaceSpecReflectance(sc);
-    reflected.m_Patch = q;
-    reflected.m_Depth = ray.m_Depth + 1;
-    SpecularRaytrace(reflected);
-  }
-  if (transmits) {
-    ORV_SpecularRay refracted(hit.m_HitPoint, ray.m_Direction.Refract(normal, 1.0f, s->m_IOR));
-    refracted.m_Energy = energy * Orv_GetSurfaceSpecTransmission(sc);
-    refracted.m_Patch = q;
-    refracted.m_Depth = ray.m_Depth + 1;
-    SpecularRaytrace(refracted);
+  auto goOn = [&](const ORV_Vector3& direction, const ORV_Color3& colour) {
+    ORV_SpecularRay next(hit.m_HitPoint, direction);
+    next.m_Energy = energy * colour;
+    next.m_Patch = q;
+    next.m_Depth = ray.m_Depth + 1;
+    pending.push_back(next);
+  };
+  if (transmits) goOn(ray.m_Direction.Refract(normal, 1.0f, s->m_IOR), Orv_GetSurfaceSpecTransmission(sc));
+  if (reflects) goOn(ray.m_Direction.Reflect(normal), Orv_GetSurfaceSpecReflectance(sc));
+}
+
+}  // namespace
+
+void ORV_System::SpecularRaytrace(ORV_SpecularRay& ray) {
+  // Depth first, the reflected branch to its end before the refracted one,
+  // from a list of rays still to follow instead of by recursion: a high
+  // limit cannot exhaust the stack.
+  std::vector<ORV_SpecularRay> pending;
+  TraceSegment(this, ray, pending);
+  while (!pending.empty()) {
+    ORV_SpecularRay next = pending.back();
+    pending.pop_back();
+    TraceSegment(this, next, pending);
   }
 }

@@ -93,6 +93,19 @@ TEST_F(SpecularTraceTest, TheDepthLimitCountsReflections) {
   EXPECT_EQ(Light("Mirror"), ORV_Color3(0, 0, 0));
 }
 
+TEST_F(SpecularTraceTest, AHighLimitBetweenTwoFacingMirrorsEndsAtTheLimit) {
+  // White mirrors and no decay: only the limit ends the path, far deeper
+  // than the stack of a nested call per bounce would allow.
+  Node("Lower", Square(-1, 1, -1, 1, 0, true), Material(kMirror));
+  Node("Upper", Square(-1, 1, -1, 1, 1, false), Material(kMirror));
+  Parse();
+  m_System.m_SpecularLimit = 20000;
+  Trace(ORV_Vector3(0.3f, -0.2f, 0.5f), ORV_Vector3(0, 0, -1), ORV_Color3(1, 1, 1));
+  EXPECT_EQ(m_Tracer->m_Rays.size(), 20000u);
+  // The last segment (depth 19999) leaves the lower mirror.
+  ExpectVectorNear(m_Tracer->m_Rays.back().m_Origin, ORV_Vector3(0.3f, -0.2f, 0.0f), 1e-5f);
+}
+
 TEST_F(SpecularTraceTest, AMirrorReflectsAboutItsUnitNormal) {
   Node("Mirror", {Point3(-1, -1, 0), Point3(1, -1, 0), Point3(0, 1, 0)}, Material(kMirror));
   Ceiling(2.0f);
