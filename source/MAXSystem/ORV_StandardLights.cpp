@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "MAXSystem/ORV_EnvironmentParser.h"
+#include "MAXSystem/ORV_GlobalIllumLight.h"
 #include "MAXSystem/ORV_ObjShadeContext.h"
 #include "MAXSystem/Orv_FaceGeometry.h"
 #include "MAXSystem/Orv_SceneEnumeration.h"
@@ -33,9 +34,6 @@
 #include "system/ORV_System.h"
 
 namespace {
-
-// The position the global illumination light reports for itself.
-const Point3 kGlobalIllumLightPos(999999.0f, -999999.0f, 999999.0f);
 
 // One light's evaluation over the environment.
 class LightPass {
@@ -239,7 +237,7 @@ void Orv_AddStandardLights(ORV_System* system, ShadeContext* renderSC) {
   ORV_ObjShadeContext spaces(system, renderSC);
   for (int i = 0; i < renderSC->nLights; ++i) {
     LightDesc* desc = renderSC->Light(i);
-    if (!desc || desc->LightPosition() == kGlobalIllumLightPos) continue;
+    if (!desc || desc->LightPosition() == ORV_GLOBALILLUMLIGHTPOS) continue;
     INode* node = DescriptorNode(desc);
     if (!node) continue;
     Object* obj = node->EvalWorldState(system->m_SolutionTime).obj;
