@@ -59,7 +59,6 @@ class ORV_RenderParams : public RenderGlobalContext {
   int m_RegionX0 = 0, m_RegionX1 = 0, m_RegionY0 = 0, m_RegionY1 = 0;  // inclusive
   float m_InvWidth = 1.0f, m_InvHeight = 1.0f;
   bool m_UseBackground = true;
-  bool m_UseAtmosphere = false;  // the stand-in host has no atmospheric effects
   float m_Zoom = 1.0f;
 
   // The renderer's instances (not owned).

@@ -17,6 +17,7 @@
 #include "host/Interface.h"
 #include "host/LightObject.h"
 #include "host/Mesh.h"
+#include "host/Notify.h"
 #include "host/Texmap.h"
 #include "modules/ORV_TraceContext.h"
 #include "platform/Orv_MessageBox.h"
@@ -26,8 +27,11 @@ namespace {
 
 ORV_RenderStateSaveProc g_StateSave = nullptr;
 ORV_RenderStateLoadProc g_StateLoad = nullptr;
-// The save object that last received the system state from a renderer.
+// The save object that last received the system state from a renderer;
+// forgotten when the host starts writing a scene file, so that a new save
+// object at a reused address still gets the state.
 const ISave* g_LastSave = nullptr;
+void ForgetLastSave(void*, NotifyInfo*) { g_LastSave = nullptr; }
 
 // Rows between two refreshes of the bitmap's window.
 constexpr int kRefreshRows = 10;
@@ -40,7 +44,11 @@ constexpr int kSampleCount[3] = {1, 5, 9};
 
 }  // namespace
 
-ORV_Renderer::ORV_Renderer(ORV_System* system) : m_System(system ? system : Orv_GetSharedSystem()) {}
+ORV_Renderer::ORV_Renderer(ORV_System* system) : m_System(system ? system : Orv_GetSharedSystem()) {
+  // Once for the library; a second registration is refused by the host.
+  static const bool registered = RegisterNotification(ForgetLastSave, nullptr, NOTIFY_FILE_PRE_SAVE);
+  (void)registered;
+}
 
 ORV_Renderer::~ORV_Renderer() {
   if (m_Open) Close(nullptr);

@@ -24,6 +24,7 @@
 #include "host/GenLight.h"
 #include "host/INode.h"
 #include "host/LightObject.h"
+#include "host/Notify.h"
 #include "host/ObjLightDesc.h"
 #include "host/ShadeContext.h"
 #include "host/Interface.h"
@@ -526,6 +527,16 @@ TEST(RenderChunks, DepthAndLevelRoundTripAndOtherChunksGoToTheStateReader) {
   ASSERT_EQ(out.Save(&w), IO_OK);
   ASSERT_EQ(out.Save(&w), IO_OK);  // same save object: the state is not written again
   const std::vector<uint8_t> bytes = w.Bytes();
+  // A new scene file begins: the same save object gets the state again.
+  {
+    ChunkWriter again;
+    ASSERT_EQ(out.Save(&again), IO_OK);
+    ASSERT_EQ(out.Save(&again), IO_OK);
+    EXPECT_EQ(again.Bytes().size(), 5u * 10u);
+    BroadcastNotification(NOTIFY_FILE_PRE_SAVE);
+    ASSERT_EQ(out.Save(&again), IO_OK);
+    EXPECT_EQ(again.Bytes().size(), 8u * 10u);
+  }
   // 0x120 (4 bytes), 0x130 (4 bytes), the state chunk, 0x120, 0x130.
   ASSERT_EQ(bytes.size(), 5u * 10u);
   EXPECT_EQ(bytes[0] | (bytes[1] << 8), 0x120);
