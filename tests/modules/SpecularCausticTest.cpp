@@ -108,4 +108,20 @@ TEST_F(SpecularCausticTest, AMirrorAndAGlassBlockSendCausticLightToTheFloor) {
   EXPECT_EQ(limited, off);
 }
 
+TEST_F(SpecularCausticTest, TheMirrorAloneAndTheGlassAloneEachBringLight) {
+  // The other block becomes a plain white diffuse one.
+  for (INode* plain : {m_Box.shortBlock, m_Box.tallBlock}) {
+    SCOPED_TRACE(plain == m_Box.shortBlock ? "mirror alone" : "glass alone");
+    if (plain == m_Box.tallBlock)
+      m_Box.shortBlock->SetMtl(orv_specular_test::Material(ORV_SURFACE_SPECULARTRANSMIT, Color(0, 0, 0),
+                                                           Color(0.9f, 0.9f, 0.9f), 1.5f));
+    plain->SetMtl(orv_specular_test::Material(ORV_SURFACE_DIFFUSE));
+    System().m_DoSpecular = false;
+    const double off = Sum(FloorLight());
+    System().m_DoSpecular = true;
+    const double on = Sum(FloorLight());
+    EXPECT_GT(on, off * 1.05);
+  }
+}
+
 }  // namespace
