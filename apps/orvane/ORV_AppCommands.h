@@ -13,7 +13,7 @@ bool Orv_AppSolve(const ORV_AppCommonOptions& common, const ORV_SceneOptions& sc
                   std::string& error);
 
 // orvane bake [SCENE] -o FILE: the solution as vertex colours on the meshes,
-// written as .glb, .gltf or .ply.
+// written as .glb or .gltf.
 bool Orv_AppBake(const ORV_AppCommonOptions& common, const ORV_SceneOptions& scene, const ORV_CalcOptions& calc,
                  std::string& error);
 

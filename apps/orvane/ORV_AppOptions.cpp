@@ -12,6 +12,10 @@ void Orv_AddCommonOptions(CLI::App& app, ORV_AppCommonOptions& options) {
 void Orv_AddSceneArgument(CLI::App& app, ORV_SceneOptions& options) {
   app.add_option("scene", options.scene,
                  "Scene file (.obj, .gltf, .glb, .3ds, .fbx, .dae, .ply); the built-in Cornell box without one");
+  app.add_option_function<float>("--patch-area", [&options](const float& v) { options.patchArea = v; },
+                                 "Divide scene faces until none is larger (scene units squared; 0: keep the faces; "
+                                 "default: from the scene's size). A stored solution needs the same value")
+      ->check(CLI::NonNegativeNumber);
 }
 
 void Orv_AddCalcOptions(CLI::App& app, ORV_CalcOptions& o) {

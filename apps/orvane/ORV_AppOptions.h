@@ -48,10 +48,13 @@ struct ORV_SceneOptions {
   std::string load;      // a stored solution to use instead of calculating
   std::string save;      // where to store the solution
   std::string output;    // image or baked scene
+  // Largest scene face before a calculation (scene units squared); 0 keeps
+  // the faces as they are; unset: from the scene's size.
+  std::optional<float> patchArea;
 };
 
 void Orv_AddCommonOptions(CLI::App& app, ORV_AppCommonOptions& options);
 void Orv_AddCalcOptions(CLI::App& app, ORV_CalcOptions& options);
 void Orv_AddImageOptions(CLI::App& app, ORV_ImageOptions& options);
-// The optional SCENE argument.
+// The optional SCENE argument and --patch-area.
 void Orv_AddSceneArgument(CLI::App& app, ORV_SceneOptions& options);

@@ -9,6 +9,7 @@
 #include <system_error>
 
 #include "apps/orvane/ORV_AppRadiosityMtl.h"
+#include "apps/orvane/ORV_AppTessellate.h"
 #include "environment/ORV_Environment.h"
 #include "files/ORV_IOManager.h"
 #include "host/CornellBox.h"
@@ -72,7 +73,7 @@ void ORV_AppSession::Status(const std::string& line) const {
   if (!m_Quiet) std::fprintf(stderr, "%s\n", line.c_str());
 }
 
-bool ORV_AppSession::LoadScene(const std::string& path, std::string& error) {
+bool ORV_AppSession::LoadScene(const std::string& path, std::string& error, std::optional<float> patchArea) {
   Interface* ip = GetCOREInterface();
   if (path.empty()) {
     Status("Building the Cornell box...");
@@ -107,6 +108,8 @@ bool ORV_AppSession::LoadScene(const std::string& path, std::string& error) {
     m_SceneName = std::filesystem::path(path).filename().string();
   }
   Orv_AppUseRadiosityMaterials(ip);
+  const float area = patchArea ? *patchArea : Orv_AppDefaultPatchArea(ip);
+  if (area > 0.0f) Orv_AppTessellateScene(ip, area);
   return true;
 }
 

@@ -12,6 +12,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <string>
 
 #include "apps/orvane/ORV_AppOptions.h"
@@ -35,8 +36,9 @@ class ORV_AppSession {
   int32_t Time() const;
 
   // An empty path builds the Cornell box. The scene's camera, if any, is kept
-  // as FirstCamera.
-  bool LoadScene(const std::string& path, std::string& error);
+  // as FirstCamera. Then the faces are divided down to patchArea (unset:
+  // Orv_AppDefaultPatchArea; 0: not at all).
+  bool LoadScene(const std::string& path, std::string& error, std::optional<float> patchArea = std::nullopt);
   INode* FirstCamera() const { return m_FirstCamera; }
   const std::string& SceneName() const { return m_SceneName; }
 

@@ -37,7 +37,7 @@ bool Prepare(ORV_AppSession& session, const ORV_SceneOptions& scene, const ORV_C
              std::string& error) {
   if (!scene.save.empty() && !Orv_AppCheckSolutionPath(scene.save, true, error)) return false;
   if (!scene.load.empty() && !Orv_AppCheckSolutionPath(scene.load, false, error)) return false;
-  if (!session.LoadScene(scene.scene, error)) return false;
+  if (!session.LoadScene(scene.scene, error, scene.patchArea)) return false;
   session.ApplyCalcOptions(calc);
   if (!scene.load.empty()) {
     if (!session.LoadSolution(scene.load, error)) return false;
@@ -52,9 +52,11 @@ bool Prepare(ORV_AppSession& session, const ORV_SceneOptions& scene, const ORV_C
 
 bool Orv_AppCheckBakePath(const std::string& path, std::string& error) {
   const std::string ext = Extension(path);
-  if (ext != ".glb" && ext != ".gltf" && ext != ".ply") {
+  // PLY is left out: the binary PLY the scene export writes declares its
+  // colours as bytes but stores floats, which no reader can follow.
+  if (ext != ".glb" && ext != ".gltf") {
     error = "cannot write '" + ORV_AppResponder::OneLine(path, 200) +
-            "': unknown format for vertex colours (use .glb, .gltf or .ply)";
+            "': unknown format for vertex colours (use .glb or .gltf)";
     return false;
   }
   return Orv_AppCheckOutputPath(path, error);
@@ -75,9 +77,8 @@ bool Orv_AppBake(const ORV_AppCommonOptions& common, const ORV_SceneOptions& sce
   ORV_AppSession session(common);
   if (!Prepare(session, scene, calc, error)) return false;
   ORV_System& system = session.System();
-  // glTF keeps linear vertex colours; PLY viewers show the stored values as
-  // they are, so PLY gets them gamma-corrected.
-  system.m_UseGamma = Extension(scene.output) == ".ply";
+  // glTF vertex colours are linear.
+  system.m_UseGamma = false;
   session.Status("Applying vertex colours...");
   if (!system.UpdateVertexColors(session.Time(), true)) {
     error = "cannot apply the solution as vertex colours: it does not match the scene";
@@ -99,7 +100,7 @@ bool Orv_AppBake(const ORV_AppCommonOptions& common, const ORV_SceneOptions& sce
 bool Orv_AppLog(const ORV_AppCommonOptions& common, const ORV_SceneOptions& scene, std::string& error) {
   if (!Orv_AppCheckSolutionPath(scene.load, false, error)) return false;
   ORV_AppSession session(common);
-  if (!session.LoadScene(scene.scene, error)) return false;
+  if (!session.LoadScene(scene.scene, error, scene.patchArea)) return false;
   if (!session.LoadSolution(scene.load, error)) return false;
   PrintLog(session.System());
   session.Responder().PrintNotes(stderr);

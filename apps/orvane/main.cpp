@@ -2,7 +2,7 @@
 //
 //   orvane render [SCENE] -o IMAGE    calculate and render (.png, .exr, .hdr)
 //   orvane solve  [SCENE]             calculate; print the system log
-//   orvane bake   [SCENE] -o FILE     calculate; write vertex colours (.glb, .gltf, .ply)
+//   orvane bake   [SCENE] -o FILE     calculate; write vertex colours (.glb, .gltf)
 //   orvane log    [SCENE] --load FILE the system log of a stored solution
 //
 // Without a scene the built-in Cornell box is used. Exit code 0 on success;
@@ -35,12 +35,20 @@ int main(int argc, char** argv) {
   ORV_CalcOptions calc;
   ORV_ImageOptions image;
 
+  CLI::App* render = app.add_subcommand("render", "Calculate the solution and render an image (.png, .exr, .hdr)");
+  Orv_AddSceneArgument(*render, scene);
+  render->add_option("-o,--output", scene.output, "Image file to write")->required();
+  render->add_option("--load", scene.load, "Use this stored solution (.orv) instead of calculating");
+  render->add_option("--save", scene.save, "Store the solution (.orv)");
+  Orv_AddCalcOptions(*render, calc);
+  Orv_AddImageOptions(*render, image);
+
   CLI::App* solve = app.add_subcommand("solve", "Calculate the solution and print the system log");
   Orv_AddSceneArgument(*solve, scene);
   solve->add_option("--save", scene.save, "Store the solution (.orv)");
   Orv_AddCalcOptions(*solve, calc);
 
-  CLI::App* bake = app.add_subcommand("bake", "Write the solution as vertex colours of the meshes (.glb, .gltf, .ply)");
+  CLI::App* bake = app.add_subcommand("bake", "Write the solution as vertex colours of the meshes (.glb, .gltf)");
   Orv_AddSceneArgument(*bake, scene);
   bake->add_option("-o,--output", scene.output, "Scene file to write")->required();
   bake->add_option("--load", scene.load, "Use this stored solution (.orv) instead of calculating");
@@ -67,7 +75,10 @@ int main(int argc, char** argv) {
   std::string error;
   bool ok = false;
   std::string name;
-  if (solve->parsed()) {
+  if (render->parsed()) {
+    name = "render";
+    ok = Orv_AppRender(common, scene, calc, image, error);
+  } else if (solve->parsed()) {
     name = "solve";
     ok = Orv_AppSolve(common, scene, calc, error);
   } else if (bake->parsed()) {

@@ -8,6 +8,7 @@
 #include <fstream>
 #include <sstream>
 
+#include "host/Bitmap.h"
 #include "tests/apps/ORV_AppTestSupport.h"
 
 namespace {
@@ -148,11 +149,75 @@ TEST_F(AppCommandLineTest, ASavedSolutionIsLoggedAndBakedWithoutCalculating) {
   EXPECT_NE(gltf.find("COLOR_0"), std::string::npos);
 }
 
-TEST_F(AppCommandLineTest, BakedVertexColoursShowTheShadow) {
-  const RunResult r = Run({"bake", "scene.gltf", "--steps", "60", "--completion", "99", "-o", "baked.ply", "-q"});
+TEST_F(AppCommandLineTest, RenderShowsTheLitFloorAndTheShadowOfThePlate) {
+  const int n = 64;
+  const RunResult r = Run({"render", "scene.gltf", "-o", "image.exr", "--width", "64", "--height", "64",
+                           "--camera", "TopCamera", "--antialias", "none", "--steps", "400", "--completion", "99"});
   ASSERT_EQ(r.code, 0) << r.err;
-  const std::string ply = ReadFile(Path("baked.ply"));
-  ASSERT_NE(ply.find("red"), std::string::npos) << ply.substr(0, 400);
+  EXPECT_NE(r.err.find("Rendering..."), std::string::npos) << r.err;
+  Bitmap image;
+  std::string why;
+  ASSERT_TRUE(image.Load(Path("image.exr"), why)) << why;
+  ASSERT_EQ(image.Width(), n);
+  ASSERT_EQ(image.Height(), n);
+  const auto floorAt = [&](float x, float z) {
+    int column, row;
+    FloorPixel(x, z, n, column, row);
+    const AColor c = image.GetPixel(column, row);
+    return (c.r + c.g + c.b) / 3.0f;
+  };
+  const float lit = floorAt(-0.5f, 0.0f);
+  const float litOtherSide = floorAt(-0.5f, 0.3f);
+  const float shadow = floorAt(0.8f, 0.0f);
+  // Light from the small lamp at (-0.5, 0, 0): reflectance x emission x lamp
+  // area x cos^2 / (pi d^2), with the lamp's middle 0.5 across and 1.2 up.
+  const float d2 = 0.5f * 0.5f + 1.2f * 1.2f, cos2 = 1.2f * 1.2f / d2;
+  const float expected = kFloorReflectance * kLampEmission * 0.16f * cos2 / (3.14159265f * d2);
+  EXPECT_NEAR(lit, expected, 0.25f * expected);
+  EXPECT_NEAR(litOtherSide, lit, 0.3f * lit);
+  EXPECT_LT(shadow, 0.35f * lit) << "lit " << lit << " shadow " << shadow;
+  // Beyond the floor the camera sees the black background.
+  const AColor corner = image.GetPixel(0, 0);
+  EXPECT_EQ(corner.r + corner.g + corner.b, 0.0f);
+
+  // The same through the PNG writer, at another size.
+  const RunResult png = Run({"render", "scene.gltf", "-o", "small.png", "--width", "40", "--height", "30", "-q"});
+  ASSERT_EQ(png.code, 0) << png.err;
+  Bitmap small;
+  ASSERT_TRUE(small.Load(Path("small.png"), why)) << why;
+  EXPECT_EQ(small.Width(), 40);
+  EXPECT_EQ(small.Height(), 30);
+}
+
+TEST_F(AppCommandLineTest, RenderRefusesBadImagesAndCamerasWithoutWritingAnything) {
+  const std::vector<std::string> before = ListFolder(m_Folder);
+  struct Case {
+    std::vector<std::string> args;
+    const char* says;
+  };
+  const Case cases[] = {
+      {{"render", "scene.gltf", "-o", "image.bmp"}, "unknown image format"},
+      {{"render", "scene.gltf"}, "--output"},
+      {{"render", "scene.gltf", "-o", "image.png", "--camera", "Nowhere"}, "no camera named 'Nowhere'"},
+      {{"render", "scene.gltf", "-o", "image.png", "--camera", "Floor"}, "no camera named 'Floor'"},
+      {{"render", "-o", "image.png", "--antialias", "ultra"}, "--antialias"},
+      {{"render", "-o", "nofolder/image.png"}, "no folder"},
+      {{"render", "missing.obj", "-o", "image.png"}, "no such file"},
+  };
+  for (const Case& c : cases) {
+    std::vector<std::string> args = c.args;
+    args.push_back("-q");
+    const RunResult r = Run(args);
+    EXPECT_EQ(r.code, 1) << c.says;
+    EXPECT_EQ(CountLines(r.err), 1) << c.says << "\n" << r.err;
+    EXPECT_NE(r.err.find(c.says), std::string::npos) << r.err;
+    EXPECT_EQ(ListFolder(m_Folder), before) << c.says;
+  }
+  const RunResult help = Run({"render", "--help"});
+  EXPECT_EQ(help.code, 0);
+  for (const char* option : {"--output", "--width", "--antialias", "--depth", "--camera", "--meshing", "--specular",
+                             "--load", "--save", "--patch-area"})
+    EXPECT_NE(help.out.find(option), std::string::npos) << option;
 }
 
 }  // namespace

@@ -160,7 +160,7 @@ bool WriteShadowScene(const std::string& path) {
   }
   const float s = std::sqrt(0.5f);
   std::ofstream out(path);
-  out << "{\"asset\":{\"version\":\"2.0\"},\"extensionsUsed\":[\"KHR_materials_emissive_strength\"],"
+  out << "{\"asset\":{\"version\":\"2.0\"},"
       << "\"scene\":0,\"scenes\":[{\"nodes\":[0,1,2,3]}],\"nodes\":["
       << "{\"name\":\"Floor\",\"mesh\":0},{\"name\":\"Lamp\",\"mesh\":1},{\"name\":\"Plate\",\"mesh\":2},"
       << "{\"name\":\"TopCamera\",\"camera\":0,\"translation\":[0.2,4,0],\"rotation\":[" << -s << ",0,0," << s
@@ -169,8 +169,8 @@ bool WriteShadowScene(const std::string& path) {
       << "\"zfar\":100}}],"
       << "\"materials\":[{\"name\":\"White\",\"pbrMetallicRoughness\":{\"baseColorFactor\":[0.8,0.8,0.8,1],"
       << "\"metallicFactor\":0}},{\"name\":\"LampLight\",\"pbrMetallicRoughness\":{\"baseColorFactor\":[0.8,0.8,"
-      << "0.8,1],\"metallicFactor\":0},\"emissiveFactor\":[1,1,1],\"extensions\":{\"KHR_materials_emissive_"
-      << "strength\":{\"emissiveStrength\":" << kLampEmission << "}}}],"
+      << "0.8,1],\"metallicFactor\":0},\"emissiveFactor\":[" << kLampEmission << "," << kLampEmission << ","
+      << kLampEmission << "]}],"
       << "\"meshes\":[" << meshes.str() << "],\"accessors\":[" << accessors.str() << "],\"bufferViews\":["
       << views.str() << "],\"buffers\":[{\"byteLength\":" << buffer.size()
       << ",\"uri\":\"data:application/octet-stream;base64," << Base64(buffer) << "\"}]}\n";

@@ -38,7 +38,8 @@ std::vector<std::string> ListFolder(const std::string& folder);
 // Number of lines of text that are not empty.
 int CountLines(const std::string& text);
 
-inline constexpr float kLampEmission = 20.0f;
+inline constexpr float kLampEmission = 1.0f;  // glTF's largest emissive factor
+inline constexpr float kFloorReflectance = 0.8f;
 // Writes the scene described above to path (.gltf with an embedded buffer).
 bool WriteShadowScene(const std::string& path);
 // The image position of floor point (x, z) in a square image of size n.

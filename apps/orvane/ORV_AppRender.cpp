@@ -1,0 +1,170 @@
+// render: the calculation and the image through ORV_Renderer. The renderer
+// drives the system's render cycle; its first radiance query (through the
+// global illumination light) runs the calculation, or a stored solution
+// stands in for it with --load.
+
+#include <cstdio>
+#include <string>
+
+#include "MAXSystem/ORV_GlobalIllumLightClassDesc.h"
+#include "MAXSystem/ORV_Renderer.h"
+#include "apps/orvane/ORV_AppCommands.h"
+#include "apps/orvane/ORV_AppSession.h"
+#include "host/Bitmap.h"
+#include "host/ClassDirectory.h"
+#include "host/INode.h"
+#include "host/Interface.h"
+#include "host/Object.h"
+#include "host/ObjectState.h"
+#include "host/RendContext.h"
+#include "host/RendParams.h"
+#include "interface/ORV_ProgressDlg.h"
+#include "system/ORV_System.h"
+
+namespace {
+
+std::string Quoted(const std::string& text) { return "'" + ORV_AppResponder::OneLine(text, 200) + "'"; }
+
+bool IsCamera(INode* node, TimeValue t) {
+  if (!node) return false;
+  const ObjectState os = node->EvalWorldState(t);
+  return os.obj && os.obj->SuperClassID() == CAMERA_CLASS_ID;
+}
+
+// The image rows as a progress line (the small progress box), and the
+// user's stop request (Ctrl-C reaches the box through the host's message
+// pump) back to the renderer.
+class RowProgress : public RendProgressCallback {
+ public:
+  explicit RowProgress(ORV_System* system) : m_Box(system) {}
+  ~RowProgress() override { m_Box.EndProgress(); }
+  void SetTitle(const char* title) override {
+    if (!m_Started) {
+      m_Box.StartProgress(title, "Orvane Renderer", 1);
+      m_Started = true;
+    } else {
+      m_Box.SetTitle1(title);
+    }
+  }
+  int Progress(int done, int total) override {
+    if (total > 0) m_Box.SetPercent(int(100LL * done / total));
+    m_Stopped = m_Stopped || m_Box.CheckCancel() != 0 || !GetCOREInterface()->ProcessPendingMessages();
+    return m_Stopped ? RENDPROG_ABORT : RENDPROG_CONTINUE;
+  }
+  bool Stopped() const { return m_Stopped; }
+
+ private:
+  ORV_ProgressDlg m_Box;
+  bool m_Started = false;
+  bool m_Stopped = false;
+};
+
+}  // namespace
+
+bool Orv_AppCheckImagePath(const std::string& path, std::string& error) {
+  if (ImageFormatFromPath(path) == ImageFormat::Unknown) {
+    error = "cannot write " + Quoted(path) + ": unknown image format (use .png, .exr or .hdr)";
+    return false;
+  }
+  return Orv_AppCheckOutputPath(path, error);
+}
+
+bool Orv_AppRender(const ORV_AppCommonOptions& common, const ORV_SceneOptions& scene, const ORV_CalcOptions& calc,
+                   const ORV_ImageOptions& image, std::string& error) {
+  if (!Orv_AppCheckImagePath(scene.output, error)) return false;
+  if (!scene.save.empty() && !Orv_AppCheckSolutionPath(scene.save, true, error)) return false;
+  if (!scene.load.empty() && !Orv_AppCheckSolutionPath(scene.load, false, error)) return false;
+
+  ORV_AppSession session(common);
+  ORV_System& system = session.System();
+  Interface* ip = GetCOREInterface();
+  if (!session.LoadScene(scene.scene, error, scene.patchArea)) return false;
+  const TimeValue t = session.Time();
+
+  INode* camera = session.FirstCamera();
+  if (!image.camera.empty()) {
+    camera = ip->GetINodeByName(image.camera.c_str());
+    if (!IsCamera(camera, t)) {
+      error = "no camera named " + Quoted(image.camera) + " in the scene";
+      return false;
+    }
+  }
+  session.ApplyCalcOptions(calc);
+  if (!scene.load.empty() && !session.LoadSolution(scene.load, error)) return false;
+
+  // The light through which the renderer receives the solution; the plug-in
+  // shell's part, played here by the command line.
+  ClassDirectory::Instance().Add(Orv_GlobalIllumLightClassDesc());
+  system.SetEnableOrvane(true, true);
+
+  ORV_Renderer renderer(&system);
+  renderer.Params().SetAntiAliasLevel(image.antialias);
+  if (image.depth) renderer.Params().SetRayTraceDepth(*image.depth);
+  if (image.reflectEnvironment) renderer.Params().m_ReflectEnvironment = *image.reflectEnvironment;
+
+  RendParams rp;
+  rp.width = image.width;
+  rp.height = image.height;
+  rp.regxmax = image.width - 1;
+  rp.regymax = image.height - 1;
+  // Questions (missing maps) go to the terminal, answered Yes with --yes.
+  rp.nonInteractive = false;
+  Bitmap bitmap;
+  if (!bitmap.Resize(image.width, image.height)) {
+    error = "cannot make a " + std::to_string(image.width) + " x " + std::to_string(image.height) + " image";
+    return false;
+  }
+  ViewParams view;
+  ViewExp* viewport = ip->GetActiveViewport();
+  viewport->GetAffineTM(view.affineTM);
+  view.projType = viewport->IsPerspView() ? PROJ_PERSPECTIVE : PROJ_PARALLEL;
+  view.fov = viewport->GetFOV();
+  view.hither = viewport->GetHither();
+  view.yon = viewport->GetYon();
+  ip->ReleaseViewport(viewport);
+
+  const size_t before = session.Responder().Messages().size();
+  if (scene.load.empty()) system.m_SolutionReady = false;
+  if (!renderer.Open(ip->GetRootNode(), camera, camera ? nullptr : &view, rp, nullptr)) {
+    error = "the renderer could not start";
+    return false;
+  }
+  FrameRendParams frp;
+  frp.regxmax = rp.regxmax;
+  frp.regymax = rp.regymax;
+  bool rendered;
+  bool stopped;
+  {
+    RowProgress progress(&system);
+    rendered = renderer.Render(t, &bitmap, frp, nullptr, &progress) != 0;
+    stopped = progress.Stopped();
+  }
+  renderer.Close(nullptr);
+  if (stopped) {
+    error = "interrupted";
+    return false;
+  }
+  if (!rendered) {
+    error = "the render was abandoned";
+    if (session.Responder().Messages().size() > before) error += ": " + session.Responder().Latest();
+    return false;
+  }
+  if (!system.m_SolutionReady) {
+    error = "the calculation failed";
+    if (session.Responder().Messages().size() > before) error += ": " + session.Responder().Latest();
+    return false;
+  }
+  if (!scene.save.empty() && !session.SaveSolution(scene.save, error)) return false;
+
+  BitmapWriteOptions options;
+  options.gamma = image.gamma;
+  std::string why;
+  if (!bitmap.Save(scene.output, why, options)) {
+    error = "cannot write " + Quoted(scene.output) + ": " + ORV_AppResponder::OneLine(why);
+    return false;
+  }
+  session.Status("Wrote " + std::to_string(image.width) + " x " + std::to_string(image.height) + " image " +
+                 scene.output);
+  session.Responder().PrintNotes(stderr);
+  return true;
+}

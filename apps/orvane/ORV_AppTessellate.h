@@ -1,0 +1,27 @@
+#pragma once
+// Finer meshes for the calculation. The engine shoots light from patches, one
+// per scene face, and a large face shoots from a single point: a wall made of
+// two triangles lights what stands in front of it as if from its middle, and
+// baked vertex colours have only its corners. Before a calculation the
+// command line divides the faces of the scene's triangle meshes into four,
+// round after round, until no face of an object is larger than the limit
+// (at most ORV_MAX_ROUNDS rounds). Every face of an object is divided in the
+// same round, so neighbouring faces share their new corners and no cracks
+// appear; material ids, smoothing groups, outer edge visibility and every
+// map channel are carried over.
+
+class Interface;
+class Mesh;
+
+inline constexpr int ORV_MAX_ROUNDS = 4;
+
+// Rounds needed for the mesh's largest face to get down to maxArea, capped.
+int Orv_AppTessellationRounds(const Mesh& mesh, float maxArea);
+// Divides every face of mesh into four, rounds times.
+void Orv_AppSubdivideMesh(Mesh& mesh, int rounds);
+// Applies both to the triangle mesh of every geometry node (shared meshes
+// once); returns the number of faces the scene has afterwards.
+int Orv_AppTessellateScene(Interface* ip, float maxArea);
+// A limit from the scene's size: the square of a twentieth of the diagonal
+// of its geometry's bounding box; 0 for a scene without geometry.
+float Orv_AppDefaultPatchArea(Interface* ip);
