@@ -79,8 +79,10 @@ case "$cmd" in
     exit $status
     ;;
   demo)
-    echo "run.sh demo: the renderer does not exist yet, so there is no demo to run." >&2
-    exit 1
+    # The built-in Cornell box, calculated and rendered to cornell.png.
+    install_missing
+    configure_and_build "$ROOT/build" RelWithDebInfo
+    "$ROOT/build/apps/orvane/orvane" render -o "$ROOT/cornell.png" "$@"
     ;;
   *)
     echo "usage: ./run.sh demo | test [--sanitize] | bench [benchmark options] | fuzz [seconds]" >&2
