@@ -7,6 +7,7 @@
 #include "host/GenCamera.h"
 #include "host/INode.h"
 #include "host/Interface.h"
+#include "host/MaterialConversion.h"
 #include "host/StdMat.h"
 #include "host/TriObject.h"
 
@@ -111,6 +112,9 @@ CornellBoxNodes BuildCornellBox(Interface* ip) {
                              P(472.0f, 330.0f, 406.0f)};
   n.shortBlock = MakeQuads(ip, "ShortBlock", Block(shortTop, 165.0f), P(186.0f, 82.5f, 169.0f), false, white, true);
   n.tallBlock = MakeQuads(ip, "TallBlock", Block(tallTop, 330.0f), P(368.5f, 165.0f, 351.25f), false, white, true);
+
+  // An installed plug-in may replace the materials (the lamp's, above all).
+  ConvertNodeMaterials({n.floor, n.ceiling, n.backWall, n.rightWall, n.leftWall, n.light, n.shortBlock, n.tallBlock});
 
   // A 35 mm lens on a 25 mm square film, 800 mm in front of the opening.
   auto* cam = new GenCamera;

@@ -8,7 +8,8 @@
 // x mirrored to keep the handedness); the system unit becomes the millimetre.
 //
 // The emitting material is a standard material whose self-illumination colour
-// carries the emission.
+// carries the emission. An installed material converter (MaterialConversion.h)
+// may replace the box's materials once they are made.
 
 class Interface;
 class INode;

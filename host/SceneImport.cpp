@@ -24,6 +24,7 @@
 #include "host/INode.h"
 #include "host/ImageFile.h"
 #include "host/Interface.h"
+#include "host/MaterialConversion.h"
 #include "host/MultiMtl.h"
 #include "host/Notify.h"
 #include "host/StdMat.h"
@@ -208,6 +209,10 @@ class Importer {
   void Commit() {
     std::vector<std::pair<INode*, INode*>> order;  // node, staged parent
     Collect(&m_Staging, order);
+    // An installed plug-in may give the new nodes materials of its own first.
+    std::vector<INode*> nodes;
+    for (auto& [node, parent] : order) nodes.push_back(node);
+    ConvertNodeMaterials(nodes);
     for (auto& [node, parent] : order) node->Detach();
     for (auto& [node, parent] : order) {
       std::string name = node->GetName();

@@ -8,7 +8,9 @@
 // Materials become standard materials: diffuse colour and texture, specular,
 // shininess, opacity, index of refraction; emission, mirror reflectivity and
 // transparency are carried in the material's self-illumination colour,
-// reflectivity and opacity. Point, spot and directional lights and cameras
+// reflectivity and opacity; an installed material converter
+// (MaterialConversion.h) may then replace them before the nodes enter the
+// scene. Point, spot and directional lights and cameras
 // arrive with their nodes; names are made unique; Y-up files are turned to
 // the host's Z-up; the file's unit becomes the system unit of an empty scene
 // and is converted into the system unit otherwise.
