@@ -29,6 +29,7 @@
 #include "host/ShadeContext.h"
 #include "host/Interface.h"
 #include "host/StdMat.h"
+#include "host/Texmap.h"
 #include "host/TriObject.h"
 #include "modules/ORV_UniformGridModule.h"
 #include "platform/Orv_MessageBox.h"
@@ -303,6 +304,38 @@ TEST_F(RenderMirrorTest, ReflectEnvironmentShowsTheBackgroundInTheMirror) {
   ASSERT_EQ(Render(&down, 1), 1);
   ExpectPixel(int(ScreenX(50.0f)), kSize / 2, kBackground);
   ExpectPixel(int(ScreenX(-50.0f)), kSize / 2, Color(1, 0, 0));
+}
+
+// An environment map showing its mapping coordinates as colours.
+class CoordinateMap : public Texmap {
+ public:
+  Class_ID ClassID() override { return Class_ID(0x61, 0x62); }
+  AColor EvalColor(ShadeContext& sc) override {
+    const Point3 uvw = sc.UVW(1);
+    return AColor(uvw.x, uvw.y, 0.25f, 1.0f);
+  }
+};
+
+TEST_F(RenderMirrorTest, TheEnvironmentMapIsTheBackdropAndSurroundsTheMirror) {
+  CoordinateMap env;
+  env.AddRef();
+  m_RP.envMap = &env;
+  m_Renderer.Params().SetRayTraceDepth(1);
+  m_Renderer.Params().m_ReflectEnvironment = true;
+  DefaultLight down = DownLight();
+  ASSERT_EQ(Render(&down, 1), 1);
+  // The backdrop in screen coordinates: u to the right, v up.
+  ExpectPixel(0, 0, Color(0.5f / kSize, 1.0f - 0.5f / kSize, 0.25f), 0.0f);
+  ExpectPixel(kSize - 1, kSize - 1, Color(1.0f - 0.5f / kSize, 0.5f / kSize, 0.25f), 0.0f);
+  // In the mirror: the reflected ray's latitude, 0.5 + asin(z) / pi, with
+  // z the cosine of the view ray's angle to the floor's normal.
+  const int mx = int(ScreenX(50.0f)), my = kSize / 2;
+  const Point3 view = Normalize(FloorPoint(mx + 0.5f, my + 0.5f) - Point3(0, 0, kCameraHeight));
+  const AColor up = m_Bitmap.GetPixel(mx, my);
+  EXPECT_NEAR(up.g, 0.5f + std::asin(-view.z) / 3.14159265f, kTol);
+  EXPECT_NEAR(up.b, 0.25f, kTol);
+  m_Renderer.Close(nullptr);
+  m_RP.envMap = nullptr;
 }
 
 TEST_F(RenderTest, MissingMapsAskBeforeRendering) {
