@@ -3,6 +3,8 @@
 // global illumination light) runs the calculation, or a stored solution
 // stands in for it with --load.
 
+#include <algorithm>
+#include <cmath>
 #include <cstdio>
 #include <string>
 
@@ -10,6 +12,7 @@
 #include "MAXSystem/ORV_Renderer.h"
 #include "apps/orvane/ORV_AppCommands.h"
 #include "apps/orvane/ORV_AppSession.h"
+#include "apps/orvane/ORV_AppTessellate.h"
 #include "host/Bitmap.h"
 #include "host/ClassDirectory.h"
 #include "host/INode.h"
@@ -114,15 +117,23 @@ bool Orv_AppRender(const ORV_AppCommonOptions& common, const ORV_SceneOptions& s
     error = "cannot make a " + std::to_string(image.width) + " x " + std::to_string(image.height) + " image";
     return false;
   }
+  // Without a camera the scene is seen from the front (-y, z up), framed
+  // so that its bounding sphere fills the view.
   ViewParams view;
-  ViewExp* viewport = ip->GetActiveViewport();
-  viewport->GetAffineTM(view.affineTM);
-  view.projType = viewport->IsPerspView() ? PROJ_PERSPECTIVE : PROJ_PARALLEL;
-  view.fov = viewport->GetFOV();
-  view.hither = viewport->GetHither();
-  view.yon = viewport->GetYon();
-  ip->ReleaseViewport(viewport);
-
+  Point3 lo, hi;
+  if (!camera && Orv_AppSceneBounds(ip, lo, hi)) {
+    const Point3 centre = (lo + hi) * 0.5f;
+    const float radius = std::max(Length(hi - lo) * 0.5f, 1e-3f);
+    view.fov = 0.785398f;
+    const float distance = radius / std::sin(view.fov * 0.5f);
+    // From the front and 25 degrees above, looking at the middle.
+    const Point3 back(0.0f, -std::cos(0.436f), std::sin(0.436f));
+    const Point3 right(1.0f, 0.0f, 0.0f);
+    const Matrix3 eye(right, CrossProd(back, right), back, centre + back * distance);
+    view.affineTM = eye.Inverse();
+    view.hither = distance * 0.01f;
+    view.yon = distance + radius * 2.0f;
+  }
   const size_t before = session.Responder().Messages().size();
   if (scene.load.empty()) system.m_SolutionReady = false;
   if (!renderer.Open(ip->GetRootNode(), camera, camera ? nullptr : &view, rp, nullptr)) {

@@ -124,15 +124,16 @@ int Orv_AppTessellateScene(Interface* ip, float maxArea) {
   return faces;
 }
 
-float Orv_AppDefaultPatchArea(Interface* ip) {
-  if (!ip) return 0.0f;
-  // World-space bounds of every geometry node.
-  Point3 lo(1e30f, 1e30f, 1e30f), hi(-1e30f, -1e30f, -1e30f);
+bool Orv_AppSceneBounds(Interface* ip, Point3& lo, Point3& hi) {
+  if (!ip) return false;
+  lo = Point3(1e30f, 1e30f, 1e30f);
+  hi = Point3(-1e30f, -1e30f, -1e30f);
   bool any = false;
   std::vector<INode*> stack{ip->GetRootNode()};
   while (!stack.empty()) {
     INode* node = stack.back();
     stack.pop_back();
+    if (!node) continue;
     for (int i = 0; i < node->NumberOfChildren(); ++i) stack.push_back(node->GetChildNode(i));
     TriObject* tri = NodeMesh(node);
     if (!tri) continue;
@@ -144,7 +145,12 @@ float Orv_AppDefaultPatchArea(Interface* ip) {
       any = true;
     }
   }
-  if (!any) return 0.0f;
+  return any;
+}
+
+float Orv_AppDefaultPatchArea(Interface* ip) {
+  Point3 lo, hi;
+  if (!Orv_AppSceneBounds(ip, lo, hi)) return 0.0f;
   const float step = Length(hi - lo) / 20.0f;
   return step * step;
 }

@@ -12,6 +12,7 @@
 
 class Interface;
 class Mesh;
+class Point3;
 
 inline constexpr int ORV_MAX_ROUNDS = 4;
 
@@ -22,6 +23,9 @@ void Orv_AppSubdivideMesh(Mesh& mesh, int rounds);
 // Applies both to the triangle mesh of every geometry node (shared meshes
 // once); returns the number of faces the scene has afterwards.
 int Orv_AppTessellateScene(Interface* ip, float maxArea);
+// The world-space bounds of the scene's triangle meshes at the host's
+// current time; false for a scene without any.
+bool Orv_AppSceneBounds(Interface* ip, Point3& lo, Point3& hi);
 // A limit from the scene's size: the square of a twentieth of the diagonal
 // of its geometry's bounding box; 0 for a scene without geometry.
 float Orv_AppDefaultPatchArea(Interface* ip);

@@ -189,6 +189,28 @@ TEST_F(AppCommandLineTest, RenderShowsTheLitFloorAndTheShadowOfThePlate) {
   EXPECT_EQ(small.Height(), 30);
 }
 
+TEST_F(AppCommandLineTest, ASceneWithoutCameraIsFramedFromTheFront) {
+  // A lit floor in an OBJ file (Y up), which carries no camera.
+  std::ofstream(Path("floor.mtl")) << "newmtl white\nKd 0.8 0.8 0.8\nnewmtl lamp\nKd 0.8 0.8 0.8\nKe 5 5 5\n";
+  std::ofstream(Path("floor.obj")) << "mtllib floor.mtl\n"
+                                      "v -1 0 -1\nv 1 0 -1\nv 1 0 1\nv -1 0 1\n"
+                                      "v -0.3 1.5 -0.3\nv 0.3 1.5 -0.3\nv 0.3 1.5 0.3\nv -0.3 1.5 0.3\n"
+                                      "usemtl white\nf 1 4 3\nf 1 3 2\nusemtl lamp\nf 5 6 7\nf 5 7 8\n";
+  const RunResult r = Run({"render", "floor.obj", "-o", "floor.hdr", "--width", "48", "--height", "48", "-q"});
+  ASSERT_EQ(r.code, 0) << r.err;
+  Bitmap image;
+  std::string why;
+  ASSERT_TRUE(image.Load(Path("floor.hdr"), why)) << why;
+  // Seen from the front and above, the lit floor fills much of the lower
+  // half; the top corners show the background.
+  int lit = 0;
+  for (int y = 24; y < 48; ++y)
+    for (int x = 0; x < 48; ++x) lit += image.GetPixel(x, y).r > 0.01f ? 1 : 0;
+  EXPECT_GT(lit, 48 * 24 / 4);
+  const AColor corner = image.GetPixel(0, 0);
+  EXPECT_EQ(corner.r + corner.g + corner.b, 0.0f);
+}
+
 TEST_F(AppCommandLineTest, RenderRefusesBadImagesAndCamerasWithoutWritingAnything) {
   const std::vector<std::string> before = ListFolder(m_Folder);
   struct Case {
