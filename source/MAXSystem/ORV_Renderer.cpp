@@ -33,6 +33,9 @@ ORV_RenderStateLoadProc g_StateLoad = nullptr;
 const ISave* g_LastSave = nullptr;
 void ForgetLastSave(void*, NotifyInfo*) { g_LastSave = nullptr; }
 
+// Surfaces of nodes without a render instance that one ray passes.
+constexpr int kMaxPassThrough = 16;
+
 // Rows between two refreshes of the bitmap's window.
 constexpr int kRefreshRows = 10;
 
@@ -328,10 +331,21 @@ bool ORV_Renderer::CastRay(const Point3& origin, const Point3& direction, int de
     source.m_ObjectName = from->GetInstance()->GetINode()->GetName();
     source.m_FaceIndex = const_cast<ORV_RenderSC*>(from)->FaceNumber();
   }
+  // A surface of a node the render leaves out (visibility below 0, for
+  // instance) does not stop the ray: it goes on from there, leaving that
+  // face, so such nodes leave no hole. A bounded number of such surfaces is
+  // passed; beyond it the ray counts as a miss.
   ORV_RenderInstance* instance = nullptr;
-  if (m_System->RayIntersect(ray, source, hit, m_Params.time, nullptr)) {
+  ORV_Ray query = ray;
+  for (int pass = 0; pass < kMaxPassThrough && m_System->RayIntersect(query, source, hit, m_Params.time, nullptr);
+       ++pass) {
     instance = FindInstance(hit.m_ObjectName.GetText());
-    if (instance && (hit.m_FaceIndex < 0 || hit.m_FaceIndex >= instance->NumFaces())) instance = nullptr;
+    if (instance && hit.m_FaceIndex >= 0 && hit.m_FaceIndex < instance->NumFaces()) break;
+    instance = nullptr;
+    source.m_ObjectName = hit.m_ObjectName;
+    source.m_FaceIndex = hit.m_FaceIndex;
+    query.m_Origin = hit.m_HitPoint;
+    hit = ORV_TraceContext();
   }
   if (!instance) {
     colour = NoHitColour(direction, sx, sy, depth > 0);

@@ -14,8 +14,8 @@
 // default lights, or one light from the viewer when the host gives none,
 // when the scene has no light). Render returns 0 when the user cancelled
 // through the progress callback (after the current row) or chose not to
-// render with missing maps. A hit on a node without a render instance of
-// its name counts as no hit. The renderer keeps its depth and antialiasing
+// render with missing maps. A ray passes through surfaces of nodes that
+// have no render instance of their name (nodes the render leaves out). The renderer keeps its depth and antialiasing
 // level in the scene file (chunks 0x120 and 0x130) and hands any other chunk
 // to the system state's reader.
 

@@ -231,6 +231,16 @@ TEST_F(RenderTest, DefaultLightsAreNotUsedWhenTheSceneHasALight) {
   EXPECT_FALSE(m_Renderer.GetLight(0)->IsDefault());
 }
 
+TEST_F(RenderTest, ANodeLeftOutOfTheRenderLeavesNoHole) {
+  // Visibility below 0: no render instance, but the ray tracer still holds
+  // the box. Rays pass it and show the floor below.
+  AddBoxNode()->SetVisibility(-1.0f);
+  DefaultLight down = DownLight();
+  ASSERT_EQ(Render(&down, 1), 1);
+  EXPECT_EQ(m_Renderer.NumInstances(), 2);  // floor and marker
+  ExpectPixel(kSize / 2, kSize / 2, Color(kFloorDiffuse, kFloorDiffuse, kFloorDiffuse));
+}
+
 TEST_F(RenderTest, BackgroundOffGivesBlack) {
   m_RP.useBackground = false;
   DefaultLight down = DownLight();
