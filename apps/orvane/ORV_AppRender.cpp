@@ -8,13 +8,11 @@
 #include <cstdio>
 #include <string>
 
-#include "MAXSystem/ORV_GlobalIllumLightClassDesc.h"
 #include "MAXSystem/ORV_Renderer.h"
 #include "apps/orvane/ORV_AppCommands.h"
 #include "apps/orvane/ORV_AppSession.h"
 #include "apps/orvane/ORV_AppTessellate.h"
 #include "host/Bitmap.h"
-#include "host/ClassDirectory.h"
 #include "host/INode.h"
 #include "host/Interface.h"
 #include "host/Object.h"
@@ -95,9 +93,8 @@ bool Orv_AppRender(const ORV_AppCommonOptions& common, const ORV_SceneOptions& s
   session.ApplyCalcOptions(calc);
   if (!scene.load.empty() && !session.LoadSolution(scene.load, error)) return false;
 
-  // The light through which the renderer receives the solution; the plug-in
-  // shell's part, played here by the command line.
-  ClassDirectory::Instance().Add(Orv_GlobalIllumLightClassDesc());
+  // The light through which the renderer receives the solution (its class
+  // comes with the plug-in).
   system.SetEnableOrvane(true, true);
 
   ORV_Renderer renderer(&system);
@@ -163,6 +160,10 @@ bool Orv_AppRender(const ORV_AppCommonOptions& common, const ORV_SceneOptions& s
   if (!system.m_SolutionReady) {
     error = "the calculation failed";
     if (session.Responder().Messages().size() > before) error += ": " + session.Responder().Latest();
+    return false;
+  }
+  if (!session.SolutionHasLight()) {
+    error = ORV_AppSession::ORV_NOLIGHT;
     return false;
   }
   if (!scene.save.empty() && !session.SaveSolution(scene.save, error)) return false;

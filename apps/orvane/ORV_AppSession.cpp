@@ -7,13 +7,17 @@
 #include <cstdio>
 #include <filesystem>
 #include <system_error>
+#include <vector>
 
-#include "apps/orvane/ORV_AppRadiosityMtl.h"
 #include "apps/orvane/ORV_AppTessellate.h"
 #include "environment/ORV_Environment.h"
+#include "environment/ORV_Instance.h"
+#include "environment/ORV_Surface.h"
+#include "environment/ORV_Vertex.h"
 #include "files/ORV_IOManager.h"
 #include "host/CornellBox.h"
 #include "host/INode.h"
+#include "host/PluginManager.h"
 #include "host/Interface.h"
 #include "host/SceneImport.h"
 #include "interface/ORV_ProgressDlg.h"
@@ -74,6 +78,7 @@ void ORV_AppSession::Status(const std::string& line) const {
 }
 
 bool ORV_AppSession::LoadScene(const std::string& path, std::string& error, std::optional<float> patchArea) {
+  if (!Orv_AppLoadShell(error)) return false;
   Interface* ip = GetCOREInterface();
   if (path.empty()) {
     Status("Building the Cornell box...");
@@ -107,7 +112,6 @@ bool ORV_AppSession::LoadScene(const std::string& path, std::string& error, std:
     m_FirstCamera = result.firstCamera;
     m_SceneName = std::filesystem::path(path).filename().string();
   }
-  Orv_AppUseRadiosityMaterials(ip);
   const float area = patchArea ? *patchArea : Orv_AppDefaultPatchArea(ip);
   if (area > 0.0f) Orv_AppTessellateScene(ip, area);
   return true;
@@ -161,7 +165,23 @@ bool ORV_AppSession::Solve(std::string& error) {
     error = Reason(m_Responder, before, "the calculation failed");
     return false;
   }
+  if (!SolutionHasLight()) {
+    error = ORV_NOLIGHT;
+    return false;
+  }
   return true;
+}
+
+bool ORV_AppSession::SolutionHasLight() const {
+  for (ORV_Instance* instance : m_System->GetEnvironment()->m_Instances) {
+    if (!instance) continue;
+    for (ORV_Surface* surface : instance->m_Surfaces) {
+      if (!surface) continue;
+      for (ORV_Vertex* v : surface->m_Vertices)
+        if (v && (v->m_Exitance.r > 0.0f || v->m_Exitance.g > 0.0f || v->m_Exitance.b > 0.0f)) return true;
+    }
+  }
+  return false;
 }
 
 bool ORV_AppSession::LoadSolution(const std::string& path, std::string& error) {
@@ -226,4 +246,22 @@ bool Orv_AppCheckSolutionPath(const std::string& path, bool save, std::string& e
     return false;
   }
   return true;
+}
+
+bool Orv_AppLoadShell(std::string& error) {
+  namespace fs = std::filesystem;
+  std::error_code ec;
+  const fs::path program = fs::read_symlink("/proc/self/exe", ec);
+  std::vector<fs::path> places;
+  if (!ec) places = {program.parent_path() / "OrvTools.so", program.parent_path() / "plugins" / "OrvTools.so"};
+  places.push_back(ORV_SHELL_BUILD_PATH);
+  for (const fs::path& place : places) {
+    if (!fs::is_regular_file(place, ec)) continue;
+    std::string why;
+    if (PluginManager::Instance().LoadPlugin(place.string(), why)) return true;
+    error = "cannot load the OrvTools plug-in: " + ORV_AppResponder::OneLine(why);
+    return false;
+  }
+  error = "cannot find the OrvTools plug-in (OrvTools.so beside the program)";
+  return false;
 }

@@ -2,8 +2,8 @@
 // ORV_AppSession: one run of an orvane command over the shared system and
 // the host. For its lifetime it installs the terminal views of the progress
 // dialogs (quiet with --quiet) and the command line's message responder; it
-// loads the scene (a file, or the built-in Cornell box), gives the scene's
-// light-carrying materials to the engine, applies the calculation settings,
+// loads the OrvTools plug-in and the scene (a file, or the built-in Cornell
+// box), divides large faces, applies the calculation settings,
 // and runs the calculation through the system's render cycle. It switches
 // the system on only when a command needs the global illumination light.
 //
@@ -35,7 +35,10 @@ class ORV_AppSession {
   // The time everything happens at: the host's current time.
   int32_t Time() const;
 
-  // An empty path builds the Cornell box. The scene's camera, if any, is kept
+  // Loads the OrvTools plug-in first (once per process): its class
+  // descriptors and its material converter, which turns the scene's
+  // emitting, mirror-like and transparent materials into radiosity
+  // materials. An empty path builds the Cornell box. The scene's camera, if any, is kept
   // as FirstCamera. Then the faces are divided down to patchArea (unset:
   // Orv_AppDefaultPatchArea; 0: not at all).
   bool LoadScene(const std::string& path, std::string& error, std::optional<float> patchArea = std::nullopt);
@@ -51,6 +54,11 @@ class ORV_AppSession {
   // the loaded scene.
   bool LoadSolution(const std::string& path, std::string& error);
   bool SaveSolution(const std::string& path, std::string& error);
+  // False when no vertex of the environment received any light.
+  bool SolutionHasLight() const;
+  // The reason given when it has none.
+  static constexpr const char* ORV_NOLIGHT =
+      "the calculation found no light: nothing in the scene emits light and it has no light object";
 
   // A line on standard error unless quiet.
   void Status(const std::string& line) const;
@@ -67,6 +75,10 @@ class ORV_AppSession {
 // Checks before any long work that path names a file the command can write:
 // its extension is one of the command's (checked by the caller) and its
 // folder exists and may be written to. False with the reason.
+// Loads the OrvTools plug-in: beside the program (also in plugins/ there),
+// else where the build put it. False with the reason.
+bool Orv_AppLoadShell(std::string& error);
+
 bool Orv_AppCheckOutputPath(const std::string& path, std::string& error);
 // The same for a solution file: one the importer (or, with save, the
 // exporter) knows by its extension, and for loading a file that exists.

@@ -68,6 +68,7 @@ TEST_F(AppCommandLineTest, BadInputGivesOneLineExitOneAndNoFile) {
   std::ofstream(Path("broken.gltf")) << "{ \"asset\": ";
   std::ofstream(Path("notes.xyz")) << "hello\n";
   std::ofstream(Path("fake.orv")) << "not a solution";
+  std::ofstream(Path("dark.obj")) << "v -1 0 -1\nv 1 0 -1\nv 1 0 1\nv -1 0 1\nf 1 4 3\nf 1 3 2\n";
   const std::vector<std::string> before = ListFolder(m_Folder);
   struct Case {
     std::vector<std::string> args;
@@ -80,6 +81,8 @@ TEST_F(AppCommandLineTest, BadInputGivesOneLineExitOneAndNoFile) {
       {{"solve", "missing.gltf"}, "no such file"},
       {{"solve", "notes.xyz"}, "unknown scene format"},
       {{"solve", "broken.gltf"}, "cannot read scene"},
+      {{"solve", "dark.obj"}, "found no light"},
+      {{"render", "dark.obj", "-o", "dark.png"}, "found no light"},
       {{"solve", "scene.gltf", "--save", "solution.txt"}, "unknown solution format"},
       {{"solve", "scene.gltf", "--save", "nofolder/solution.orv"}, "no folder"},
       {{"bake", "scene.gltf", "-o", "baked.stl"}, "unknown format"},
