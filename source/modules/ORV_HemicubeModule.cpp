@@ -1,13 +1,18 @@
 #include "modules/ORV_HemicubeModule.h"
 
+#include <algorithm>
 #include <new>
 
 #include "modules/ORV_HemicubeDistribution.h"
+#include "modules/Orv_ModuleParams.h"
 #include "system/ORV_BuiltinModules.h"
+#include "system/ORV_INIFile.h"
 
 namespace {
 ORV_HemicubeModule orv_HemicubeModule;
 const ORV_BuiltinModule orv_HemicubeEntry(ORV_BUILTIN_DISTRIBUTION, &orv_HemicubeModule);
+
+const char* const kPresetKey = "Hemicube_Resolution";
 }  // namespace
 
 ORV_HemicubeModule* Orv_GetHemicubeModule() { return &orv_HemicubeModule; }
@@ -16,4 +21,26 @@ ORV_Object* ORV_HemicubeModule::CreateWorker() {
   ORV_HemicubeDistribution* worker = new (std::nothrow) ORV_HemicubeDistribution;
   if (worker) worker->SetResolution(m_Resolution);
   return worker;
+}
+
+void ORV_HemicubeModule::SetResolution(int32_t r) {
+  m_Resolution = std::clamp(r, ORV_HEMICUBE_PANELMINRESOLUTION, ORV_HEMICUBE_PANELMAXRESOLUTION);
+}
+
+bool ORV_HemicubeModule::SaveScene(ISave* isave) { return Orv_SaveSceneInts(isave, &m_Resolution, 1); }
+
+bool ORV_HemicubeModule::LoadScene(ILoad* iload) {
+  int32_t value = 0;
+  if (!Orv_LoadSceneInts(iload, &value, 1)) return false;
+  SetResolution(value);
+  return true;
+}
+
+bool ORV_HemicubeModule::SavePreset(ORV_INIFile* ini) { return ini && ini->WriteInt(kPresetKey, m_Resolution); }
+
+bool ORV_HemicubeModule::LoadPreset(ORV_INIFile* ini) {
+  if (!ini) return false;
+  int32_t value = 0;
+  if (Orv_LoadPresetInt(*ini, kPresetKey, value)) SetResolution(value);
+  return true;
 }

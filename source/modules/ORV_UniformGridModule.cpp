@@ -1,8 +1,7 @@
 #include "modules/ORV_UniformGridModule.h"
 
-#include "host/ILoad.h"
-#include "host/ISave.h"
 #include "modules/ORV_UniformGrid.h"
+#include "modules/Orv_ModuleParams.h"
 #include "system/ORV_BuiltinModules.h"
 #include "system/ORV_INIFile.h"
 #include "system/ORV_System.h"
@@ -19,21 +18,13 @@ ORV_Object* ORV_UniformGridModule::CreateWorker() {
 }
 
 bool ORV_UniformGridModule::SaveScene(ISave* isave) {
-  if (!isave) return false;
-  for (const int32_t value : {m_XResolution, m_YResolution, m_ZResolution}) {
-    uint32_t written = 0;
-    if (isave->Write(&value, sizeof(value), &written) != IO_OK || written != sizeof(value)) return false;
-  }
-  return true;
+  const int32_t values[3] = {m_XResolution, m_YResolution, m_ZResolution};
+  return Orv_SaveSceneInts(isave, values, 3);
 }
 
 bool ORV_UniformGridModule::LoadScene(ILoad* iload) {
-  if (!iload) return false;
   int32_t values[3];
-  for (int32_t& value : values) {
-    uint32_t read = 0;
-    if (iload->Read(&value, sizeof(value), &read) != IO_OK || read != sizeof(value)) return false;
-  }
+  if (!Orv_LoadSceneInts(iload, values, 3)) return false;
   m_XResolution = values[0];
   m_YResolution = values[1];
   m_ZResolution = values[2];
@@ -51,10 +42,7 @@ bool ORV_UniformGridModule::SavePreset(ORV_INIFile* ini) {
 bool ORV_UniformGridModule::LoadPreset(ORV_INIFile* ini) {
   if (!ini) return false;
   int32_t* values[3] = {&m_XResolution, &m_YResolution, &m_ZResolution};
-  for (int a = 0; a < 3; ++a) {
-    const int32_t value = ini->ReadInt(kPresetKeys[a]);
-    if (value != ORV_INI_NOINT) *values[a] = value;
-  }
+  for (int a = 0; a < 3; ++a) Orv_LoadPresetInt(*ini, kPresetKeys[a], *values[a]);
   return true;
 }
 
