@@ -3,28 +3,21 @@
 // radiosity properties (diffuse reflectance with its strength, emission as
 // exitance, mirror reflectance, transmission with an index of refraction,
 // two-sidedness) live in a host parameter block (ORV_RadiosityParams.h) and
-// which answers the engine's surface-definition operations itself. Sub-map 0
-// is an optional diffuse map, composited over the diffuse colour by its alpha.
+// which answers the engine's surface-definition operations itself
+// (ORV_RadiosityBase). Sub-map 0 is an optional diffuse map.
 //
 // For the host renderer it shades as a Lambertian surface that adds its
-// emission (in the units of the solution's exitance) and lets its
-// transmission through.
-//
-// References: 0 the parameter block (always present), 1 the diffuse map.
+// emission (in the units of the solution's exitance, so that a lamp looks as
+// bright as the light it sheds) and lets its transmission through.
 
-#include "MAXSystem/ORV_SurfaceDefinition.h"
 #include "host/Mtl.h"
-#include "shell/ORV_RadiosityParams.h"
+#include "shell/ORV_RadiosityBase.h"
 
-class IParamBlock;
 class StdMat;
-class Texmap;
 
-class ORV_RadiosityMtl : public Mtl, public ORV_SurfaceDefinition {
+class ORV_RadiosityMtl : public ORV_RadiosityBase<Mtl> {
  public:
   static Class_ID GetClassID() { return Class_ID(0x5c3e91d7, ORV_RADIOSITYMTL_CLASSID_B); }
-  ORV_RadiosityMtl();
-  ~ORV_RadiosityMtl() override;
 
   // A radiosity material with the light-relevant settings of a standard
   // material: its self-illumination as emission (colour normalised to a
@@ -35,13 +28,8 @@ class ORV_RadiosityMtl : public Mtl, public ORV_SurfaceDefinition {
   static ORV_RadiosityMtl* FromStdMat(StdMat& from);
 
   Class_ID ClassID() override { return GetClassID(); }
-  IParamBlock* GetParamBlock() const { return m_PBlock; }
-  // The sanitised parameter values at t.
-  ORV_RadiosityValues Values(TimeValue t, Interval* valid = nullptr) const;
-  void SetDiffuseMap(Texmap* map);
-  Texmap* GetDiffuseMap() const { return m_DiffuseMap; }
 
-  // Host material.
+  // Host material, at the host's current time.
   Color GetAmbient(int = 0) override;
   Color GetDiffuse(int = 0) override;
   Color GetSpecular(int = 0) override;
@@ -49,32 +37,8 @@ class ORV_RadiosityMtl : public Mtl, public ORV_SurfaceDefinition {
   float GetShinStr(int = 0) override { return 0.0f; }
   float GetXParency(int = 0) override;
   void Shade(ShadeContext& sc) override;
-  void Update(TimeValue t, Interval& valid) override;
-  int NumSubTexmaps() override { return 1; }
-  Texmap* GetSubTexmap(int i) override { return i == 0 ? m_DiffuseMap : nullptr; }
-  void SetSubTexmap(int i, Texmap* map) override;
-  int NumRefs() override { return 2; }
-  ReferenceTarget* GetReference(int i) override;
-  IOResult Save(ISave* isave) override;
-  IOResult Load(ILoad* iload) override;
+  IOResult Save(ISave* isave) override { return SaveCommon(isave); }
+  IOResult Load(ILoad* iload) override { return LoadCommon(iload); }
 
-  // Surface definition, in the engine's slot order.
-  void UpdateSurface(ORV_Surface* surface, TimeValue t) override;
-  int IsDiffuse(TimeValue t) override;
-  int IsReflective(TimeValue t) override;
-  int IsRefractive(TimeValue t) override;
-  float GetIOR() override;
-  Color GetSpecReflectance(ShadeContext& sc) override;
-  Color GetSpecTransmission(ShadeContext& sc) override;
-  Color GetDiffuse(ShadeContext& sc) override;
-  Color GetEmission(ShadeContext& sc) override;
-  bool GetBumpedNormal(ShadeContext& sc, ORV_Vector3& normal) override;
-  float GetDiffuseStrength(TimeValue t) override;
-
- private:
-  // The diffuse colour at sc before strength and energy limits.
-  Color BaseDiffuse(ShadeContext& sc, const ORV_RadiosityValues& v);
-
-  IParamBlock* m_PBlock = nullptr;
-  Texmap* m_DiffuseMap = nullptr;
+  using ORV_RadiosityBase<Mtl>::GetDiffuse;
 };

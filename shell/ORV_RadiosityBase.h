@@ -1,0 +1,109 @@
+#pragma once
+// ORV_RadiosityBase<HostBase>: what the radiosity material and the radiosity
+// texture have in common. A host material or map (HostBase) that keeps the
+// shared radiosity parameter block (reference 0) and one optional map
+// (reference 1, sub-map 0) whose colour, composited over the diffuse colour
+// by its alpha, is the diffuse colour at a shading point; it answers every
+// surface-definition operation of the engine from those two.
+//
+// Queries without a time of their own (GetIOR) answer for the host's current
+// time. The diffuse reflectance the engine reads is the diffuse colour times
+// the diffuse strength within the energy limits of ORV_RadiosityParams.h.
+
+#include "MAXSystem/ORV_SurfaceDefinition.h"
+#include "MAXSystem/Orv_SurfaceProperties.h"
+#include "host/ChunkIO.h"
+#include "host/IParamBlock.h"
+#include "host/Interface.h"
+#include "host/ShadeContext.h"
+#include "host/Texmap.h"
+#include "shell/ORV_RadiosityParams.h"
+
+template <class HostBase>
+class ORV_RadiosityBase : public HostBase, public ORV_SurfaceDefinition {
+ public:
+  ORV_RadiosityBase() { ReplaceReference<IParamBlock>(this, m_PBlock, Orv_CreateRadiosityParamBlock()); }
+  ~ORV_RadiosityBase() override {
+    ReplaceReference<Texmap>(this, m_Map, nullptr);
+    ReplaceReference<IParamBlock>(this, m_PBlock, nullptr);
+  }
+
+  IParamBlock* GetParamBlock() const { return m_PBlock; }
+  // The sanitised parameter values at t.
+  ORV_RadiosityValues Values(TimeValue t, Interval* valid = nullptr) const {
+    return Orv_GetRadiosityValues(m_PBlock, t, valid);
+  }
+  void SetMap(Texmap* map) {
+    if (static_cast<MtlBase*>(map) != static_cast<MtlBase*>(this)) ReplaceReference<Texmap>(this, m_Map, map);
+  }
+  Texmap* GetMap() const { return m_Map; }
+
+  // Host material or map.
+  void Update(TimeValue t, Interval& valid) override {
+    Values(t, &valid);
+    if (m_Map) m_Map->Update(t, valid);
+  }
+  int NumSubTexmaps() override { return 1; }
+  Texmap* GetSubTexmap(int i) override { return i == 0 ? m_Map : nullptr; }
+  void SetSubTexmap(int i, Texmap* map) override {
+    if (i == 0) SetMap(map);
+  }
+  int NumRefs() override { return 2; }
+  ReferenceTarget* GetReference(int i) override {
+    if (i == 0) return m_PBlock;
+    return i == 1 ? m_Map : nullptr;
+  }
+
+  // Surface definition, in the engine's slot order.
+  void UpdateSurface(ORV_Surface* surface, TimeValue t) override {
+    if (!surface) return;
+    const ORV_RadiosityValues v = Values(t);
+    v.FillSurface(*surface, v.m_Diffuse);
+  }
+  int IsDiffuse(TimeValue t) override { return Values(t).ReflectsDiffusely() ? 1 : 0; }
+  int IsReflective(TimeValue t) override { return Values(t).Reflects() ? 1 : 0; }
+  int IsRefractive(TimeValue t) override { return Values(t).Transmits() ? 1 : 0; }
+  float GetIOR() override { return Values(GetCOREInterface()->GetTime()).m_IOR; }
+  Color GetSpecReflectance(ShadeContext& sc) override { return Values(sc.CurTime()).m_Reflectance; }
+  Color GetSpecTransmission(ShadeContext& sc) override { return Values(sc.CurTime()).m_Transmission; }
+  Color GetDiffuse(ShadeContext& sc) override {
+    const ORV_RadiosityValues v = Values(sc.CurTime());
+    return v.DiffuseReflectance(BaseDiffuse(sc, v));
+  }
+  Color GetEmission(ShadeContext& sc) override { return Values(sc.CurTime()).Emission(); }
+  bool GetBumpedNormal(ShadeContext&, ORV_Vector3&) override { return false; }
+  float GetDiffuseStrength(TimeValue t) override { return Values(t).m_DiffuseStrength; }
+
+ protected:
+  // The diffuse colour at sc before strength and energy limits.
+  Color BaseDiffuse(ShadeContext& sc, const ORV_RadiosityValues& v) {
+    if (!m_Map || !sc.doMaps) return v.m_Diffuse;
+    return Orv_AlphaComp(m_Map->EvalColor(sc), v.m_Diffuse);
+  }
+
+  // Name, parameter block and map as a scene file holds them.
+  IOResult SaveCommon(ISave* s) {
+    IOResult r = PutString(s, this->GetName());
+    if (r == IO_OK) r = PutRef(s, m_PBlock);
+    if (r == IO_OK) r = PutRef(s, m_Map);
+    return r;
+  }
+  IOResult LoadCommon(ILoad* l) {
+    std::string name;
+    IParamBlock* pb = nullptr;
+    Texmap* map = nullptr;
+    IOResult r = GetString(l, name);
+    if (r == IO_OK) r = GetRef(l, pb);
+    if (r == IO_OK) r = GetRef(l, map);
+    if (r != IO_OK) return r;
+    this->SetName(name.c_str());
+    // A block of another layout would answer nothing; the defaults stay then.
+    if (Orv_IsRadiosityParamBlock(pb)) ReplaceReference<IParamBlock>(this, m_PBlock, pb);
+    SetMap(map);
+    return IO_OK;
+  }
+
+ private:
+  IParamBlock* m_PBlock = nullptr;
+  Texmap* m_Map = nullptr;
+};
