@@ -37,6 +37,7 @@ int main(int argc, char** argv) {
 
   CLI::App* render = app.add_subcommand("render", "Calculate the solution and render an image (.png, .exr, .hdr)");
   Orv_AddSceneArgument(*render, scene);
+  Orv_AddCommonOptions(*render, common);
   render->add_option("-o,--output", scene.output, "Image file to write")->required();
   render->add_option("--load", scene.load, "Use this stored solution (.orv) instead of calculating");
   render->add_option("--save", scene.save, "Store the solution (.orv)");
@@ -45,11 +46,13 @@ int main(int argc, char** argv) {
 
   CLI::App* solve = app.add_subcommand("solve", "Calculate the solution and print the system log");
   Orv_AddSceneArgument(*solve, scene);
+  Orv_AddCommonOptions(*solve, common);
   solve->add_option("--save", scene.save, "Store the solution (.orv)");
   Orv_AddCalcOptions(*solve, calc);
 
   CLI::App* bake = app.add_subcommand("bake", "Write the solution as vertex colours of the meshes (.glb, .gltf)");
   Orv_AddSceneArgument(*bake, scene);
+  Orv_AddCommonOptions(*bake, common);
   bake->add_option("-o,--output", scene.output, "Scene file to write")->required();
   bake->add_option("--load", scene.load, "Use this stored solution (.orv) instead of calculating");
   bake->add_option("--save", scene.save, "Store the solution (.orv)");
@@ -57,6 +60,7 @@ int main(int argc, char** argv) {
 
   CLI::App* log = app.add_subcommand("log", "Print the system log of a stored solution");
   Orv_AddSceneArgument(*log, scene);
+  Orv_AddCommonOptions(*log, common);
   log->add_option("--load", scene.load, "The stored solution (.orv)")->required();
 
   try {
