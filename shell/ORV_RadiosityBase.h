@@ -10,6 +10,9 @@
 // time. The diffuse reflectance the engine reads is the diffuse colour times
 // the diffuse strength within the energy limits of ORV_RadiosityParams.h.
 
+#include <string>
+#include <type_traits>
+
 #include "MAXSystem/ORV_SurfaceDefinition.h"
 #include "MAXSystem/Orv_SurfaceProperties.h"
 #include "host/ChunkIO.h"
@@ -48,6 +51,49 @@ class ORV_RadiosityBase : public HostBase, public ORV_SurfaceDefinition {
   void SetSubTexmap(int i, Texmap* map) override {
     if (i == 0) SetMap(map);
   }
+  // The scene file: a header chunk (name, the map's reference and, for a
+  // map, its channel) and the parameter block's own chunks. Chunks of other
+  // kinds are skipped; parameters load by id.
+  IOResult Save(ISave* s) override {
+    uint32_t n = 0;
+    s->BeginChunk(kHeaderChunk);
+    IOResult r = PutString(s, this->GetName());
+    if (r == IO_OK) r = PutRef(s, m_Map);
+    if constexpr (std::is_base_of_v<Texmap, HostBase>) {
+      const int32_t channel = this->GetMapChannel();
+      if (r == IO_OK) r = s->Write(&channel, sizeof channel, &n);
+    }
+    s->EndChunk();
+    if (r != IO_OK) return r;
+    s->BeginChunk(kParamsChunk);
+    r = m_PBlock->Save(s);
+    s->EndChunk();
+    return r;
+  }
+  IOResult Load(ILoad* l) override {
+    IOResult r;
+    while ((r = l->OpenChunk()) == IO_OK) {
+      if (l->CurChunkID() == kHeaderChunk) {
+        std::string name;
+        Texmap* map = nullptr;
+        r = GetString(l, name);
+        if (r == IO_OK) r = GetRef(l, map);
+        int32_t channel = 1;
+        if constexpr (std::is_base_of_v<Texmap, HostBase>) {
+          uint32_t n = 0;
+          if (r == IO_OK) r = l->Read(&channel, sizeof channel, &n);
+          if (r == IO_OK && channel >= 0 && channel < 100) this->SetMapChannel(channel);
+        }
+        if (r != IO_OK) return r;
+        this->SetName(name.c_str());
+        SetMap(map);
+      } else if (l->CurChunkID() == kParamsChunk && (r = m_PBlock->Load(l)) != IO_OK) {
+        return r;
+      }
+      if ((r = l->CloseChunk()) != IO_OK) return r;
+    }
+    return r == IO_ERROR ? r : IO_OK;
+  }
   int NumRefs() override { return 2; }
   ReferenceTarget* GetReference(int i) override {
     if (i == 0) return m_PBlock;
@@ -81,29 +127,9 @@ class ORV_RadiosityBase : public HostBase, public ORV_SurfaceDefinition {
     return Orv_AlphaComp(m_Map->EvalColor(sc), v.m_Diffuse);
   }
 
-  // Name, parameter block and map as a scene file holds them.
-  IOResult SaveCommon(ISave* s) {
-    IOResult r = PutString(s, this->GetName());
-    if (r == IO_OK) r = PutRef(s, m_PBlock);
-    if (r == IO_OK) r = PutRef(s, m_Map);
-    return r;
-  }
-  IOResult LoadCommon(ILoad* l) {
-    std::string name;
-    IParamBlock* pb = nullptr;
-    Texmap* map = nullptr;
-    IOResult r = GetString(l, name);
-    if (r == IO_OK) r = GetRef(l, pb);
-    if (r == IO_OK) r = GetRef(l, map);
-    if (r != IO_OK) return r;
-    this->SetName(name.c_str());
-    // A block of another layout would answer nothing; the defaults stay then.
-    if (Orv_IsRadiosityParamBlock(pb)) ReplaceReference<IParamBlock>(this, m_PBlock, pb);
-    SetMap(map);
-    return IO_OK;
-  }
-
  private:
+  static constexpr uint16_t kHeaderChunk = 0x5210;
+  static constexpr uint16_t kParamsChunk = 0x5220;
   IParamBlock* m_PBlock = nullptr;
   Texmap* m_Map = nullptr;
 };

@@ -37,8 +37,6 @@ class ORV_RadiosityMtl : public ORV_RadiosityBase<Mtl> {
   float GetShinStr(int = 0) override { return 0.0f; }
   float GetXParency(int = 0) override;
   void Shade(ShadeContext& sc) override;
-  IOResult Save(ISave* isave) override { return SaveCommon(isave); }
-  IOResult Load(ILoad* iload) override { return LoadCommon(iload); }
 
   using ORV_RadiosityBase<Mtl>::GetDiffuse;
 };

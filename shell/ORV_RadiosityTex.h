@@ -22,7 +22,4 @@ class ORV_RadiosityTex : public ORV_RadiosityBase<Texmap> {
   void SetBitmapFile(const std::string& name);
 
   AColor EvalColor(ShadeContext& sc) override;
-  // The common data, then the map channel.
-  IOResult Save(ISave* isave) override;
-  IOResult Load(ILoad* iload) override;
 };
