@@ -22,6 +22,7 @@
 #include "host/SampleShadeContext.h"
 #include "host/SceneImport.h"
 #include "host/StdMat.h"
+#include "shell/ORV_RadiosityParams.h"
 #include "system/ORV_System.h"
 #include "tests/shell/ShellTestSupport.h"
 
@@ -216,6 +217,47 @@ TEST_F(ObjConversionTest, EmissiveMirrorAndGlassMaterialsImportAsRadiosityMateri
     }
   }
   EXPECT_TRUE(sawLamp && sawPaint);
+}
+
+}  // namespace
+
+namespace {
+
+// A polished metal floor (metallic 1, roughness 0) in a glTF file.
+const char* kMirrorGltf = R"({
+  "asset": {"version": "2.0"},
+  "scene": 0,
+  "scenes": [{"nodes": [0]}],
+  "nodes": [{"name": "Floor", "mesh": 0}],
+  "materials": [{"name": "Chrome",
+    "pbrMetallicRoughness": {"baseColorFactor": [0.9, 0.8, 0.7, 1], "metallicFactor": 1, "roughnessFactor": 0}}],
+  "meshes": [{"name": "FloorMesh", "primitives": [{"attributes": {"POSITION": 0}, "indices": 1, "material": 0}]}],
+  "buffers": [{"byteLength": 60,
+    "uri": "data:application/octet-stream;base64,AACgwAAAAAAAAKBAAACgQAAAAAAAAKBAAACgQAAAAAAAAKDAAACgwAAAAAAAAKDAAAABAAIAAAACAAMA"}],
+  "bufferViews": [{"buffer": 0, "byteOffset": 0, "byteLength": 48}, {"buffer": 0, "byteOffset": 48, "byteLength": 12}],
+  "accessors": [
+    {"bufferView": 0, "componentType": 5126, "count": 4, "type": "VEC3", "min": [-5, 0, -5], "max": [5, 0, 5]},
+    {"bufferView": 1, "componentType": 5123, "count": 6, "type": "SCALAR"}
+  ]
+})";
+
+TEST_F(ObjConversionTest, PolishedMetalOfAGltfFileImportsAsAMirror) {
+  std::ofstream(dir / "mirror.gltf") << kMirrorGltf;
+  SceneImportResult result;
+  std::string error;
+  ASSERT_TRUE(ImportScene((dir / "mirror.gltf").string(), GetCOREInterface(), result, error)) << error;
+  INode* floor = GetCOREInterface()->GetINodeByName("Floor");
+  ASSERT_NE(floor, nullptr);
+  Mtl* chrome = floor->GetMtl();
+  ASSERT_TRUE(IsRadiosityMtl(chrome));
+  auto* def = dynamic_cast<ORV_SurfaceDefinition*>(chrome);
+  ASSERT_NE(def, nullptr);
+  EXPECT_EQ(def->IsReflective(0), 1);
+  SampleShadeContext sc;
+  const Color r = def->GetSpecReflectance(sc), d = def->GetDiffuse(sc);
+  EXPECT_NEAR(r.r, 0.9f, 1e-5f);
+  EXPECT_NEAR(r.b, 0.7f, 1e-5f);
+  for (int i = 0; i < 3; ++i) EXPECT_LE(r[i] + d[i], ORV_MAXREFLECTANCE + 1e-6f);
 }
 
 }  // namespace
