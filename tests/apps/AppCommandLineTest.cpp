@@ -214,6 +214,16 @@ TEST_F(AppCommandLineTest, ASceneWithoutCameraIsFramedFromTheFront) {
   EXPECT_EQ(corner.r + corner.g + corner.b, 0.0f);
 }
 
+TEST_F(AppCommandLineTest, CtrlCStopsTheCalculationWithoutWritingTheImage) {
+  const std::vector<std::string> before = ListFolder(m_Folder);
+  const RunResult r = RunOrvane({"render", "-o", "box.png", "--steps", "1000000", "--completion", "100", "-q"},
+                                m_Folder, 1500);
+  EXPECT_EQ(r.code, 1);
+  EXPECT_EQ(CountLines(r.err), 1) << r.err;
+  EXPECT_NE(r.err.find("interrupted"), std::string::npos) << r.err;
+  EXPECT_EQ(ListFolder(m_Folder), before);
+}
+
 TEST_F(AppCommandLineTest, RenderRefusesBadImagesAndCamerasWithoutWritingAnything) {
   const std::vector<std::string> before = ListFolder(m_Folder);
   struct Case {

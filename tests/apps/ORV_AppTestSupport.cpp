@@ -5,6 +5,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <csignal>
 #include <cmath>
 #include <cstdint>
 #include <cstdio>
@@ -68,7 +69,7 @@ struct MeshData {
 
 }  // namespace
 
-RunResult RunOrvane(const std::vector<std::string>& args, const std::string& folder) {
+RunResult RunOrvane(const std::vector<std::string>& args, const std::string& folder, int interruptAfterMs) {
   RunResult result;
   const std::string outPath = folder + "/.stdout", errPath = folder + "/.stderr";
   std::vector<char*> argv;
@@ -86,6 +87,10 @@ RunResult RunOrvane(const std::vector<std::string>& args, const std::string& fol
     dup2(out, 1), dup2(err, 2), dup2(in, 0);
     execv(argv[0], argv.data());
     _exit(127);
+  }
+  if (pid > 0 && interruptAfterMs > 0) {
+    usleep(useconds_t(interruptAfterMs) * 1000);
+    kill(pid, SIGINT);
   }
   int status = 0;
   if (pid > 0 && waitpid(pid, &status, 0) == pid && WIFEXITED(status)) result.code = WEXITSTATUS(status);

@@ -26,8 +26,9 @@ struct RunResult {
   std::string err;
 };
 
-// Runs the program with the arguments (no shell involved) in folder.
-RunResult RunOrvane(const std::vector<std::string>& args, const std::string& folder);
+// Runs the program with the arguments (no shell involved) in folder; with
+// interruptAfterMs, sends it SIGINT (Ctrl-C) after that many milliseconds.
+RunResult RunOrvane(const std::vector<std::string>& args, const std::string& folder, int interruptAfterMs = 0);
 
 // A new empty folder under the system's temporary folder; removed by the
 // caller with RemoveFolder.
