@@ -1,6 +1,7 @@
 #include "MAXSystem/ORV_MAXInterface.h"
 
 #include "MAXSystem/ORV_EnvironmentParser.h"
+#include "MAXSystem/ORV_GlobalIllumLight.h"
 #include "MAXSystem/ORV_MAXLight.h"
 #include "MAXSystem/ORV_ObjectRef.h"
 #include "MAXSystem/ORV_StandardLights.h"
@@ -26,10 +27,6 @@
 #include "system/ORV_System.h"
 
 namespace {
-
-// Where the global illumination light's node is placed: the position that
-// light reports to the renderer, far outside any scene.
-const Point3 kGlobalIllumLightPosition(999999.0f, -999999.0f, 999999.0f);
 
 Interface* Host() { return GetCOREInterface(); }
 
@@ -192,7 +189,7 @@ void ORV_MAXInterface::SetupGlobalIllumLight() {
     }
     INode* node = ip->CreateObjectNode(light, "Global Illum");
     Matrix3 placement;
-    placement.SetTrans(kGlobalIllumLightPosition);
+    placement.SetTrans(ORV_GLOBALILLUMLIGHTPOS);
     node->SetNodeTM(0, placement);
     return;
   }
