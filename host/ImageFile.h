@@ -1,7 +1,10 @@
 #pragma once
 // Reading texture images: PNG (libpng) and JPEG (libjpeg) files into linear
-// arrays of RGBA floats in [0, 1], top row first. Reading never throws: a
-// missing, unreadable, oversized or malformed file gives false and a message.
+// arrays of RGBA floats in [0, 1], top row first. Colours are decoded to
+// linear values: a PNG by its own gAMA or sRGB chunk (sRGB when it has none,
+// for 8- and 16-bit files alike), a JPEG by the sRGB curve; alpha is taken as
+// stored. Reading never throws: a missing, unreadable, oversized or malformed
+// file gives false and a message.
 
 #include <string>
 #include <vector>

@@ -131,27 +131,31 @@ TEST_F(BitmapIOTest, PngStoresTheRequestedEncoding) {
   Bitmap bm(3, 1);
   bm.SetPixel(0, 0, AColor(0.5f, 2.0f, -1.0f, 1.0f));
   bm.SetPixel(1, 0, AColor(0.0f, 1.0f, 0.5f, 0.5f));
+  // The texture reader decodes colours to linear values by the file's own
+  // curve, so the stored byte shows as its decoded value.
+  const auto gamma22 = [](int b) { return float(std::pow(b / 255.0, 2.2)); };
+  const auto srgb = [](int b) { return float(std::pow((b / 255.0 + 0.055) / 1.055, 2.4)); };
   struct {
     BitmapWriteOptions options;
-    int half;  // -1: not read back raw (the texture reader would re-encode it)
+    float half;  // the decoded value of the byte that stores 0.5
     std::string chunk;
-  } cases[] = {{Options(2.2f, false, true, false, true), 186, std::string("gAMA\0\0\xb1\x8f", 8)},
-               {Options(1.0f, true, true, false, true), 188, "sRGB"},
-               {Options(1.0f, false, true, false, true), -1, std::string("gAMA\0\x01\x86\xa0", 8)}};
+  } cases[] = {{Options(2.2f, false, true, false, true), gamma22(186), std::string("gAMA\0\0\xb1\x8f", 8)},
+               {Options(1.0f, true, true, false, true), srgb(188), "sRGB"},
+               {Options(1.0f, false, true, false, true), 128 / 255.0f, std::string("gAMA\0\x01\x86\xa0", 8)}};
   for (const auto& c : cases) {
     SCOPED_TRACE(c.half);
     std::string err;
     ASSERT_TRUE(bm.SavePNG((dir / "enc.png").string(), err, c.options)) << err;
     EXPECT_NE(ReadAll(dir / "enc.png").find(c.chunk), std::string::npos);
-    if (c.half < 0) continue;
     HostImage raw;
     ASSERT_TRUE(LoadImageFile((dir / "enc.png").string(), raw, err)) << err;
-    EXPECT_EQ(std::lround(raw.rgba[0] * 255), c.half);
-    EXPECT_EQ(std::lround(raw.rgba[1] * 255), 255);
-    EXPECT_EQ(std::lround(raw.rgba[2] * 255), 0);
+    EXPECT_NEAR(raw.rgba[0], c.half, 1e-5f);
+    EXPECT_NEAR(raw.rgba[1], 1.0f, 1e-6f);
+    EXPECT_NEAR(raw.rgba[2], 0.0f, 1e-6f);
     EXPECT_EQ(std::lround(raw.rgba[7] * 255), 128);
   }
-  // A fine ramp stores what rounding 255 * v^(1/2.2) gives.
+  // A fine ramp stores what rounding 255 * v^(1/2.2) gives (read back
+  // linear by the file's gamma, so encoded again to compare the bytes).
   Bitmap ramp(4096, 1);
   for (int x = 0; x < 4096; ++x) ramp.SetPixel(x, 0, AColor(x / 4095.0f, 0, 0, 1));
   std::string err;
@@ -161,7 +165,7 @@ TEST_F(BitmapIOTest, PngStoresTheRequestedEncoding) {
   int mismatches = 0;
   for (int x = 0; x < 4096; ++x) {
     long expect = std::lround(255.0 * std::pow(x / 4095.0, 1.0 / 2.2));
-    long got = std::lround(raw.rgba[size_t(x) * 4] * 255);
+    long got = std::lround(255.0 * std::pow(double(raw.rgba[size_t(x) * 4]), 1.0 / 2.2));
     EXPECT_LE(std::labs(got - expect), 1) << x;
     mismatches += got != expect;
   }
