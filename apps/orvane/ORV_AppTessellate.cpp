@@ -36,9 +36,11 @@ class EdgeSplitter {
   std::unordered_map<uint64_t, uint32_t> m_Mids;
 };
 
-// The four corner triples of a triangle (a, b, c) with edge midpoints ab, bc,
-// ca: three corner triangles and the middle one.
-void Split(const uint32_t c[3], const uint32_t m[3], uint32_t out[4][3]) {
+// The four corner triples of triangle c (a, b, c) with the edge midpoints
+// ab, bc, ca the splitter gives: three corner triangles and the middle one.
+template <class Vertex>
+void Split(EdgeSplitter<Vertex>& splitter, const uint32_t c[3], uint32_t out[4][3]) {
+  const uint32_t m[3] = {splitter.Mid(c[0], c[1]), splitter.Mid(c[1], c[2]), splitter.Mid(c[2], c[0])};
   const uint32_t tris[4][3] = {{c[0], m[0], m[2]}, {m[0], c[1], m[1]}, {m[2], m[1], c[2]}, {m[0], m[1], m[2]}};
   std::copy(&tris[0][0], &tris[0][0] + 12, &out[0][0]);
 }
@@ -74,10 +76,8 @@ void Orv_AppSubdivideMesh(Mesh& mesh, int rounds) {
     faces.reserve(mesh.faces.size() * 4);
     EdgeSplitter<Point3> geometry(mesh.verts);
     for (const Face& f : mesh.faces) {
-      const uint32_t mid[3] = {geometry.Mid(f.v[0], f.v[1]), geometry.Mid(f.v[1], f.v[2]),
-                               geometry.Mid(f.v[2], f.v[0])};
       uint32_t parts[4][3];
-      Split(f.v, mid, parts);
+      Split(geometry, f.v, parts);
       // Outer edges keep the visibility of the edge they are part of.
       const bool vis[4][3] = {{f.getEdgeVis(0), false, f.getEdgeVis(2)},
                               {f.getEdgeVis(0), f.getEdgeVis(1), false},
@@ -96,10 +96,8 @@ void Orv_AppSubdivideMesh(Mesh& mesh, int rounds) {
       tvFaces.reserve(map.faces.size() * 4);
       EdgeSplitter<UVVert> coords(map.verts);
       for (const TVFace& tf : map.faces) {
-        const uint32_t mid[3] = {coords.Mid(tf.t[0], tf.t[1]), coords.Mid(tf.t[1], tf.t[2]),
-                                 coords.Mid(tf.t[2], tf.t[0])};
         uint32_t parts[4][3];
-        Split(tf.t, mid, parts);
+        Split(coords, tf.t, parts);
         for (auto& p : parts) tvFaces.emplace_back(p[0], p[1], p[2]);
       }
       map.faces = std::move(tvFaces);

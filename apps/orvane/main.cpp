@@ -35,32 +35,27 @@ int main(int argc, char** argv) {
   ORV_CalcOptions calc;
   ORV_ImageOptions image;
 
-  CLI::App* render = app.add_subcommand("render", "Calculate the solution and render an image (.png, .exr, .hdr)");
-  Orv_AddSceneArgument(*render, scene);
-  Orv_AddCommonOptions(*render, common);
-  render->add_option("-o,--output", scene.output, "Image file to write")->required();
-  render->add_option("--load", scene.load, "Use this stored solution (.orv) instead of calculating");
-  render->add_option("--save", scene.save, "Store the solution (.orv)");
+  // A command with the scene argument, the common switches and, as asked,
+  // an output file and the solution files.
+  const auto command = [&](const char* name, const char* what, const char* output, bool load, bool save) {
+    CLI::App* sub = app.add_subcommand(name, what);
+    Orv_AddSceneArgument(*sub, scene);
+    Orv_AddCommonOptions(*sub, common);
+    if (output) sub->add_option("-o,--output", scene.output, output)->required();
+    if (load) sub->add_option("--load", scene.load, "Use this stored solution (.orv) instead of calculating");
+    if (save) sub->add_option("--save", scene.save, "Store the solution (.orv)");
+    return sub;
+  };
+  CLI::App* render =
+      command("render", "Calculate the solution and render an image (.png, .exr, .hdr)", "Image file to write", true, true);
   Orv_AddCalcOptions(*render, calc);
   Orv_AddImageOptions(*render, image);
-
-  CLI::App* solve = app.add_subcommand("solve", "Calculate the solution and print the system log");
-  Orv_AddSceneArgument(*solve, scene);
-  Orv_AddCommonOptions(*solve, common);
-  solve->add_option("--save", scene.save, "Store the solution (.orv)");
+  CLI::App* solve = command("solve", "Calculate the solution and print the system log", nullptr, false, true);
   Orv_AddCalcOptions(*solve, calc);
-
-  CLI::App* bake = app.add_subcommand("bake", "Write the solution as vertex colours of the meshes (.glb, .gltf)");
-  Orv_AddSceneArgument(*bake, scene);
-  Orv_AddCommonOptions(*bake, common);
-  bake->add_option("-o,--output", scene.output, "Scene file to write")->required();
-  bake->add_option("--load", scene.load, "Use this stored solution (.orv) instead of calculating");
-  bake->add_option("--save", scene.save, "Store the solution (.orv)");
+  CLI::App* bake = command("bake", "Write the solution as vertex colours of the meshes (.glb, .gltf)",
+                           "Scene file to write", true, true);
   Orv_AddCalcOptions(*bake, calc);
-
-  CLI::App* log = app.add_subcommand("log", "Print the system log of a stored solution");
-  Orv_AddSceneArgument(*log, scene);
-  Orv_AddCommonOptions(*log, common);
+  CLI::App* log = command("log", "Print the system log of a stored solution", nullptr, false, false);
   log->add_option("--load", scene.load, "The stored solution (.orv)")->required();
 
   try {
