@@ -36,8 +36,12 @@ class ORV_RadiosityBase : public HostBase, public ORV_SurfaceDefinition {
   ORV_RadiosityValues Values(TimeValue t, Interval* valid = nullptr) const {
     return Orv_GetRadiosityValues(m_PBlock, t, valid);
   }
-  void SetMap(Texmap* map) {
-    if (static_cast<MtlBase*>(map) != static_cast<MtlBase*>(this)) ReplaceReference<Texmap>(this, m_Map, map);
+  // Wraps map; refused (false) when map is this one or holds it, since
+  // evaluating it would never end.
+  bool SetMap(Texmap* map) {
+    if (Holds(map, static_cast<MtlBase*>(this), 0)) return false;
+    ReplaceReference<Texmap>(this, m_Map, map);
+    return true;
   }
   Texmap* GetMap() const { return m_Map; }
 
@@ -128,6 +132,15 @@ class ORV_RadiosityBase : public HostBase, public ORV_SurfaceDefinition {
   }
 
  private:
+  // True when base is target or has it among its sub-maps, at any depth.
+  static bool Holds(MtlBase* base, MtlBase* target, int depth) {
+    if (!base) return false;
+    if (base == target || depth > 64) return true;
+    for (int i = 0; i < base->NumSubTexmaps(); ++i)
+      if (Holds(base->GetSubTexmap(i), target, depth + 1)) return true;
+    return false;
+  }
+
   static constexpr uint16_t kHeaderChunk = 0x5210;
   static constexpr uint16_t kParamsChunk = 0x5220;
   IParamBlock* m_PBlock = nullptr;

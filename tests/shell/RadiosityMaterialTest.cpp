@@ -219,6 +219,16 @@ TEST_F(ShellTest, RadiosityTextureWrapsABitmapAndDefinesItsMaterial) {
     ExpectColor(def->GetDiffuse(sc), c.want.r, c.want.g, c.want.b);
   }
   ExpectColor(def->GetEmission(sc), 3.0f, 3.0f, 3.0f);
+
+  // A texture cannot come to wrap itself, directly or through another one.
+  Texmap* outer = MakeShellInstance<Texmap>(TEXMAP_CLASS_ID, ORV_RADIOSITYTEX_CLASSID_B);
+  ASSERT_NE(outer, nullptr);
+  outer->SetSubTexmap(0, tex);
+  tex->SetSubTexmap(0, outer);
+  tex->SetSubTexmap(0, tex);
+  EXPECT_EQ(tex->GetSubTexmap(0), bitmap);
+  EXPECT_EQ(outer->GetSubTexmap(0), tex);
+  outer->Release();
   std->Release();
   tex->Release();
 }
