@@ -69,14 +69,25 @@ namespace {
 
 // How far the scene bounds grow on every side.
 constexpr float kBoundsMargin = 5.0f;
-// A hit counts as inside a voxel up to this fraction of the voxel's crossing
-// distance beyond its exit, so that rounding at a voxel face loses no hit.
-constexpr float kExitTolerance = 1e-4f;
+// A face is listed in every voxel whose box, grown by this fraction of the
+// voxel's size plus kScaleMargin of the scene's largest coordinate, it
+// touches. A face lying on a voxel plane is then listed on both sides of it,
+// and the float rounding of the corners, the boxes and the hit point (which
+// grows with the coordinates, not with the voxel) cannot decide on which side
+// a hit is looked for.
+constexpr float kVoxelMargin = 1e-4f;
+constexpr float kScaleMargin = 1e-5f;
+// A hit counts as inside a voxel up to this fraction of the distance along
+// the ray beyond the voxel's exit (that distance counted from the start of
+// the ray and at least the scene's largest coordinate): the float hit
+// distance of a face carries a rounding that grows with the distance.
+constexpr double kExitTolerance = 1e-5;
 
-int32_t Truncate(float value, int32_t resolution) {
+template <typename Real>
+int32_t Truncate(Real value, int32_t resolution) {
   // Truncation toward zero, clamped into the grid.
-  if (!(value > 0.0f)) return 0;
-  if (value >= float(resolution)) return resolution - 1;
+  if (!(value > Real(0))) return 0;
+  if (value >= Real(resolution)) return resolution - 1;
   return std::min(int32_t(value), resolution - 1);
 }
 
@@ -210,6 +221,11 @@ bool ORV_UniformGrid::BuildVoxels(ORV_ProgressDlg& progress) {
     if (!(m_VoxelSize[a] > 0.0f) || !std::isfinite(m_VoxelSize[a])) return false;
     m_InvVoxelSize[a] = 1.0f / m_VoxelSize[a];
   }
+  float scale = 0.0f;
+  for (int a = 0; a < 3; ++a)
+    scale = std::max({scale, std::fabs(m_Bounds.m_Min[a]), std::fabs(m_Bounds.m_Max[a])});
+  for (int a = 0; a < 3; ++a) m_ListMargin[a] = m_VoxelSize[a] * kVoxelMargin + scale * kScaleMargin;
+  m_ScaleDistance = scale;
   const int64_t count = int64_t(m_XResolution) * m_YResolution * m_ZResolution;
   if (count > std::numeric_limits<int32_t>::max()) return false;
   m_Voxels.assign(size_t(count), ORV_Voxel());
@@ -225,6 +241,15 @@ ORV_BoundBox ORV_UniformGrid::GetVoxelBox(int32_t i, int32_t j, int32_t k) const
       ORV_Vector3(lo.x + float(i) * m_VoxelSize[0], lo.y + float(j) * m_VoxelSize[1], lo.z + float(k) * m_VoxelSize[2]),
       ORV_Vector3(lo.x + float(i + 1) * m_VoxelSize[0], lo.y + float(j + 1) * m_VoxelSize[1],
                   lo.z + float(k + 1) * m_VoxelSize[2]));
+}
+
+ORV_BoundBox ORV_UniformGrid::GetListBox(int32_t i, int32_t j, int32_t k) const {
+  ORV_BoundBox box = GetVoxelBox(i, j, k);
+  for (int a = 0; a < 3; ++a) {
+    box.m_Min[a] -= m_ListMargin[a];
+    box.m_Max[a] += m_ListMargin[a];
+  }
+  return box;
 }
 
 bool ORV_UniformGrid::FillVoxels(ORV_NameTable* exclusions, ORV_ProgressDlg& progress) {
@@ -269,14 +294,14 @@ bool ORV_UniformGrid::FillVoxels(ORV_NameTable* exclusions, ORV_ProgressDlg& pro
             lo = std::min(lo, face->m_Corner[k][a]);
             hi = std::max(hi, face->m_Corner[k][a]);
           }
-          first[a] = Truncate((lo - m_Bounds.m_Min[a]) * m_InvVoxelSize[a], resolution[a]);
-          last[a] = Truncate((hi - m_Bounds.m_Min[a]) * m_InvVoxelSize[a], resolution[a]);
+          first[a] = Truncate((lo - m_ListMargin[a] - m_Bounds.m_Min[a]) * m_InvVoxelSize[a], resolution[a]);
+          last[a] = Truncate((hi + m_ListMargin[a] - m_Bounds.m_Min[a]) * m_InvVoxelSize[a], resolution[a]);
         }
         for (int32_t i = first[0]; i <= last[0]; ++i)
           for (int32_t j = first[1]; j <= last[1]; ++j)
             for (int32_t k = first[2]; k <= last[2]; ++k) {
               ORV_Voxel& voxel = m_Voxels[size_t(VoxelIndex(i, j, k))];
-              if (GetVoxelBox(i, j, k).ContainsTri(face->m_Corner[0], face->m_Corner[1], face->m_Corner[2]))
+              if (GetListBox(i, j, k).ContainsTri(face->m_Corner[0], face->m_Corner[1], face->m_Corner[2]))
                 visit(voxel, o, f);
             }
       }
@@ -370,34 +395,41 @@ bool ORV_UniformGrid::Intersect(const ORV_Ray& ray, ORV_TraceContext& from, ORV_
 
   // The walk's start: the voxel of the entry point and, per axis, the distance
   // to its next boundary, the distance across one voxel and where it leaves.
-  const ORV_Vector3 p = ray.PointAt(t0);
+  // The walk runs in double: summed in float, its boundary distances drift by
+  // rounding that grows with the distance from the ray's origin, and a hit on
+  // a voxel plane would be looked for in the wrong voxel.
   const int32_t resolution[3] = {m_XResolution, m_YResolution, m_ZResolution};
   int32_t cell[3], step[3], out[3];
-  float next[3], delta[3];
-  float minDelta = std::numeric_limits<float>::infinity();
+  double next[3], delta[3];
+  double minDelta = std::numeric_limits<double>::infinity();
+  float maxDirection = 0.0f;
   for (int a = 0; a < 3; ++a) {
-    cell[a] = Truncate((p[a] - m_Bounds.m_Min[a]) * m_InvVoxelSize[a], resolution[a]);
+    const double lo = m_Bounds.m_Min[a], size = m_VoxelSize[a], da = d[a];
+    const double pa = double(o[a]) + double(t0) * da;
+    cell[a] = Truncate((pa - lo) / size, resolution[a]);
+    maxDirection = std::max(maxDirection, std::fabs(d[a]));
     if (d[a] > 0.0f) {
       step[a] = 1;
       out[a] = resolution[a];
-      const float boundary = m_Bounds.m_Min[a] + float(cell[a] + 1) * m_VoxelSize[a];
-      next[a] = t0 + (boundary - p[a]) / d[a];
-      delta[a] = m_VoxelSize[a] / d[a];
+      next[a] = (lo + double(cell[a] + 1) * size - double(o[a])) / da;
+      delta[a] = size / da;
     } else if (d[a] < 0.0f) {
       step[a] = -1;
       out[a] = -1;
-      const float boundary = m_Bounds.m_Min[a] + float(cell[a]) * m_VoxelSize[a];
-      next[a] = t0 + (boundary - p[a]) / d[a];
-      delta[a] = -m_VoxelSize[a] / d[a];
+      next[a] = (lo + double(cell[a]) * size - double(o[a])) / da;
+      delta[a] = -size / da;
     } else {
       step[a] = 0;
       out[a] = -2;
-      next[a] = std::numeric_limits<float>::infinity();
-      delta[a] = std::numeric_limits<float>::infinity();
+      next[a] = std::numeric_limits<double>::infinity();
+      delta[a] = std::numeric_limits<double>::infinity();
     }
     minDelta = std::min(minDelta, delta[a]);
   }
-  const float tolerance = std::isfinite(minDelta) ? minDelta * kExitTolerance : 0.0f;
+  if (!std::isfinite(minDelta)) return false;  // a ray of zero direction
+  // The rounding of a float hit distance: relative to the distance travelled,
+  // and never below that of the scene's coordinates.
+  const double scaleDistance = double(m_ScaleDistance) / double(maxDirection);
 
   int32_t tests = 0, hits = 0;
   ORV_VoxelHit best;
@@ -407,11 +439,14 @@ bool ORV_UniformGrid::Intersect(const ORV_Ray& ray, ORV_TraceContext& from, ORV_
     if (index < 0 || index >= m_VoxelCount) break;
     const int axis = next[0] < next[1] ? (next[0] < next[2] ? 0 : 2) : (next[1] < next[2] ? 1 : 2);
     const ORV_Voxel& voxel = m_Voxels[size_t(index)];
-    if (voxel.m_Count > 0 && TestVoxel(voxel, ray, skip, useSkip, next[axis] + tolerance, best, tests, hits)) {
-      found = true;
-      break;
+    if (voxel.m_Count > 0) {
+      const double exit = next[axis];
+      const float limit = float(exit + kExitTolerance * (std::fabs(exit) + scaleDistance));
+      if (TestVoxel(voxel, ray, skip, useSkip, limit, best, tests, hits)) {
+        found = true;
+        break;
+      }
     }
-    if (step[axis] == 0) break;  // a ray of zero direction
     cell[axis] += step[axis];
     if (cell[axis] == out[axis]) break;
     next[axis] += delta[axis];

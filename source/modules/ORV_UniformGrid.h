@@ -8,7 +8,9 @@
 // order (3D-DDA) and answers the nearest front-facing face, never the face
 // the ray leaves nor a face of an excluded object. A voxel answers a hit only
 // when it lies within that voxel, so a nearer face listed only in a later
-// voxel is never passed by.
+// voxel is never passed by; and a face is listed in every voxel whose box,
+// grown by a margin (GetListMargin) it touches, so a hit on a voxel plane is
+// found from either side.
 //
 // Threads: any number of Intersect calls may run at once; Setup and Close
 // wait for them to end and keep new ones out while they rebuild or free the
@@ -78,6 +80,10 @@ class ORV_UniformGrid : public ORV_RayAccel {
   // The box of voxel (i, j, k): from min + (i, j, k) x size to min + (i + 1,
   // j + 1, k + 1) x size.
   ORV_BoundBox GetVoxelBox(int32_t i, int32_t j, int32_t k) const;
+  // The box of voxel (i, j, k) grown by the margin on every side: the faces
+  // touching it are listed in the voxel.
+  ORV_BoundBox GetListBox(int32_t i, int32_t j, int32_t k) const;
+  float GetListMargin(int axis) const { return m_ListMargin[axis]; }
   const ORV_BoundBox& GetBounds() const { return m_Bounds; }
   const ORV_Interval& GetValidity() const { return m_Validity; }
   const ORV_Table<ORV_ObjectRef*>& GetObjectRefs() const { return m_ObjectRefs; }
@@ -113,7 +119,8 @@ class ORV_UniformGrid : public ORV_RayAccel {
   bool BuildVoxels(class ORV_ProgressDlg& progress);
   bool FillVoxels(ORV_NameTable* exclusions, class ORV_ProgressDlg& progress);
   // Tests the voxel's faces not on the skip list; true with the nearest one
-  // whose hit lies no farther than exitDistance.
+  // whose hit lies no farther than exitDistance (the voxel's exit and the
+  // rounding tolerance).
   bool TestVoxel(const ORV_Voxel& voxel, const ORV_Ray& ray, ORV_FaceRefList& skip, bool useSkip, float exitDistance,
                  ORV_VoxelHit& best, int32_t& tests, int32_t& hits) const;
   // Index of the first object reference named name, or -1.
@@ -126,6 +133,10 @@ class ORV_UniformGrid : public ORV_RayAccel {
   std::vector<ORV_Voxel> m_Voxels;
   float m_VoxelSize[3] = {0.0f, 0.0f, 0.0f};
   float m_InvVoxelSize[3] = {0.0f, 0.0f, 0.0f};
+  // How far the listing box of a voxel reaches beyond it, per axis.
+  float m_ListMargin[3] = {0.0f, 0.0f, 0.0f};
+  // The largest coordinate of the bounds: the scale of float rounding.
+  float m_ScaleDistance = 0.0f;
   ORV_Interval m_Validity;
   ORV_Table<ORV_ObjectRef*> m_ObjectRefs;
   ORV_BoundBox m_Bounds;

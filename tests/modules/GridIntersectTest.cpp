@@ -1,7 +1,9 @@
 // The grid's ray queries against testing every face, the hit-in-voxel rule,
 // skipped faces, exclusions and the walk's edge cases.
 
+#include <algorithm>
 #include <cmath>
+#include <functional>
 
 #include "foundation/ORV_NameTable.h"
 #include "host/CornellBox.h"
@@ -35,9 +37,13 @@ class GridIntersectTest : public GridTestFixture {
   // Every ray: the grid and the brute force agree on the face, or (for two
   // faces hit at the same distance) on the distance.
   void ExpectMatchesBruteForce(int rays) {
+    ExpectMatchesBruteForce(rays, [this](int i) { return RandomRay(i); });
+  }
+  // The same for the rays of makeRay; counts those that hit in hitCount.
+  void ExpectMatchesBruteForce(int rays, const std::function<ORV_Ray(int)>& makeRay, int* hitCount = nullptr) {
     int hits = 0;
     for (int i = 0; i < rays; ++i) {
-      const ORV_Ray ray = RandomRay(i);
+      const ORV_Ray ray = makeRay(i);
       ORV_TraceContext from, hit;
       const bool found = Grid().Intersect(ray, from, hit, nullptr);
       const Nearest expected = BruteForce(ray);
@@ -55,6 +61,7 @@ class GridIntersectTest : public GridTestFixture {
     }
     EXPECT_GT(hits, rays / 5);  // the test means something only when rays hit
     EXPECT_EQ(Grid().GetRaysEvaluated(), rays);
+    if (hitCount) *hitCount = hits;
   }
 };
 
@@ -213,6 +220,168 @@ TEST_F(GridIntersectTest, AZeroDirectionHitsNothing) {
   ASSERT_TRUE(Grid().Setup(0, nullptr));
   ORV_TraceContext from, hit;
   EXPECT_FALSE(Grid().Intersect(ORV_Ray(ORV_Vector3(0, 0, 1), ORV_Vector3(0, 0, 0)), from, hit, nullptr));
+}
+
+// ------------------------------------------------ faces on voxel planes
+
+// A square of half width 100 lying in the plane axis = 0, facing +axis, made
+// of two triangles, with the other two axes in cyclic order.
+std::vector<Point3> PlaneSquare(int axis, float half = 100.0f) {
+  auto corner = [axis](float u, float v) {
+    Point3 p(0, 0, 0);
+    p[(axis + 1) % 3] = u;
+    p[(axis + 2) % 3] = v;
+    return p;
+  };
+  return {corner(-half, -half), corner(half, -half), corner(half, half),
+          corner(-half, -half), corner(half, half), corner(-half, half)};
+}
+
+TEST_F(GridIntersectTest, AFloorAloneOnAVoxelPlaneIsHitByEveryRayAimedAtIt) {
+  // The bounds grow by 5 above and below the floor, so with 20 voxels the
+  // floor lies on the plane between the 10th and the 11th.
+  Orv_TestTriangleNode("Floor", PlaneSquare(2));
+  ASSERT_TRUE(Grid().Setup(0, nullptr));
+  ASSERT_EQ(Grid().GetBounds().m_Min.z + 10.0f * (Grid().GetBounds().m_Max.z - Grid().GetBounds().m_Min.z) / 20.0f,
+            0.0f);
+  // Listed on both sides of the plane.
+  for (int k : {9, 10}) {
+    const ORV_UniformGrid::ORV_Voxel& voxel = Grid().GetVoxel(Grid().VoxelIndex(10, 10, k));
+    EXPECT_EQ(voxel.m_Count, 2) << "voxel layer " << k;
+  }
+  // A camera's rays from above onto points all over the floor: every one
+  // hits, as testing every face says.
+  const int side = 120;
+  int hits = 0;
+  ExpectMatchesBruteForce(
+      side * side,
+      [](int i) {
+        const float x = -99.0f + 198.0f * float(i % side) / float(side - 1);
+        const float y = -99.0f + 198.0f * float(i / side) / float(side - 1);
+        return ORV_Ray(ORV_Vector3(0, 0, 500), ORV_Vector3(x, y, -500.0f).Normalized());
+      },
+      &hits);
+  EXPECT_EQ(hits, side * side);
+
+  ORV_TraceContext from, hit;
+  const ORV_Ray reported(ORV_Vector3(0, 0, 500), ORV_Vector3(0.00463f, -0.00463f, -0.99998f));
+  ASSERT_TRUE(Grid().Intersect(reported, from, hit, nullptr));
+  EXPECT_EQ(std::string(hit.m_ObjectName.GetText()), "Floor");
+  EXPECT_NEAR(hit.m_HitPoint.z, 0.0f, 1e-3f);
+  EXPECT_NEAR(hit.m_HitPoint.x, 2.3150f, 1e-3f);
+  EXPECT_NEAR(hit.m_Distance, 500.01f, 1e-3f);
+}
+
+TEST_F(GridIntersectTest, FacesOnVoxelPlanesInEveryAxisAreHitFromBothSides) {
+  for (int axis = 0; axis < 3; ++axis) {
+    SCOPED_TRACE(testing::Message() << "axis " << axis);
+    GetCOREInterface()->Reset();
+    m_Grid.reset();
+    // One square facing +axis on the plane 0, one facing -axis on the plane
+    // 20, each at a voxel boundary: the bounds run from -5 to 25 in 6 voxels.
+    Orv_TestTriangleNode("Front", PlaneSquare(axis));
+    std::vector<Point3> back = PlaneSquare(axis);
+    std::reverse(back.begin(), back.end());
+    for (Point3& p : back) p[axis] = 20.0f;
+    Orv_TestTriangleNode("Back", back);
+    SetResolution(6, 6, 6);
+    ASSERT_TRUE(Grid().Setup(0, nullptr));
+    Orv_SRand(5 + axis);
+    // Rays from outside on both sides, from between the squares, along the
+    // axis and slanted, some starting on a voxel plane of the other axes.
+    ExpectMatchesBruteForce(2000, [axis](int i) {
+      Point3 o = Orv_TestRandomPoint(-90.0f, 90.0f), d = Orv_TestRandomPoint(-1.0f, 1.0f);
+      o[axis] = i % 3 == 0 ? 300.0f : i % 3 == 1 ? -300.0f : Orv_TestRandom(1.0f, 19.0f);
+      if (i % 4 == 0) d = Point3(0, 0, 0);
+      d[axis] = o[axis] > 10.0f ? -1.0f : 1.0f;
+      if (i % 5 == 0) o[(axis + 1) % 3] = 5.0f * std::round(o[(axis + 1) % 3] / 5.0f);
+      return ORV_Ray(Orv_MAXPoint3ToVector3(o), Orv_MAXPoint3ToVector3(d));
+    });
+  }
+}
+
+TEST_F(GridIntersectTest, AxisParallelRaysHitAFaceOnAVoxelPlane) {
+  // The floor of the repro, hit straight down and straight up (a ceiling
+  // facing -z on the same plane), with origins on the x and y voxel planes
+  // too.
+  Orv_TestTriangleNode("Floor", PlaneSquare(2));
+  std::vector<Point3> ceiling = PlaneSquare(2, 50.0f);
+  std::reverse(ceiling.begin(), ceiling.end());
+  Orv_TestTriangleNode("Ceiling", ceiling);
+  ASSERT_TRUE(Grid().Setup(0, nullptr));
+  const float size = (Grid().GetBounds().m_Max.x - Grid().GetBounds().m_Min.x) / 20.0f;
+  for (float x : {0.0f, Grid().GetBounds().m_Min.x + 3.0f * size, 80.0f})
+    for (float start : {500.0f, 4.0f, 1e-3f}) {
+      SCOPED_TRACE(testing::Message() << "x " << x << " start " << start);
+      ORV_TraceContext from, hit;
+      ASSERT_TRUE(Grid().Intersect(ORV_Ray(ORV_Vector3(x, x, start), ORV_Vector3(0, 0, -1)), from, hit, nullptr));
+      EXPECT_EQ(std::string(hit.m_ObjectName.GetText()), "Floor");
+      EXPECT_NEAR(hit.m_Distance, start, 1e-4f * start);
+      const bool underCeiling = std::fabs(x) < 50.0f;
+      EXPECT_EQ(Grid().Intersect(ORV_Ray(ORV_Vector3(x, x, -start), ORV_Vector3(0, 0, 1)), from, hit, nullptr),
+                underCeiling);
+    }
+}
+
+TEST_F(GridIntersectTest, RaysGrazingAlongAVoxelPlaneMatchTestingEveryFace) {
+  // Walls standing across, above and below the plane z = 0 (a voxel plane),
+  // some with an edge or a corner on it, and a floor on it; the rays run in
+  // the plane itself or just off it, in every direction within it.
+  Orv_TestTriangleNode("Floor", PlaneSquare(2));
+  std::vector<Point3> walls;
+  Orv_SRand(31);
+  for (int w = 0; w < 200; ++w) {
+    const Point3 c(Orv_TestRandom(-80, 80), Orv_TestRandom(-80, 80), 0.0f);
+    const float angle = Orv_TestRandom(0.0f, 6.2831853f), half = Orv_TestRandom(2.0f, 10.0f);
+    const Point3 along(std::cos(angle) * half, std::sin(angle) * half, 0.0f);
+    const float lo = w % 3 == 0 ? 0.0f : -3.0f, hi = w % 3 == 1 ? 0.0f : 3.0f;
+    walls.insert(walls.end(), {c - along + Point3(0, 0, lo), c + along + Point3(0, 0, lo), c + Point3(0, 0, hi)});
+  }
+  Orv_TestTriangleNode("Walls", walls);
+  ASSERT_TRUE(Grid().Setup(0, nullptr));
+  ASSERT_EQ(Grid().GetBounds().m_Min.z, -8.0f);  // 16 / 20 per voxel: 0 is the 10th plane
+  ExpectMatchesBruteForce(4000, [](int i) {
+    const float angle = Orv_TestRandom(0.0f, 6.2831853f);
+    const float z = i % 4 == 0 ? 1e-4f : i % 4 == 1 ? -1e-4f : 0.0f;
+    const ORV_Vector3 o(Orv_TestRandom(-90, 90), Orv_TestRandom(-90, 90), z);
+    return ORV_Ray(o, ORV_Vector3(std::cos(angle), std::sin(angle), i % 8 == 7 ? -1e-5f : 0.0f));
+  });
+}
+
+TEST_F(GridIntersectTest, ASoupSnappedToTheVoxelPlanesMatchesTestingEveryFace) {
+  // Corners on the lattice of multiples of 5 in [-50, 50]; the bounds run from
+  // -55 to 55 in voxels of 5, so every corner lies on voxel planes, and many
+  // triangles lie in a voxel plane as a whole or along its lines.
+  auto lattice = [] { return 5.0f * std::round(Orv_TestRandom(-10.0f, 10.0f)); };
+  Orv_SRand(2024);
+  std::vector<Point3> soup = {Point3(-50, -50, -50), Point3(50, -50, -50), Point3(50, 50, 50)};
+  for (int t = 0; t < 900; ++t) {
+    const Point3 a(lattice(), lattice(), lattice());
+    Point3 b = a + Point3(lattice(), lattice(), lattice()) * 0.4f, c = a + Point3(lattice(), lattice(), lattice()) * 0.4f;
+    for (Point3* p : {&b, &c})
+      for (int axis = 0; axis < 3; ++axis) (*p)[axis] = std::clamp(5.0f * std::round((*p)[axis] / 5.0f), -50.0f, 50.0f);
+    if (t % 3 == 0) b[t % 9 / 3] = c[t % 9 / 3] = a[t % 9 / 3];  // in a voxel plane
+    soup.insert(soup.end(), {a, b, c});
+  }
+  Orv_TestTriangleNode("Snapped", soup);
+  SetResolution(22, 22, 22);
+  ASSERT_TRUE(Grid().Setup(0, nullptr));
+  ASSERT_EQ(Grid().GetBounds().m_Min.x, -55.0f);
+  ASSERT_EQ(Grid().GetBounds().m_Max.x, 55.0f);
+  ExpectMatchesBruteForce(6000, [&](int i) {
+    ORV_Ray ray = RandomRay(i);
+    // Origins on lattice points, axis-parallel rays and rays along planes.
+    if (i % 3 == 0) ray.m_Origin = ORV_Vector3(lattice(), lattice(), lattice()) * 1.3f;
+    if (i % 7 == 0) {
+      ray.m_Direction = ORV_Vector3(0, 0, 0);
+      ray.m_Direction[i % 21 / 7] = i % 2 ? 1.0f : -1.0f;
+    }
+    if (i % 11 == 0) {
+      ray.m_Direction[i % 3] = 0.0f;
+      ray.m_Origin[i % 3] = lattice();
+    }
+    return ray;
+  });
 }
 
 }  // namespace

@@ -24,7 +24,7 @@ class GridSetupTest : public GridTestFixture {
   }
 };
 
-TEST_F(GridSetupTest, EveryFaceIsListedInExactlyTheVoxelsItOverlaps) {
+TEST_F(GridSetupTest, EveryFaceIsListedInExactlyTheVoxelsItOverlapsWithTheirMargin) {
   Orv_SRand(99);
   Orv_TestTriangleNode("Soup", Orv_TestTriangleSoup(150, -20.0f, 20.0f, 15.0f));
   INode* moved = Orv_TestTriangleNode("Moved", Orv_TestTriangleSoup(50, -10.0f, 10.0f, 5.0f));
@@ -50,14 +50,19 @@ TEST_F(GridSetupTest, EveryFaceIsListedInExactlyTheVoxelsItOverlaps) {
     for (int j = 0; j < 4; ++j)
       for (int k = 0; k < 3; ++k) {
         const ORV_UniformGrid::ORV_Voxel& voxel = grid.GetVoxel((4 * i + j) * 3 + k);
-        const ORV_BoundBox box = grid.GetVoxelBox(i, j, k);
+        const ORV_BoundBox voxelBox = grid.GetVoxelBox(i, j, k), box = grid.GetListBox(i, j, k);
         const int ijk[3] = {i, j, k};
         for (int a = 0; a < 3; ++a) {
           const float size = (bounds.m_Max[a] - bounds.m_Min[a]) / float(res[a]);
-          EXPECT_NEAR(box.m_Min[a], bounds.m_Min[a] + float(ijk[a]) * size, 1e-4f);
-          EXPECT_NEAR(box.m_Max[a], bounds.m_Min[a] + float(ijk[a] + 1) * size, 1e-4f);
+          EXPECT_NEAR(voxelBox.m_Min[a], bounds.m_Min[a] + float(ijk[a]) * size, 1e-4f);
+          EXPECT_NEAR(voxelBox.m_Max[a], bounds.m_Min[a] + float(ijk[a] + 1) * size, 1e-4f);
+          // The listing box reaches a little, but only a little, beyond.
+          EXPECT_GT(voxelBox.m_Min[a] - box.m_Min[a], 0.0f);
+          EXPECT_LT(voxelBox.m_Min[a] - box.m_Min[a], 1e-3f * size);
+          EXPECT_NEAR(box.m_Max[a] - voxelBox.m_Max[a], grid.GetListMargin(a), 0.01f * grid.GetListMargin(a));
         }
-        // Listed exactly when the triangle overlaps the box, and only once.
+        // Listed exactly when the triangle overlaps the grown box, and only
+        // once.
         for (int o = 0; o < grid.GetObjectRefs().Count(); ++o) {
           const ORV_ObjectRef* ref = grid.GetObjectRefs()[o];
           for (int f = 0; f < ref->GetNumFaces(); ++f) {
