@@ -8,8 +8,6 @@
 // material's. For the host renderer it evaluates to the wrapped map's colour
 // (the diffuse colour, opaque, without one).
 
-#include <string>
-
 #include "shell/ORV_RadiosityBase.h"
 
 class ORV_RadiosityTex : public ORV_RadiosityBase<Texmap> {
@@ -17,9 +15,5 @@ class ORV_RadiosityTex : public ORV_RadiosityBase<Texmap> {
   static Class_ID GetClassID() { return Class_ID(0x5c3e91d8, ORV_RADIOSITYTEX_CLASSID_B); }
 
   Class_ID ClassID() override { return GetClassID(); }
-  // Wraps a new bitmap map showing the image file name, placed by this map's
-  // channel.
-  void SetBitmapFile(const std::string& name);
-
   AColor EvalColor(ShadeContext& sc) override;
 };
