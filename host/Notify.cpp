@@ -12,14 +12,16 @@ struct Registration {
   bool operator==(const Registration& o) const { return proc == o.proc && param == o.param && code == o.code; }
 };
 
+// The registry is never destroyed: scene objects that unregister from their
+// destructors may run during exit, after other static objects are gone.
 std::mutex& Lock() {
-  static std::mutex m;
-  return m;
+  static std::mutex* m = new std::mutex;
+  return *m;
 }
 
 std::vector<Registration>& Registrations() {
-  static std::vector<Registration> r;
-  return r;
+  static std::vector<Registration>* r = new std::vector<Registration>;
+  return *r;
 }
 
 }  // namespace
