@@ -408,16 +408,12 @@ bool ORV_UniformGrid::Intersect(const ORV_Ray& ray, ORV_TraceContext& from, ORV_
     const double pa = double(o[a]) + double(t0) * da;
     cell[a] = Truncate((pa - lo) / size, resolution[a]);
     maxDirection = std::max(maxDirection, std::fabs(d[a]));
-    if (d[a] > 0.0f) {
-      step[a] = 1;
-      out[a] = resolution[a];
-      next[a] = (lo + double(cell[a] + 1) * size - double(o[a])) / da;
-      delta[a] = size / da;
-    } else if (d[a] < 0.0f) {
-      step[a] = -1;
-      out[a] = -1;
-      next[a] = (lo + double(cell[a]) * size - double(o[a])) / da;
-      delta[a] = -size / da;
+    if (d[a] != 0.0f) {
+      const double inverse = 1.0 / da;
+      step[a] = d[a] > 0.0f ? 1 : -1;
+      out[a] = d[a] > 0.0f ? resolution[a] : -1;
+      next[a] = (lo + double(cell[a] + (d[a] > 0.0f ? 1 : 0)) * size - double(o[a])) * inverse;
+      delta[a] = size * std::fabs(inverse);
     } else {
       step[a] = 0;
       out[a] = -2;

@@ -278,22 +278,23 @@ TEST_F(GridIntersectTest, FacesOnVoxelPlanesInEveryAxisAreHitFromBothSides) {
     GetCOREInterface()->Reset();
     m_Grid.reset();
     // One square facing +axis on the plane 0, one facing -axis on the plane
-    // 20, each at a voxel boundary: the bounds run from -5 to 25 in 6 voxels.
+    // 20, each at a voxel boundary: the bounds run from -5 to 25 in 60 thin
+    // voxels along the axis.
     Orv_TestTriangleNode("Front", PlaneSquare(axis));
     std::vector<Point3> back = PlaneSquare(axis);
     std::reverse(back.begin(), back.end());
     for (Point3& p : back) p[axis] = 20.0f;
     Orv_TestTriangleNode("Back", back);
-    SetResolution(6, 6, 6);
+    SetResolution(axis == 0 ? 60 : 6, axis == 1 ? 60 : 6, axis == 2 ? 60 : 6);
     ASSERT_TRUE(Grid().Setup(0, nullptr));
     Orv_SRand(5 + axis);
     // Rays from outside on both sides, from between the squares, along the
     // axis and slanted, some starting on a voxel plane of the other axes.
     ExpectMatchesBruteForce(2000, [axis](int i) {
-      Point3 o = Orv_TestRandomPoint(-90.0f, 90.0f), d = Orv_TestRandomPoint(-1.0f, 1.0f);
-      o[axis] = i % 3 == 0 ? 300.0f : i % 3 == 1 ? -300.0f : Orv_TestRandom(1.0f, 19.0f);
+      Point3 o = Orv_TestRandomPoint(-90.0f, 90.0f), d = Orv_TestRandomPoint(-0.05f, 0.05f);
+      o[axis] = i % 3 == 0 ? 1000.0f : i % 3 == 1 ? -1000.0f : Orv_TestRandom(1.0f, 19.0f);
       if (i % 4 == 0) d = Point3(0, 0, 0);
-      d[axis] = o[axis] > 10.0f ? -1.0f : 1.0f;
+      d[axis] = (o[axis] > 10.0f ? -1.0f : 1.0f) * (i % 4 == 0 ? 1.0f : Orv_TestRandom(0.3f, 1.0f));
       if (i % 5 == 0) o[(axis + 1) % 3] = 5.0f * std::round(o[(axis + 1) % 3] / 5.0f);
       return ORV_Ray(Orv_MAXPoint3ToVector3(o), Orv_MAXPoint3ToVector3(d));
     });
@@ -350,7 +351,7 @@ TEST_F(GridIntersectTest, RaysGrazingAlongAVoxelPlaneMatchTestingEveryFace) {
 
 TEST_F(GridIntersectTest, ASoupSnappedToTheVoxelPlanesMatchesTestingEveryFace) {
   // Corners on the lattice of multiples of 5 in [-50, 50]; the bounds run from
-  // -55 to 55 in voxels of 5, so every corner lies on voxel planes, and many
+  // -55 to 55 in voxels of 1, so every corner lies on voxel planes, and many
   // triangles lie in a voxel plane as a whole or along its lines.
   auto lattice = [] { return 5.0f * std::round(Orv_TestRandom(-10.0f, 10.0f)); };
   Orv_SRand(2024);
@@ -364,14 +365,19 @@ TEST_F(GridIntersectTest, ASoupSnappedToTheVoxelPlanesMatchesTestingEveryFace) {
     soup.insert(soup.end(), {a, b, c});
   }
   Orv_TestTriangleNode("Snapped", soup);
-  SetResolution(22, 22, 22);
+  SetResolution(110, 110, 110);
   ASSERT_TRUE(Grid().Setup(0, nullptr));
   ASSERT_EQ(Grid().GetBounds().m_Min.x, -55.0f);
   ASSERT_EQ(Grid().GetBounds().m_Max.x, 55.0f);
   ExpectMatchesBruteForce(6000, [&](int i) {
     ORV_Ray ray = RandomRay(i);
-    // Origins on lattice points, axis-parallel rays and rays along planes.
+    // Origins on lattice points or far away, axis-parallel rays and rays
+    // along planes.
     if (i % 3 == 0) ray.m_Origin = ORV_Vector3(lattice(), lattice(), lattice()) * 1.3f;
+    if (i % 6 == 2) {
+      ray.m_Origin = ray.m_Origin * 20.0f;
+      ray.m_Direction = ray.m_Direction * 20.0f;
+    }
     if (i % 7 == 0) {
       ray.m_Direction = ORV_Vector3(0, 0, 0);
       ray.m_Direction[i % 21 / 7] = i % 2 ? 1.0f : -1.0f;
