@@ -6,11 +6,16 @@
 #include <assimp/scene.h>
 
 #include <algorithm>
+#include <bit>
 #include <cctype>
+#include <cmath>
+#include <cstdint>
 #include <filesystem>
+#include <fstream>
 #include <map>
 #include <memory>
 #include <random>
+#include <stdexcept>
 #include <vector>
 
 #include "host/BitmapTex.h"
@@ -30,7 +35,7 @@ struct Format {
   const char* ext;
   const char* id;
 };
-const Format kFormats[] = {{".glb", "glb2"}, {".gltf", "gltf2"}, {".obj", "obj"}, {".ply", "plyb"},
+const Format kFormats[] = {{".glb", "glb2"}, {".gltf", "gltf2"}, {".obj", "obj"}, {".ply", "orvply"},
                            {".dae", "collada"}, {".fbx", "fbxa"}, {".3ds", "3ds"}};
 
 std::string LowerExtension(const std::string& path) {
@@ -152,6 +157,94 @@ aiMesh* MakeMesh(Mesh& m, const std::vector<int>& faces, const Matrix3& toFile, 
   return am;
 }
 
+// Binary little-endian PLY of all meshes merged (their vertices are already
+// in the file's space): float x y z and nx ny nz, float s t when any mesh has
+// texture coordinates, uchar red green blue when any has vertex colours, and
+// triangles as "list uchar int vertex_indices" - the layout MeshLab and
+// Blender read. Colours are stored as round(linear * 255), clamped, the same
+// plain scaling the export uses for wire colours; meshes without colours or
+// coordinates get white and (0, 0). Assimp's own binary PLY writer declares
+// colours as uchar but stores floats, so it cannot be used.
+class PlyBody {
+ public:
+  void U8(uint8_t v) { m_Bytes.push_back(char(v)); }
+  void U32(uint32_t v) {
+    for (int i = 0; i < 4; ++i) m_Bytes.push_back(char((v >> (8 * i)) & 0xFFu));
+  }
+  void F32(float v) { U32(std::bit_cast<uint32_t>(v)); }
+  const std::string& Bytes() const { return m_Bytes; }
+
+ private:
+  std::string m_Bytes;
+};
+
+uint8_t ColorByte(float c) {
+  if (!(c > 0.0f)) return 0;  // also NaN
+  if (c >= 1.0f) return 255;
+  return uint8_t(std::lround(c * 255.0f));
+}
+
+void WritePly(const char* file, Assimp::IOSystem*, const aiScene* scene, const Assimp::ExportProperties*) {
+  bool uv = false, col = false;
+  size_t nv = 0, nf = 0;
+  for (unsigned i = 0; i < scene->mNumMeshes; ++i) {
+    const aiMesh* m = scene->mMeshes[i];
+    uv = uv || m->HasTextureCoords(0);
+    col = col || m->HasVertexColors(0);
+    nv += m->mNumVertices;
+    nf += m->mNumFaces;
+  }
+  if (nv > size_t(INT32_MAX)) throw std::runtime_error("too many vertices for PLY");
+
+  std::string header = "ply\nformat binary_little_endian 1.0\ncomment Orvane scene export\n";
+  header += "element vertex " + std::to_string(nv) + "\n";
+  for (const char* p : {"x", "y", "z", "nx", "ny", "nz"}) header += std::string("property float ") + p + "\n";
+  if (uv) header += "property float s\nproperty float t\n";
+  if (col) header += "property uchar red\nproperty uchar green\nproperty uchar blue\n";
+  header += "element face " + std::to_string(nf) + "\nproperty list uchar int vertex_indices\nend_header\n";
+
+  PlyBody body;
+  for (unsigned i = 0; i < scene->mNumMeshes; ++i) {
+    const aiMesh* m = scene->mMeshes[i];
+    for (unsigned v = 0; v < m->mNumVertices; ++v) {
+      const aiVector3D& p = m->mVertices[v];
+      const aiVector3D n = m->HasNormals() ? m->mNormals[v] : aiVector3D();
+      for (float x : {p.x, p.y, p.z, n.x, n.y, n.z}) body.F32(x);
+      if (uv) {
+        const aiVector3D t = m->HasTextureCoords(0) ? m->mTextureCoords[0][v] : aiVector3D();
+        body.F32(t.x);
+        body.F32(t.y);
+      }
+      if (col) {
+        const aiColor4D c = m->HasVertexColors(0) ? m->mColors[0][v] : aiColor4D(1, 1, 1, 1);
+        body.U8(ColorByte(c.r));
+        body.U8(ColorByte(c.g));
+        body.U8(ColorByte(c.b));
+      }
+    }
+  }
+  uint32_t base = 0;
+  for (unsigned i = 0; i < scene->mNumMeshes; ++i) {
+    const aiMesh* m = scene->mMeshes[i];
+    for (unsigned f = 0; f < m->mNumFaces; ++f) {
+      const aiFace& af = m->mFaces[f];
+      if (af.mNumIndices > 255) throw std::runtime_error("a face has too many corners for PLY");
+      body.U8(uint8_t(af.mNumIndices));
+      for (unsigned k = 0; k < af.mNumIndices; ++k) body.U32(base + af.mIndices[k]);
+    }
+    base += m->mNumVertices;
+  }
+
+  // Written directly rather than through the IO system so that a failed
+  // close (a full disk) is seen.
+  std::ofstream out(file, std::ios::binary | std::ios::trunc);
+  if (!out) throw std::runtime_error("cannot open the file");
+  out.write(header.data(), std::streamsize(header.size()));
+  out.write(body.Bytes().data(), std::streamsize(body.Bytes().size()));
+  out.close();
+  if (out.fail()) throw std::runtime_error("cannot write the file");
+}
+
 // A directory of its own beside the target for the files being written.
 fs::path MakeStagingDir(const fs::path& parent, std::error_code& ec) {
   std::random_device rd;
@@ -260,6 +353,7 @@ bool ExportScene(const std::string& path, Interface* ip, TimeValue t, SceneExpor
       }
     } cleanup{staging};
     Assimp::Exporter exporter;
+    exporter.RegisterExporter(Assimp::Exporter::ExportFormatEntry("orvply", "PLY with byte colours", "ply", &WritePly));
     fs::path staged = staging / target.filename();
     if (exporter.Export(scene.get(), format->id, staged.string(), aiProcess_JoinIdenticalVertices) != AI_SUCCESS) {
       error = "cannot write \"" + path + "\": " + std::string(exporter.GetErrorString()).substr(0, 300);

@@ -5,7 +5,9 @@
 // along), with its vertices in world space turned to the file's Y-up (and to
 // metres for glTF), its smoothing-group normals, texture coordinates (map
 // channel 1), vertex colours (map channel 0) and one mesh per material id
-// with that sub-material's colours and diffuse map.
+// with that sub-material's colours and diffuse map. PLY holds one merged
+// mesh in binary little-endian form, its vertex colours as uchar red, green
+// and blue (round(linear * 255), clamped, as for wire colours).
 //
 // The files appear only when complete: they are written into a temporary
 // directory beside the target and then moved into place.

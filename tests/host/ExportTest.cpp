@@ -1,6 +1,12 @@
 #include <gtest/gtest.h>
 
+#include <cmath>
+#include <cstdint>
+#include <cstring>
 #include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <vector>
 
 #include "HostSceneTest.h"
 #include "host/CornellBox.h"
@@ -95,6 +101,199 @@ TEST_F(ExportTest, ObjWritesItsMaterialFileAndErrorsAreClear) {
   EXPECT_NE(err.find("unknown scene format"), std::string::npos);
   EXPECT_FALSE(ExportScene((dir / "none" / "room.glb").string(), ip, 0, out, err));
   EXPECT_NE(err.find("no such directory"), std::string::npos);
+}
+
+// A strict reader of binary little-endian PLY: the header's element and
+// property lines, then a body whose bytes are exactly those the header
+// declares, vertex rows kept raw for the caller.
+struct PlyProperty {
+  std::string type, name, countType;  // countType only for lists
+};
+struct PlyFile {
+  long vertices = -1, faces = -1;
+  std::vector<PlyProperty> vertex, face;
+  size_t vertexStride = 0;
+  std::string rows;                          // vertices * vertexStride bytes
+  std::vector<std::vector<uint32_t>> corners;  // of each face
+};
+
+size_t TypeSize(const std::string& t) {
+  if (t == "uchar" || t == "char" || t == "uint8" || t == "int8") return 1;
+  if (t == "ushort" || t == "short" || t == "uint16" || t == "int16") return 2;
+  if (t == "uint" || t == "int" || t == "float" || t == "uint32" || t == "int32" || t == "float32") return 4;
+  if (t == "double" || t == "float64") return 8;
+  return 0;
+}
+
+uint32_t LittleU32(const std::string& b, size_t at) {
+  uint32_t v = 0;
+  for (int i = 3; i >= 0; --i) v = (v << 8) | uint8_t(b[at + size_t(i)]);
+  return v;
+}
+
+::testing::AssertionResult ReadStrictPly(const std::string& path, PlyFile& ply) {
+  std::ifstream in(path, std::ios::binary);
+  std::stringstream all;
+  all << in.rdbuf();
+  const std::string data = all.str();
+  size_t end = data.find("end_header\n");
+  if (data.rfind("ply\n", 0) != 0 || end == std::string::npos) return ::testing::AssertionFailure() << "no header";
+  std::istringstream header(data.substr(0, end));
+  std::string line;
+  std::getline(header, line);
+  std::getline(header, line);
+  if (line != "format binary_little_endian 1.0") return ::testing::AssertionFailure() << line;
+  std::vector<PlyProperty>* current = nullptr;
+  while (std::getline(header, line)) {
+    std::istringstream words(line);
+    std::string word;
+    words >> word;
+    if (word == "comment") continue;
+    if (word == "element") {
+      std::string name;
+      long count = -1;
+      words >> name >> count;
+      if (name == "vertex" && ply.vertices < 0 && ply.faces < 0) ply.vertices = count, current = &ply.vertex;
+      else if (name == "face" && ply.vertices >= 0 && ply.faces < 0) ply.faces = count, current = &ply.face;
+      else return ::testing::AssertionFailure() << "unexpected " << line;
+    } else if (word == "property" && current) {
+      PlyProperty p;
+      words >> p.type;
+      if (p.type == "list") words >> p.countType >> p.type;
+      words >> p.name;
+      if (!TypeSize(p.type) || (!p.countType.empty() && !TypeSize(p.countType)) || p.name.empty())
+        return ::testing::AssertionFailure() << "bad property " << line;
+      current->push_back(p);
+    } else {
+      return ::testing::AssertionFailure() << "bad line " << line;
+    }
+  }
+  for (const PlyProperty& p : ply.vertex) {
+    if (!p.countType.empty()) return ::testing::AssertionFailure() << "list in vertex";
+    ply.vertexStride += TypeSize(p.type);
+  }
+  if (ply.face.size() != 1 || ply.face[0].countType != "uchar" || ply.face[0].type != "int" ||
+      ply.face[0].name != "vertex_indices")
+    return ::testing::AssertionFailure() << "faces are not one list uchar int vertex_indices";
+  size_t at = end + std::strlen("end_header\n");
+  const size_t rowBytes = size_t(ply.vertices) * ply.vertexStride;
+  if (data.size() - at < rowBytes) return ::testing::AssertionFailure() << "vertices cut short";
+  ply.rows = data.substr(at, rowBytes);
+  at += rowBytes;
+  for (long f = 0; f < ply.faces; ++f) {
+    if (at >= data.size()) return ::testing::AssertionFailure() << "faces cut short";
+    const size_t n = uint8_t(data[at++]);
+    if (data.size() - at < 4 * n) return ::testing::AssertionFailure() << "face cut short";
+    std::vector<uint32_t> c;
+    for (size_t k = 0; k < n; ++k, at += 4) {
+      c.push_back(LittleU32(data, at));
+      if (c.back() >= uint32_t(ply.vertices)) return ::testing::AssertionFailure() << "index out of range";
+    }
+    ply.corners.push_back(c);
+  }
+  if (at != data.size()) return ::testing::AssertionFailure() << data.size() - at << " bytes after the faces";
+  return ::testing::AssertionSuccess();
+}
+
+// A quad of four corners, each with its colour when `colours` is given.
+INode* ColouredQuad(Interface* ip, const char* name, const Point3 (&corners)[4], const VertColor* colours) {
+  TriObject* tri = CreateNewTriObject();
+  Mesh& m = tri->mesh;
+  m.setNumVerts(4);
+  m.setNumFaces(2);
+  for (int i = 0; i < 4; ++i) m.setVert(i, corners[i]);
+  m.faces[0].setVerts(0, 1, 2);
+  m.faces[1].setVerts(0, 2, 3);
+  for (Face& f : m.faces) f.setSmGroup(1);
+  if (colours) {
+    m.setNumVertCol(4);
+    m.setNumVCFaces(2);
+    for (int i = 0; i < 4; ++i) m.vertCol()[i] = colours[i];
+    m.vcFace()[0].setTVerts(0, 1, 2);
+    m.vcFace()[1].setTVerts(0, 2, 3);
+  }
+  return ip->CreateObjectNode(tri, name);
+}
+
+// Vertex colours written to PLY are bytes under a uchar header, the body is
+// exactly as long as the header says, and they read back within one step.
+TEST_F(ExportTest, PlyVertexColoursAreBytesThatReadBack) {
+  const Point3 painted[4] = {Point3(0, 0, 0), Point3(100, 0, 0), Point3(100, 100, 0), Point3(0, 100, 0)};
+  const Point3 plain[4] = {Point3(0, 0, 50), Point3(0, 100, 50), Point3(100, 100, 50), Point3(100, 0, 50)};
+  // Out-of-range values clamp; 0.5 rounds to 128.
+  const VertColor colours[4] = {VertColor(0, 0.5f, 1), VertColor(0.2f, 0.4f, 0.6f), VertColor(1.5f, -0.25f, 0.999f),
+                                VertColor(0.01f, 0.75f, 0.3f)};
+  const uint8_t bytes[4][3] = {{0, 128, 255}, {51, 102, 153}, {255, 0, 255}, {3, 191, 77}};
+  ColouredQuad(ip, "Painted", painted, colours);
+  ColouredQuad(ip, "Plain", plain, nullptr);
+  std::string path = (dir / "painted.ply").string(), err;
+  SceneExportResult out;
+  ASSERT_TRUE(ExportScene(path, ip, 0, out, err)) << err;
+  EXPECT_EQ(out.faces, 4);
+
+  PlyFile ply;
+  ASSERT_TRUE(ReadStrictPly(path, ply));
+  const char* names[] = {"x", "y", "z", "nx", "ny", "nz", "red", "green", "blue"};
+  ASSERT_EQ(ply.vertex.size(), std::size(names));
+  for (size_t i = 0; i < std::size(names); ++i) {
+    EXPECT_EQ(ply.vertex[i].name, names[i]);
+    EXPECT_EQ(ply.vertex[i].type, i < 6 ? "float" : "uchar") << names[i];
+  }
+  EXPECT_EQ(ply.faces, 4);
+  EXPECT_LE(ply.vertices, 12);  // corners that agree in everything are shared
+  // Each painted corner carries its bytes; the plain quad is white. Host
+  // (x, y, z) is (x, z, -y) in the Y-up file.
+  int seen[4] = {};
+  for (long v = 0; v < ply.vertices; ++v) {
+    const size_t row = size_t(v) * ply.vertexStride;
+    float p[6];
+    for (int k = 0; k < 6; ++k) p[k] = std::bit_cast<float>(LittleU32(ply.rows, row + 4 * size_t(k)));
+    const uint8_t* c = reinterpret_cast<const uint8_t*>(ply.rows.data() + row + 24);
+    EXPECT_NEAR(std::fabs(p[4]), 1.0f, 1e-5) << v;  // both quads face up or down in the file
+    if (std::fabs(p[1]) < 1e-3f) {
+      int i = 0;
+      while (i < 4 && !(std::fabs(painted[i].x - p[0]) < 1e-3f && std::fabs(-painted[i].y - p[2]) < 1e-3f)) ++i;
+      ASSERT_LT(i, 4) << v;
+      ++seen[i];
+      for (int k = 0; k < 3; ++k) EXPECT_EQ(c[k], bytes[i][k]) << "corner " << i << " channel " << k;
+    } else {
+      for (int k = 0; k < 3; ++k) EXPECT_EQ(c[k], 255) << v;
+    }
+  }
+  for (int i = 0; i < 4; ++i) EXPECT_GE(seen[i], 1) << i;
+
+  // Back through the importer: every corner of the painted quad within
+  // quantisation of its colour (clamped), the plain quad white.
+  ip->Reset();
+  SceneImportResult in;
+  ASSERT_TRUE(ImportScene(path, ip, in, err)) << err;
+  ASSERT_EQ(in.faces, 4);
+  ASSERT_NE(in.firstNode, nullptr);
+  Mesh& m = static_cast<TriObject*>(in.firstNode->GetObjectRef())->mesh;
+  ASSERT_TRUE(m.mapSupport(0));
+  const Matrix3 tm = in.firstNode->GetObjectTM(0);
+  int checked = 0;
+  for (int f = 0; f < m.getNumFaces(); ++f)
+    for (int k = 0; k < 3; ++k) {
+      const Point3 p = m.getVert(int(m.faces[size_t(f)].v[k])) * tm;
+      const VertColor& c = m.vertCol()[m.vcFace()[f].t[k]];
+      VertColor want(1, 1, 1);
+      if (std::fabs(p.z) < 1e-2f) {
+        int i = 0;
+        while (i < 4 && Length(painted[i] - p) > 1e-2f) ++i;
+        ASSERT_LT(i, 4) << p.x << " " << p.y;
+        want = VertColor(bytes[i][0] / 255.0f, bytes[i][1] / 255.0f, bytes[i][2] / 255.0f);
+        EXPECT_NEAR(c.x, std::clamp(colours[i].x, 0.0f, 1.0f), 0.5f / 255 + 1e-5f) << i;
+        EXPECT_NEAR(c.y, std::clamp(colours[i].y, 0.0f, 1.0f), 0.5f / 255 + 1e-5f) << i;
+        EXPECT_NEAR(c.z, std::clamp(colours[i].z, 0.0f, 1.0f), 0.5f / 255 + 1e-5f) << i;
+        ++checked;
+      }
+      EXPECT_NEAR(c.x, want.x, 1e-5f);
+      EXPECT_NEAR(c.y, want.y, 1e-5f);
+      EXPECT_NEAR(c.z, want.z, 1e-5f);
+    }
+  EXPECT_EQ(checked, 6);
+  for (const auto& e : fs::directory_iterator(dir)) EXPECT_EQ(e.path().filename(), "painted.ply");
 }
 
 }  // namespace
