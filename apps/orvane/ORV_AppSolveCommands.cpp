@@ -52,9 +52,7 @@ bool Prepare(ORV_AppSession& session, const ORV_SceneOptions& scene, const ORV_C
 
 bool Orv_AppCheckBakePath(const std::string& path, std::string& error) {
   const std::string ext = Extension(path);
-  // PLY is left out: the binary PLY the scene export writes declares its
-  // colours as bytes but stores floats, which no reader can follow.
-  if (ext != ".glb" && ext != ".gltf") {
+  if (ext != ".glb" && ext != ".gltf" && ext != ".ply") {
     error = "cannot write '" + ORV_AppResponder::OneLine(path, 200) +
             "': unknown format for vertex colours (use .glb or .gltf)";
     return false;

@@ -150,6 +150,15 @@ TEST_F(AppCommandLineTest, ASavedSolutionIsLoggedAndBakedWithoutCalculating) {
   ASSERT_EQ(baked.code, 0) << baked.err;
   const std::string gltf = ReadFile(Path("baked.gltf"));
   EXPECT_NE(gltf.find("COLOR_0"), std::string::npos);
+
+  // PLY too, its colours declared as the bytes they are stored as.
+  const RunResult ply = Run({"bake", "scene.gltf", "--load", "s.orv", "-o", "baked.ply", "-q"});
+  ASSERT_EQ(ply.code, 0) << ply.err;
+  const std::string plyFile = ReadFile(Path("baked.ply"));
+  const std::string header = plyFile.substr(0, plyFile.find("end_header\n"));
+  EXPECT_EQ(header.rfind("ply\nformat binary_little_endian 1.0\n", 0), 0u) << header;
+  for (const char* line : {"property uchar red\n", "property uchar green\n", "property uchar blue\n"})
+    EXPECT_NE(header.find(line), std::string::npos) << line << header;
 }
 
 TEST_F(AppCommandLineTest, RenderShowsTheLitFloorAndTheShadowOfThePlate) {
