@@ -54,7 +54,7 @@ bool Orv_AppCheckBakePath(const std::string& path, std::string& error) {
   const std::string ext = Extension(path);
   if (ext != ".glb" && ext != ".gltf" && ext != ".ply") {
     error = "cannot write '" + ORV_AppResponder::OneLine(path, 200) +
-            "': unknown format for vertex colours (use .glb or .gltf)";
+            "': unknown format for vertex colours (use .glb, .gltf or .ply)";
     return false;
   }
   return Orv_AppCheckOutputPath(path, error);

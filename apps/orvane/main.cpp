@@ -52,7 +52,7 @@ int main(int argc, char** argv) {
   Orv_AddImageOptions(*render, image);
   CLI::App* solve = command("solve", "Calculate the solution and print the system log", nullptr, false, true);
   Orv_AddCalcOptions(*solve, calc);
-  CLI::App* bake = command("bake", "Write the solution as vertex colours of the meshes (.glb, .gltf)",
+  CLI::App* bake = command("bake", "Write the solution as vertex colours of the meshes (.glb, .gltf, .ply)",
                            "Scene file to write", true, true);
   Orv_AddCalcOptions(*bake, calc);
   CLI::App* log = command("log", "Print the system log of a stored solution", nullptr, false, false);

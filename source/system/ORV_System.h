@@ -309,7 +309,6 @@ class ORV_System {
   ORV_IOWorker* m_Importer = nullptr;
   ORV_IOWorker* m_Exporter = nullptr;
 
-
   // Preview options. m_FrontShading is a 1-based index into the front-shading
   // methods, m_BackShading a 0-based one into the back-shading methods.
   bool m_ShowSourcePatch = true;
