@@ -2,7 +2,7 @@
 //
 //   orvane render [SCENE] -o IMAGE    calculate and render (.png, .exr, .hdr)
 //   orvane solve  [SCENE]             calculate; print the system log
-//   orvane bake   [SCENE] -o FILE     calculate; write vertex colours (.glb, .gltf)
+//   orvane bake   [SCENE] -o FILE     calculate; write vertex colours (.glb, .gltf, .ply)
 //   orvane log    [SCENE] --load FILE the system log of a stored solution
 //
 // Without a scene the built-in Cornell box is used. Exit code 0 on success;
