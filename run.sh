@@ -82,7 +82,9 @@ case "$cmd" in
     # The built-in Cornell box, calculated and rendered to cornell.png.
     install_missing
     configure_and_build "$ROOT/build" RelWithDebInfo
-    "$ROOT/build/apps/orvane/orvane" render -o "$ROOT/cornell.png" "$@"
+    # 4000 steps bring the open box to about 95% of its light sent, so the faces
+    # that only indirect light reaches (the short block's front) are no longer dim.
+    "$ROOT/build/apps/orvane/orvane" render --steps 4000 --completion 98 -o "$ROOT/cornell.png" "$@"
     ;;
   *)
     echo "usage: ./run.sh demo | test [--sanitize] | bench [benchmark options] | fuzz [seconds]" >&2
