@@ -6,17 +6,19 @@
 // box edge receives from the neighbouring wall is a midpoint sample of a
 // steep function. That error depends on the ratio of the neighbouring
 // patch's size to the receiving element's, not on the absolute size, so it
-// does not fall as the mesh is refined. Measured at resolution 320 (worst
-// vertex, exitance plus ambient, over expected):
-//   cells a wall 4 / 8 / 16 on every wall:  -2.7% .. +2.7%, -3.6% .. +1.7%,
-//                                           -4.0% .. +1.6%
+// does not fall as the mesh is refined. Measured (worst vertex, exitance
+// plus ambient, over expected; the same at hemicube resolution 320 and 1000):
+//   every wall 1 / 2 / 3 / 4 cells:      +-0.6%, +-0.8%, -9.4% .. +4.8%,
+//                                        -2.7% .. +2.7%
+//   every wall 8 / 16 cells:             -3.7% .. +1.7%, -4.0% .. +1.7%
+//   1 and 2 cells alternating:           -4.9% .. +7.3%
 //   2 and 4, 4 and 8, 8 and 16 alternating: -21% .. +9%, -22% .. +8%,
-//                                           -22% .. +8%
-//   3, 5, 4, 6, 7, 3:                       -41% .. +10%
-// The light is only shifted near the edges, never lost: each wall's
-// area-weighted mean matches the closed form within 0.4% for every mesh.
-// Hence: the mean per wall on an uneven mesh, the pointwise bound on an even
-// one.
+//                                        -22% .. +8%
+//   3, 5, 4, 6, 7, 3:                    -41% .. +10%
+// (odd counts put a lone 45-degree triangle in some wall corners). The light
+// is only shifted near the edges, never lost: each wall's area-weighted mean
+// matches the closed form within 0.4% for every mesh. Hence: the mean per
+// wall on an uneven mesh, the pointwise bound on even ones.
 
 #include <gtest/gtest.h>
 
@@ -91,16 +93,25 @@ TEST(SolverClosedBox, EachWallOfAnUnevenlyMeshedBoxMatchesTheClosedFormOnAverage
   EXPECT_NEAR(boxSum.b, 1.0f, 0.005f);
 }
 
-TEST(SolverClosedBox, EvenlyMeshedBoxMatchesTheClosedFormWithinThreePercentEverywhere) {
-  const int cells[6] = {4, 4, 4, 4, 4, 4};
-  EmittingBox box(cells, 0.5f, 0.01f);
-  for (ORV_Instance* wall : box.walls)
-    for (ORV_Vertex* v : wall->m_Surfaces[0]->m_Vertices) {
-      const ORV_Color3 ratio = box.Ratio(v);
-      EXPECT_NEAR(ratio.r, 1.0f, 0.03f) << wall->m_Name.GetText();
-      EXPECT_NEAR(ratio.g, 1.0f, 0.03f) << wall->m_Name.GetText();
-      EXPECT_NEAR(ratio.b, 1.0f, 0.03f) << wall->m_Name.GetText();
-    }
+// Pointwise, on walls of even cell counts: 2% holds only at 2 cells a wall,
+// where every element touches a box edge alike and the errors even out; from
+// 4 cells on the edge error settles near 3 to 4%.
+TEST(SolverClosedBox, EvenlyMeshedBoxMatchesTheClosedFormPointwise) {
+  const struct {
+    int cells;
+    float tolerance;
+  } cases[] = {{2, 0.02f}, {4, 0.03f}};
+  for (const auto& c : cases) {
+    const int cells[6] = {c.cells, c.cells, c.cells, c.cells, c.cells, c.cells};
+    EmittingBox box(cells, 0.5f, 0.01f);
+    for (ORV_Instance* wall : box.walls)
+      for (ORV_Vertex* v : wall->m_Surfaces[0]->m_Vertices) {
+        const ORV_Color3 ratio = box.Ratio(v);
+        EXPECT_NEAR(ratio.r, 1.0f, c.tolerance) << wall->m_Name.GetText() << ", " << c.cells << " cells";
+        EXPECT_NEAR(ratio.g, 1.0f, c.tolerance) << wall->m_Name.GetText() << ", " << c.cells << " cells";
+        EXPECT_NEAR(ratio.b, 1.0f, c.tolerance) << wall->m_Name.GetText() << ", " << c.cells << " cells";
+      }
+  }
 }
 
 }  // namespace
