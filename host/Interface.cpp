@@ -66,6 +66,7 @@ void Interface::Reset() {
   m_Root = new INode("Scene Root");
   m_Root->MarkRoot();
   m_SelSets.clear();
+  m_CurFilePath.clear();
   m_Time = 0;
   m_FrameRate = 30;
   m_AnimRange = Interval(0, 100 * GetTicksPerFrame());

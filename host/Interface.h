@@ -60,6 +60,10 @@ class Interface {
 
   // Scene.
   INode* GetRootNode() { return m_Root; }
+  // Path of the scene file the scene was last loaded from or saved to; empty
+  // for a new scene (Reset clears it).
+  const std::string& GetCurFilePath() const { return m_CurFilePath; }
+  void SetCurFilePath(const std::string& path) { m_CurFilePath = path; }
   // Makes a node for obj under the root. The name (default "Object") is made
   // unique among the scene's nodes.
   INode* CreateObjectNode(Object* obj, const char* name = nullptr);
@@ -167,6 +171,7 @@ class Interface {
   int m_UnitType = UNITS_INCHES;
   float m_UnitScale = 1.0f;
   std::string m_InstallDir;
+  std::string m_CurFilePath;
   std::string m_Dirs[APP_NUM_DIRS];
   std::vector<std::string> m_MapDirs;
   ORV_WindowHandle m_MainWindow = nullptr;

@@ -126,7 +126,9 @@ bool SaveSceneFile(const std::string& path, Interface* ip, std::string& error) {
     w.EndChunk();
   }
   w.EndChunk();
-  return w.WriteToFile(path, error);
+  if (!w.WriteToFile(path, error)) return false;
+  ip->SetCurFilePath(path);
+  return true;
 }
 
 bool LoadSceneFile(const std::string& path, Interface* ip, std::string& error) {
@@ -297,5 +299,6 @@ bool LoadSceneFile(const std::string& path, Interface* ip, std::string& error) {
     ip->AddNewNamedSelSet(set, name.c_str());
   }
   holder.committed = true;
+  ip->SetCurFilePath(path);
   return true;
 }

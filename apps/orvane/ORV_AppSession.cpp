@@ -109,6 +109,7 @@ bool ORV_AppSession::LoadScene(const std::string& path, std::string& error, std:
       error = "cannot use scene " + Quoted(path) + ": it holds no geometry";
       return false;
     }
+    ip->SetCurFilePath(path);
     m_FirstCamera = result.firstCamera;
     m_SceneName = std::filesystem::path(path).filename().string();
   }

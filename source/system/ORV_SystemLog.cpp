@@ -2,9 +2,11 @@
 // log text as a file.
 
 #include <cstdio>
+#include <filesystem>
 #include <string>
 
 #include "environment/ORV_Environment.h"
+#include "host/Interface.h"
 #include "modules/ORV_RayAccel.h"
 #include "modules/ORV_Solver.h"
 #include "platform/Orv_MessageBox.h"
@@ -23,9 +25,13 @@ std::string Number(int32_t value) {
   return text;
 }
 
-// The name of the scene file the host has open. The host's core interface
-// does not report one yet, so the line shows an empty name.
-std::string SceneFileName() { return std::string(); }
+// The name of the scene file the host has open, without its folder (empty for
+// a new scene).
+std::string SceneFileName() {
+  Interface* ip = GetCOREInterface();
+  if (!ip) return std::string();
+  return std::filesystem::path(ip->GetCurFilePath()).filename().string();
+}
 
 }  // namespace
 

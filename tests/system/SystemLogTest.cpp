@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include "host/Interface.h"
+
 #include <filesystem>
 #include <string>
 
@@ -63,12 +65,13 @@ TEST_F(SystemLog, TextOfASolvedEnvironment) {
   m_System.m_EnableOrvane = true;
   m_System.m_SolutionFrame = 7;
   m_System.GetEnvironment()->m_Interval.Set(320, 1600);
+  GetCOREInterface()->SetCurFilePath("/scenes/room.orvscene");
 
   m_System.UpdateSystemLog();
   EXPECT_EQ(std::string(m_System.m_LogText.GetText()),
             "Orvane Global Illumination Tools\r\n"
             "-----------------------------------------------------------------------------------------\r\n"
-            "Scene:\t\t\r\n"
+            "Scene:\t\troom.orvscene\r\n"
             "Frame:\t\t7\r\n"
             "Valid Interval:\tFrom: 2\tTo: 10\r\n"
             "-----------------------------------------------------------------------------------------\r\n"
@@ -84,6 +87,7 @@ TEST_F(SystemLog, TextOfASolvedEnvironment) {
   const std::string first = m_System.m_LogText.GetText();
   m_System.UpdateSystemLog();
   EXPECT_EQ(std::string(m_System.m_LogText.GetText()), first);
+  GetCOREInterface()->SetCurFilePath("");
 }
 
 TEST_F(SystemLog, BlocksFollowTheSwitchesAndTheState) {
