@@ -1,5 +1,6 @@
 #include "host/ImageFile.h"
 
+#include "host/PngCodec.h"
 #include "host/ReadWholeFile.h"
 
 #include <array>
@@ -10,7 +11,6 @@
 #include <new>
 
 #include <jpeglib.h>
-#include <png.h>
 
 namespace {
 
@@ -31,128 +31,20 @@ const std::array<float, 256>& SrgbByteToLinear() {
   return table;
 }
 
-// libpng reports errors by calling back; the callback keeps the message and
-// jumps back to the setjmp in ReadPngRows, which creates no objects with
-// destructors after it.
-struct PngError {
-  std::jmp_buf jump;
-  char message[256];
-};
-
-[[noreturn]] void OnPngError(png_structp png, png_const_charp msg) {
-  auto* err = static_cast<PngError*>(png_get_error_ptr(png));
-  std::snprintf(err->message, sizeof err->message, "%s", msg ? msg : "libpng error");
-  std::longjmp(err->jump, 1);
-}
-
-void OnPngWarning(png_structp, png_const_charp) {}
-
-struct PngSource {
-  const unsigned char* data;
-  size_t size, pos;
-};
-
-void ReadPngSource(png_structp png, png_bytep out, png_size_t n) {
-  auto* src = static_cast<PngSource*>(png_get_io_ptr(png));
-  if (n > src->size - src->pos) png_error(png, "the PNG data ends early");
-  std::memcpy(out, src->data + src->pos, n);
-  src->pos += n;
-}
-
-// The stored rows of a PNG as RGBA samples (8 or 16 bits, big-endian), with
-// the file's transfer curve: its gAMA value (0 when absent) and whether it
-// has an sRGB chunk.
-struct PngRows {
-  png_uint_32 width = 0, height = 0;
-  int bitDepth = 8;
-  double fileGamma = 0.0;
-  bool srgb = false;
-  std::vector<unsigned char> data;
-  std::vector<png_bytep> rows;
-};
-
-bool ReadPngRows(PngSource& src, PngRows& raw, char* message) {
-  PngError err;
-  err.message[0] = 0;
-  png_structp png = png_create_read_struct(PNG_LIBPNG_VER_STRING, &err, OnPngError, OnPngWarning);
-  png_infop info = png ? png_create_info_struct(png) : nullptr;
-  if (!info) {
-    png_destroy_read_struct(&png, nullptr, nullptr);
-    std::snprintf(message, 256, "out of memory");
-    return false;
-  }
-  if (setjmp(err.jump)) {
-    png_destroy_read_struct(&png, &info, nullptr);
-    std::snprintf(message, 256, "%s", err.message);
-    return false;
-  }
-  png_set_read_fn(png, &src, ReadPngSource);
-  png_set_chunk_malloc_max(png, 8u << 20);
-  png_read_info(png, info);
-  int depth = 0, colorType = 0;
-  png_get_IHDR(png, info, &raw.width, &raw.height, &depth, &colorType, nullptr, nullptr, nullptr);
-  if (raw.width == 0 || raw.height == 0 || (long long)raw.width * raw.height > kMaxImagePixels) {
-    png_destroy_read_struct(&png, &info, nullptr);
-    std::snprintf(message, 256, "PNG image is too large or empty");
-    return false;
-  }
-  raw.srgb = png_get_valid(png, info, PNG_INFO_sRGB) != 0;
-  double g = 0.0;
-  if (png_get_gAMA(png, info, &g) && g > 0.0) raw.fileGamma = g;
-  png_set_expand(png);
-  if (!(colorType & PNG_COLOR_MASK_COLOR)) png_set_gray_to_rgb(png);
-  raw.bitDepth = depth == 16 ? 16 : 8;
-  if (!(colorType & PNG_COLOR_MASK_ALPHA) && !png_get_valid(png, info, PNG_INFO_tRNS))
-    png_set_add_alpha(png, raw.bitDepth == 16 ? 0xffff : 0xff, PNG_FILLER_AFTER);
-  png_set_interlace_handling(png);
-  png_read_update_info(png, info);
-  const size_t rowBytes = png_get_rowbytes(png, info);
-  if (rowBytes != size_t(raw.width) * 4 * size_t(raw.bitDepth / 8)) {
-    png_destroy_read_struct(&png, &info, nullptr);
-    std::snprintf(message, 256, "unsupported PNG layout");
-    return false;
-  }
-  try {
-    raw.data.resize(rowBytes * raw.height);
-    raw.rows.resize(raw.height);
-  } catch (const std::bad_alloc&) {
-    png_destroy_read_struct(&png, &info, nullptr);
-    std::snprintf(message, 256, "not enough memory for the image");
-    return false;
-  }
-  for (png_uint_32 y = 0; y < raw.height; ++y) raw.rows[y] = raw.data.data() + size_t(y) * rowBytes;
-  png_read_image(png, raw.rows.data());
-  png_read_end(png, nullptr);
-  png_destroy_read_struct(&png, &info, nullptr);
-  return true;
-}
-
-// Colours decode by the file's own curve: its gAMA exponent when it has one
-// (and no sRGB chunk), the sRGB curve otherwise, for 8- and 16-bit files
-// alike; a file marked linear (gamma 1) keeps its values. Alpha is linear.
+// Colours decode by the file's own curve (see DecodePngToLinear).
 bool DecodePng(const unsigned char* data, size_t size, HostImage& image, std::string& error) {
-  PngSource src{data, size, 0};
-  PngRows raw;
-  char message[256] = {};
-  if (!ReadPngRows(src, raw, message)) {
-    error = std::string("cannot decode PNG image: ") + message;
+  PngPixels raw;
+  std::string message;
+  PngReadStatus status = ReadPngMemory(data, size, PngReadLimits{kMaxImagePixels, false}, raw, message);
+  if (status == PngReadStatus::TooLarge) message = "PNG image is too large or empty";
+  if (status != PngReadStatus::Ok) {
+    error = "cannot decode PNG image: " + message;
     return false;
-  }
-  const int levels = raw.bitDepth == 16 ? 65536 : 256;
-  std::vector<float> toLinear(static_cast<size_t>(levels));
-  const bool byGamma = !raw.srgb && raw.fileGamma > 0.0;
-  for (int v = 0; v < levels; ++v) {
-    const double x = double(v) / double(levels - 1);
-    toLinear[size_t(v)] = float(byGamma ? std::pow(x, 1.0 / raw.fileGamma) : SrgbToLinear(x));
   }
   image.width = int(raw.width);
   image.height = int(raw.height);
-  const size_t count = size_t(raw.width) * raw.height * 4;
-  image.rgba.resize(count);
-  for (size_t i = 0; i < count; ++i) {
-    const unsigned v = raw.bitDepth == 16 ? (unsigned(raw.data[2 * i]) << 8) | raw.data[2 * i + 1] : raw.data[i];
-    image.rgba[i] = (i % 4) == 3 ? float(v) / float(levels - 1) : toLinear[v];
-  }
+  image.rgba.resize(size_t(raw.width) * raw.height * 4);
+  DecodePngToLinear(raw, image.rgba.data());
   return true;
 }
 
