@@ -10,7 +10,8 @@
 // plus ambient, over expected; the same at hemicube resolution 320 and 1000):
 //   every wall 1 / 2 / 3 / 4 cells:      +-0.6%, +-0.8%, -9.4% .. +4.8%,
 //                                        -2.7% .. +2.7%
-//   every wall 8 / 16 cells:             -3.7% .. +1.7%, -4.0% .. +1.7%
+//   every wall 8 / 16 / 32 cells:        -3.7% .. +1.7%, -4.0% .. +1.7%,
+//                                        -4.4% .. +1.9%
 //   1 and 2 cells alternating:           -4.9% .. +7.3%
 //   2 and 4, 4 and 8, 8 and 16 alternating: -21% .. +9%, -22% .. +8%,
 //                                        -22% .. +8%
