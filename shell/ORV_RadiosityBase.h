@@ -116,10 +116,19 @@ class ORV_RadiosityBase : public HostBase, public ORV_SurfaceDefinition {
   float GetIOR() override { return Values(GetCOREInterface()->GetTime()).m_IOR; }
   Color GetSpecReflectance(ShadeContext& sc) override { return Values(sc.CurTime()).m_Reflectance; }
   Color GetSpecTransmission(ShadeContext& sc) override { return Values(sc.CurTime()).m_Transmission; }
+  // For a material this hides Mtl::GetDiffuse(int); ORV_RadiosityMtl overrides
+  // that one too and brings both back into view with a using-declaration.
+#if defined(__clang__)
+#pragma clang diagnostic push
+#pragma clang diagnostic ignored "-Woverloaded-virtual"
+#endif
   Color GetDiffuse(ShadeContext& sc) override {
     const ORV_RadiosityValues v = Values(sc.CurTime());
     return v.DiffuseReflectance(BaseDiffuse(sc, v));
   }
+#if defined(__clang__)
+#pragma clang diagnostic pop
+#endif
   Color GetEmission(ShadeContext& sc) override { return Values(sc.CurTime()).Emission(); }
   bool GetBumpedNormal(ShadeContext&, ORV_Vector3&) override { return false; }
   float GetDiffuseStrength(TimeValue t) override { return Values(t).m_DiffuseStrength; }
