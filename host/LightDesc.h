@@ -24,3 +24,9 @@ class LightDesc {
   bool affectSpecular = true;
   bool ambientOnly = false;
 };
+
+// The light a purely diffuse surface of the given reflectance reflects at the
+// point sc describes: the scene's ambient light plus every light of sc, each
+// weighted by its diffuse factor (ambient-only lights without it). n is the
+// shading normal in camera space.
+Color DiffuseIllumination(ShadeContext& sc, const Point3& n, const Color& diffuse);

@@ -49,19 +49,7 @@ void ORV_RadiosityMtl::Shade(ShadeContext& sc) {
   Point3 n = sc.Normal();
   if (v.m_TwoSided && n % sc.V() > 0.0f) n = -n;
   const Color diffuse = v.DiffuseReflectance(BaseDiffuse(sc, v));
-  Color result = diffuse * sc.ambientLight + v.Emission();
-  for (int i = 0; i < sc.nLights; ++i) {
-    LightDesc* l = sc.Light(i);
-    Color col;
-    Point3 dir;
-    float dotNL = 0, diffCoef = 0;
-    if (!l || !l->Illuminate(sc, n, col, dir, dotNL, diffCoef)) continue;
-    if (l->ambientOnly)
-      result += diffuse * col;
-    else if (l->affectDiffuse)
-      result += diffuse * col * diffCoef;
-  }
-  sc.out.c = result;
+  sc.out.c = DiffuseIllumination(sc, n, diffuse) + v.Emission();
   sc.out.t = v.m_Transmission;
   sc.out.ior = v.m_IOR;
 }
