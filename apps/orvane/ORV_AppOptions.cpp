@@ -59,6 +59,10 @@ void Orv_AddCalcOptions(CLI::App& app, ORV_CalcOptions& o) {
   app.add_flag_function("--standard-lights,!--no-standard-lights", [&o](int64_t n) { o.standardLights = n > 0; },
                         "Direct light of the scene's lights on or off (default on)")
       ->group(group);
+  app.add_flag_function("--ambient,!--no-ambient", [&o](int64_t n) { o.ambient = n > 0; },
+                        "Add the light not yet sent as an even ambient term to the output (default on for "
+                        "render and bake)")
+      ->group(group);
 }
 
 void Orv_AddImageOptions(CLI::App& app, ORV_ImageOptions& o) {

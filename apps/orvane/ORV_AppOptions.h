@@ -29,6 +29,9 @@ struct ORV_CalcOptions {
   std::optional<bool> specular;         // DoSpecular
   std::optional<int> specularLimit;     // SpecularLimit
   std::optional<bool> standardLights;   // StandardLights
+  // UseAmbience: the unsent light stands in as an even ambient term in the
+  // output. Unset: on for render and bake, the system's own setting for solve.
+  std::optional<bool> ambient;
 };
 
 // The image of `render`.

@@ -90,7 +90,7 @@ bool Orv_AppRender(const ORV_AppCommonOptions& common, const ORV_SceneOptions& s
       return false;
     }
   }
-  session.ApplyCalcOptions(calc);
+  session.ApplyCalcOptions(calc, true);
   if (!scene.load.empty() && !session.LoadSolution(scene.load, error)) return false;
 
   // The light through which the renderer receives the solution (its class

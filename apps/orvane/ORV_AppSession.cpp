@@ -118,7 +118,7 @@ bool ORV_AppSession::LoadScene(const std::string& path, std::string& error, std:
   return true;
 }
 
-void ORV_AppSession::ApplyCalcOptions(const ORV_CalcOptions& o) {
+void ORV_AppSession::ApplyCalcOptions(const ORV_CalcOptions& o, bool ambientByDefault) {
   ORV_System& s = *m_System;
   if (o.steps) s.SetMaxSteps(*o.steps);
   if (o.completion) {
@@ -140,6 +140,7 @@ void ORV_AppSession::ApplyCalcOptions(const ORV_CalcOptions& o) {
   if (o.specular) s.SetDoSpecular(*o.specular);
   if (o.specularLimit) s.SetSpecularLimit(*o.specularLimit);
   if (o.standardLights) s.SetStandardLights(*o.standardLights);
+  if (o.ambient || ambientByDefault) s.SetUseAmbience(o.ambient.value_or(true));
 }
 
 bool ORV_AppSession::Solve(std::string& error) {

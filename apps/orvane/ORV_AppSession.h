@@ -45,7 +45,9 @@ class ORV_AppSession {
   INode* FirstCamera() const { return m_FirstCamera; }
   const std::string& SceneName() const { return m_SceneName; }
 
-  void ApplyCalcOptions(const ORV_CalcOptions& options);
+  // Settings left out keep the system's own values, except the ambient term,
+  // which is switched on when ambientByDefault (the commands whose output is light).
+  void ApplyCalcOptions(const ORV_CalcOptions& options, bool ambientByDefault);
 
   // The whole calculation for Time(): a render cycle with one radiance query.
   // False when no solution came of it.

@@ -32,13 +32,14 @@ void PrintLog(ORV_System& system) {
 }
 
 // The scene, the settings and the solution: the stored one with --load, else
-// a calculation; then --save.
-bool Prepare(ORV_AppSession& session, const ORV_SceneOptions& scene, const ORV_CalcOptions& calc,
+// a calculation; then --save. lightOut: the command writes light (the ambient
+// term is on unless the user turned it off).
+bool Prepare(ORV_AppSession& session, const ORV_SceneOptions& scene, const ORV_CalcOptions& calc, bool lightOut,
              std::string& error) {
   if (!scene.save.empty() && !Orv_AppCheckSolutionPath(scene.save, true, error)) return false;
   if (!scene.load.empty() && !Orv_AppCheckSolutionPath(scene.load, false, error)) return false;
   if (!session.LoadScene(scene.scene, error, scene.patchArea)) return false;
-  session.ApplyCalcOptions(calc);
+  session.ApplyCalcOptions(calc, lightOut);
   if (!scene.load.empty()) {
     if (!session.LoadSolution(scene.load, error)) return false;
   } else if (!session.Solve(error)) {
@@ -63,7 +64,7 @@ bool Orv_AppCheckBakePath(const std::string& path, std::string& error) {
 bool Orv_AppSolve(const ORV_AppCommonOptions& common, const ORV_SceneOptions& scene, const ORV_CalcOptions& calc,
                   std::string& error) {
   ORV_AppSession session(common);
-  if (!Prepare(session, scene, calc, error)) return false;
+  if (!Prepare(session, scene, calc, false, error)) return false;
   PrintLog(session.System());
   session.Responder().PrintNotes(stderr);
   return true;
@@ -73,7 +74,7 @@ bool Orv_AppBake(const ORV_AppCommonOptions& common, const ORV_SceneOptions& sce
                  std::string& error) {
   if (!Orv_AppCheckBakePath(scene.output, error)) return false;
   ORV_AppSession session(common);
-  if (!Prepare(session, scene, calc, error)) return false;
+  if (!Prepare(session, scene, calc, true, error)) return false;
   ORV_System& system = session.System();
   // glTF vertex colours are linear.
   system.m_UseGamma = false;

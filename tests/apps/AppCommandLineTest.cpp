@@ -164,7 +164,8 @@ TEST_F(AppCommandLineTest, ASavedSolutionIsLoggedAndBakedWithoutCalculating) {
 TEST_F(AppCommandLineTest, RenderShowsTheLitFloorAndTheShadowOfThePlate) {
   const int n = 64;
   const RunResult r = Run({"render", "scene.gltf", "-o", "image.exr", "--width", "64", "--height", "64",
-                           "--camera", "TopCamera", "--antialias", "none", "--steps", "400", "--completion", "99"});
+                           "--camera", "TopCamera", "--antialias", "none", "--steps", "400", "--completion", "99",
+                           "--no-ambient"});
   ASSERT_EQ(r.code, 0) << r.err;
   EXPECT_NE(r.err.find("Rendering..."), std::string::npos) << r.err;
   Bitmap image;
@@ -181,7 +182,7 @@ TEST_F(AppCommandLineTest, RenderShowsTheLitFloorAndTheShadowOfThePlate) {
   const float lit = floorAt(-0.5f, 0.0f);
   const float litOtherSide = floorAt(-0.5f, 0.3f);
   const float shadow = floorAt(0.8f, 0.0f);
-  // Light from the small lamp at (-0.5, 0, 0): reflectance x emission x lamp
+  // Direct light alone (no ambient term) from the small lamp at (-0.5, 0, 0): reflectance x emission x lamp
   // area x cos^2 / (pi d^2), with the lamp's middle 0.5 across and 1.2 up.
   const float d2 = 0.5f * 0.5f + 1.2f * 1.2f, cos2 = 1.2f * 1.2f / d2;
   const float expected = kFloorReflectance * kLampEmission * 0.16f * cos2 / (3.14159265f * d2);
@@ -199,6 +200,37 @@ TEST_F(AppCommandLineTest, RenderShowsTheLitFloorAndTheShadowOfThePlate) {
   ASSERT_TRUE(small.Load(Path("small.png"), why)) << why;
   EXPECT_EQ(small.Width(), 40);
   EXPECT_EQ(small.Height(), 30);
+}
+
+// After two steps most light the floor reflected is still unsent; by default
+// render adds it back as an even ambient term, the same at every floor point.
+TEST_F(AppCommandLineTest, RenderAddsTheUnsentLightAsAnEvenAmbientTermUnlessToldNot) {
+  const int n = 64;
+  const auto renderFloor = [&](const std::string& switchArg, const char* file) {
+    std::vector<std::string> args{"render", "scene.gltf", "-o", file, "--width", "64", "--height", "64",
+                                  "--camera", "TopCamera", "--antialias", "none", "--steps", "2", "-q"};
+    if (!switchArg.empty()) args.push_back(switchArg);
+    const RunResult r = Run(args);
+    EXPECT_EQ(r.code, 0) << r.err;
+    Bitmap image;
+    std::string why;
+    EXPECT_TRUE(image.Load(Path(file), why)) << why;
+    const auto at = [&](float x, float z) {
+      int column, row;
+      FloorPixel(x, z, n, column, row);
+      const AColor c = image.GetPixel(column, row);
+      return (c.r + c.g + c.b) / 3.0f;
+    };
+    return std::make_pair(at(-0.5f, 0.0f), at(0.8f, 0.0f));
+  };
+  const auto [litWith, shadowWith] = renderFloor("", "ambient.exr");
+  const auto [litWithout, shadowWithout] = renderFloor("--no-ambient", "plain.exr");
+  const auto [litOn, shadowOn] = renderFloor("--ambient", "on.exr");
+  const float added = shadowWith - shadowWithout;
+  EXPECT_GT(added, 0.0f);
+  EXPECT_NEAR(litWith - litWithout, added, 0.02f * litWith);
+  EXPECT_FLOAT_EQ(litOn, litWith);
+  EXPECT_FLOAT_EQ(shadowOn, shadowWith);
 }
 
 TEST_F(AppCommandLineTest, ASceneWithoutCameraIsFramedFromTheFront) {
