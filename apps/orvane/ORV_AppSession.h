@@ -14,7 +14,9 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <vector>
 
+#include "apps/orvane/ORV_AppInputFiles.h"
 #include "apps/orvane/ORV_AppOptions.h"
 #include "apps/orvane/ORV_AppResponder.h"
 
@@ -41,9 +43,17 @@ class ORV_AppSession {
   // materials. An empty path builds the Cornell box. The scene's camera, if any, is kept
   // as FirstCamera. Then the faces are divided down to patchArea (unset:
   // Orv_AppDefaultPatchArea; 0: not at all).
+  // The scene file and every file its import read join Inputs().
   bool LoadScene(const std::string& path, std::string& error, std::optional<float> patchArea = std::nullopt);
+  // LoadScene for a command that writes outputs (--save among them when
+  // given): refused, before the scene is read and again before any long
+  // work, when an output would replace the scene, a file its import read or
+  // the --load solution.
+  bool LoadSceneWriting(const ORV_SceneOptions& scene, std::vector<std::string> outputs, std::string& error);
   INode* FirstCamera() const { return m_FirstCamera; }
   const std::string& SceneName() const { return m_SceneName; }
+  // The files this command reads, which no output of it may replace.
+  ORV_AppInputFiles& Inputs() { return m_Inputs; }
 
   void ApplyCalcOptions(const ORV_CalcOptions& options);
 
@@ -53,6 +63,8 @@ class ORV_AppSession {
   // Reads a stored solution; false unless it holds a solution that matches
   // the loaded scene.
   bool LoadSolution(const std::string& path, std::string& error);
+  // An existing file is replaced without a question, once the new one is
+  // whole.
   bool SaveSolution(const std::string& path, std::string& error);
   // False when no vertex of the environment received any light.
   bool SolutionHasLight() const;
@@ -70,6 +82,7 @@ class ORV_AppSession {
   std::unique_ptr<ORV_TerminalProgressViewFactory> m_Views;
   INode* m_FirstCamera = nullptr;
   std::string m_SceneName;
+  ORV_AppInputFiles m_Inputs;
 };
 
 // Checks before any long work that path names a file the command can write:
