@@ -23,6 +23,7 @@
 #include "interface/ORV_ProgressDlg.h"
 #include "interface/ORV_TerminalProgressView.h"
 #include "modules/ORV_IOWorker.h"
+#include "platform/Orv_WriteTarget.h"
 #include "system/ORV_SolverContext.h"
 #include "system/ORV_System.h"
 
@@ -227,14 +228,16 @@ bool ORV_AppSession::SaveSolution(const std::string& path, std::string& error) {
 bool Orv_AppCheckOutputPath(const std::string& path, std::string& error) {
   namespace fs = std::filesystem;
   std::error_code ec;
-  fs::path folder = fs::path(path).parent_path();
+  const Orv_WriteTarget target = Orv_ResolveWriteTarget(path);
+  if (!target.Writable()) {
+    error = "cannot write " + Quoted(path) + ": " + target.refusal;
+    return false;
+  }
+  // The folder the file finally goes to (a link may lead elsewhere).
+  fs::path folder = fs::path(target.path).parent_path();
   if (folder.empty()) folder = ".";
   if (!fs::is_directory(folder, ec)) {
     error = "cannot write " + Quoted(path) + ": no folder " + Quoted(folder.string());
-    return false;
-  }
-  if (fs::is_directory(path, ec)) {
-    error = "cannot write " + Quoted(path) + ": it is a folder";
     return false;
   }
   if (::access(folder.c_str(), W_OK) != 0) {

@@ -85,13 +85,14 @@ class ORV_AppSession {
   ORV_AppInputFiles m_Inputs;
 };
 
-// Checks before any long work that path names a file the command can write:
-// its extension is one of the command's (checked by the caller) and its
-// folder exists and may be written to. False with the reason.
 // Loads the OrvTools plug-in: beside the program (also in plugins/ there),
 // else where the build put it. False with the reason.
 bool Orv_AppLoadShell(std::string& error);
 
+// Checks before any long work that path names a file the command can write:
+// its extension is one of the command's (checked by the caller), it leads
+// (through any links) to a missing or regular file, and that file's folder
+// exists and may be written to. False with the reason.
 bool Orv_AppCheckOutputPath(const std::string& path, std::string& error);
 // The same for a solution file: one the importer (or, with save, the
 // exporter) knows by its extension, and for loading a file that exists.
