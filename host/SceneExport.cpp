@@ -8,10 +8,8 @@
 #include <algorithm>
 #include <bit>
 #include <cctype>
-#include <cerrno>
 #include <cmath>
 #include <cstdint>
-#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <map>
@@ -268,6 +266,7 @@ fs::path MakeStagingDir(const fs::path& parent, std::error_code& ec) {
 bool PlaceStagedFiles(const fs::path& staging, const fs::path& target, const std::vector<std::string>& keep,
                       std::string& error) {
   std::vector<std::pair<fs::path, std::string>> moves;
+  std::error_code ec;
   for (const fs::directory_entry& e : fs::directory_iterator(staging)) {
     const std::string name = (target.parent_path() / e.path().filename()).string();
     const Orv_WriteTarget place = Orv_ResolveWriteTarget(name);
@@ -278,15 +277,19 @@ bool PlaceStagedFiles(const fs::path& staging, const fs::path& target, const std
       error = "cannot write \"" + name + "\": " + why;
       return false;
     }
+    // A replaced file keeps its permissions.
+    if (place.exists) fs::permissions(e.path(), fs::status(place.path, ec).permissions(), ec);
     moves.emplace_back(e.path(), place.path);
   }
   std::stable_partition(moves.begin(), moves.end(),
                         [&](const auto& m) { return m.first.filename() != target.filename(); });
-  for (const auto& [from, onto] : moves)
-    if (!Orv_RenameOnto(from.string(), onto)) {
-      error = "cannot write \"" + onto + "\": " + std::strerror(errno);
+  for (const auto& [from, onto] : moves) {
+    std::string why;
+    if (!Orv_RenameOnto(from.string(), onto, &why)) {
+      error = "cannot write \"" + onto + "\": " + why;
       return false;
     }
+  }
   return true;
 }
 

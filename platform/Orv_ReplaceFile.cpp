@@ -29,6 +29,15 @@ void Explain(std::string* why, const std::string& text) {
   if (why) *why = text;
 }
 
+// Flushes a whole file to disk, whoever wrote it (the exporters of a library
+// among them).
+bool SyncFile(const std::string& path) {
+  const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+  if (fd < 0) return false;
+  const bool synced = ::fsync(fd) == 0;
+  return ::close(fd) == 0 && synced;
+}
+
 }  // namespace
 
 int Orv_CreateTempBeside(const Orv_WriteTarget& target, std::string& temp) {
@@ -57,13 +66,12 @@ int Orv_CreateTempBeside(const Orv_WriteTarget& target, std::string& temp) {
   return fd;
 }
 
-bool Orv_RenameOnto(const std::string& temp, const std::string& target) {
+bool Orv_RenameOnto(const std::string& temp, const std::string& target, std::string* why) {
   struct stat st {};
   const bool taken = ::lstat(target.c_str(), &st) == 0 && !S_ISREG(st.st_mode);
-  if (taken || ::rename(temp.c_str(), target.c_str()) != 0) {
-    const int err = taken ? EEXIST : errno;
+  if (taken || !SyncFile(temp) || ::rename(temp.c_str(), target.c_str()) != 0) {
+    Explain(why, taken ? "something other than a file took its place" : std::strerror(errno));
     ::unlink(temp.c_str());
-    errno = err;
     return false;
   }
   // Make the rename itself durable; a failure here loses nothing.
@@ -102,9 +110,5 @@ bool Orv_ReplaceFile(const char* path, const void* data, size_t size, std::strin
     Explain(why, std::strerror(err));
     return false;
   }
-  if (!Orv_RenameOnto(temp, target.path)) {
-    Explain(why, errno == EEXIST ? "something other than a file took its place" : std::strerror(errno));
-    return false;
-  }
-  return true;
+  return Orv_RenameOnto(temp, target.path, why);
 }

@@ -25,7 +25,8 @@ bool Orv_ReplaceFile(const char* path, const void* data, size_t size, std::strin
 // descriptor, or -1 with errno set.
 int Orv_CreateTempBeside(const Orv_WriteTarget& target, std::string& temp);
 
-// Renames the whole temporary file onto the resolved target and makes the
-// rename durable. Refused when something other than a regular file has taken
-// the target's place meanwhile. The temporary file is removed on failure.
-bool Orv_RenameOnto(const std::string& temp, const std::string& target);
+// Flushes the whole temporary file to disk, renames it onto the resolved
+// target and makes the rename durable. Refused when something other than a regular file has taken
+// the target's place meanwhile. The temporary file is removed on failure and
+// why (when given) says what went wrong.
+bool Orv_RenameOnto(const std::string& temp, const std::string& target, std::string* why = nullptr);

@@ -62,6 +62,7 @@ TEST_F(WritersKeepFiles, ACompanionFileGoesThroughItsLinkAndIsRefusedWhenNotAFil
   // itself a link to a file.
   fs::create_symlink(real / "box.gltf", dir / "scene.gltf");
   Put((real / "buffer.dat").string(), kOld);
+  fs::permissions(real / "buffer.dat", fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read);
   fs::create_symlink("buffer.dat", real / "box.bin");
   SceneExportResult result;
   std::string error;
@@ -70,6 +71,8 @@ TEST_F(WritersKeepFiles, ACompanionFileGoesThroughItsLinkAndIsRefusedWhenNotAFil
   EXPECT_TRUE(fs::is_symlink(real / "box.bin"));
   EXPECT_TRUE(fs::is_regular_file(real / "box.gltf"));
   EXPECT_GT(fs::file_size(real / "buffer.dat"), 1000u);
+  EXPECT_EQ(fs::status(real / "buffer.dat").permissions(),
+            fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read);
   EXPECT_EQ(std::distance(fs::directory_iterator(real), fs::directory_iterator()), 3);
 
   // A buffer name held by a pipe: nothing is placed, not even the scene.
