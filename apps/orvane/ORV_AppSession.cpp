@@ -110,7 +110,6 @@ bool ORV_AppSession::LoadScene(const std::string& path, std::string& error, std:
       error = "cannot use scene " + Quoted(path) + ": it holds no geometry";
       return false;
     }
-    m_Inputs.Add(path);
     m_Inputs.Add(result.files);
     ip->SetCurFilePath(path);
     m_FirstCamera = result.firstCamera;

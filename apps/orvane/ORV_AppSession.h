@@ -43,7 +43,7 @@ class ORV_AppSession {
   // materials. An empty path builds the Cornell box. The scene's camera, if any, is kept
   // as FirstCamera. Then the faces are divided down to patchArea (unset:
   // Orv_AppDefaultPatchArea; 0: not at all).
-  // The scene file and every file its import read join Inputs().
+  // Every file the import read (the scene file among them) joins Inputs().
   bool LoadScene(const std::string& path, std::string& error, std::optional<float> patchArea = std::nullopt);
   // LoadScene for a command that writes outputs (--save among them when
   // given): refused, before the scene is read and again before any long
