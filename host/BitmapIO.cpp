@@ -1,8 +1,6 @@
 #include "host/BitmapIO.h"
 
 #include <cctype>
-#include <cerrno>
-#include <cstring>
 #include <filesystem>
 #include <new>
 #include <vector>
@@ -84,9 +82,8 @@ bool SaveBitmapAs(const Bitmap& bitmap, const std::string& path, ImageFormat for
     error = "cannot write " + Quoted(path) + ": " + why;
     return false;
   }
-  errno = 0;
-  if (!Orv_ReplaceFile(path.c_str(), bytes.data(), bytes.size())) {
-    error = "cannot write " + Quoted(path) + ": " + (errno ? std::strerror(errno) : "the file cannot be replaced");
+  if (!Orv_ReplaceFile(path.c_str(), bytes.data(), bytes.size(), &why)) {
+    error = "cannot write " + Quoted(path) + ": " + why;
     return false;
   }
   return true;

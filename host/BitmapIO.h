@@ -7,9 +7,10 @@
 // Saving is crash-safe: the image is encoded in memory, then written to a new
 // temporary file in the target's directory, flushed to disk and renamed over
 // the target (Orv_ReplaceFile). On any failure an earlier file of that name is
-// left as it was and no temporary file remains. Saving through a symbolic
-// link replaces the file it names and keeps the link; an existing file's
-// permission bits are kept.
+// left as it was and no temporary file remains. Saving through symbolic
+// links replaces the file they finally name and keeps the links; a folder, a
+// device or a pipe is refused and left alone; an existing file's permission
+// bits are kept.
 //
 // Loading never throws and bounds what a file header may ask for; a missing,
 // truncated or malformed file gives false and a message.

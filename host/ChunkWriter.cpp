@@ -1,11 +1,8 @@
 #include "host/ChunkWriter.h"
 
-#include <cstdio>
 #include <cstring>
-#include <filesystem>
-#include <fstream>
 
-namespace fs = std::filesystem;
+#include "platform/Orv_ReplaceFile.h"
 
 void ChunkWriter::BeginChunk(uint16_t id) {
   m_Open.push_back(m_Bytes.size());
@@ -50,27 +47,9 @@ const std::vector<uint8_t>& ChunkWriter::Bytes() {
 
 bool ChunkWriter::WriteToFile(const std::string& path, std::string& error) {
   const std::vector<uint8_t>& bytes = Bytes();
-  std::string temp = path + ".part";
-  {
-    std::ofstream out(temp, std::ios::binary | std::ios::trunc);
-    if (!out) {
-      error = "cannot write \"" + path + "\"";
-      return false;
-    }
-    out.write(reinterpret_cast<const char*>(bytes.data()), std::streamsize(bytes.size()));
-    out.flush();
-    if (!out) {
-      out.close();
-      std::remove(temp.c_str());
-      error = "cannot write \"" + path + "\"";
-      return false;
-    }
-  }
-  std::error_code ec;
-  fs::rename(temp, path, ec);
-  if (ec) {
-    fs::remove(temp, ec);
-    error = "cannot write \"" + path + "\"";
+  std::string why;
+  if (!Orv_ReplaceFile(path.c_str(), bytes.data(), bytes.size(), &why)) {
+    error = "cannot write \"" + path + "\": " + why;
     return false;
   }
   return true;

@@ -2,7 +2,8 @@
 // A save object that builds the chunked data in memory: each chunk is its
 // identifier (2 bytes), the length of its content (4 bytes, little-endian)
 // and the content, which may hold further chunks. The result can go to a
-// file, replacing an earlier one only once it is completely written.
+// file, replacing an earlier one only once it is completely written
+// (Orv_ReplaceFile: through links, never over anything but a regular file).
 
 #include <string>
 #include <unordered_map>

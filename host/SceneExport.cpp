@@ -26,6 +26,9 @@
 #include "host/Mtl.h"
 #include "host/StdMat.h"
 #include "host/View.h"
+#include "platform/Orv_ReplaceFile.h"
+#include "platform/Orv_SameFile.h"
+#include "platform/Orv_WriteTarget.h"
 
 namespace fs = std::filesystem;
 
@@ -256,12 +259,55 @@ fs::path MakeStagingDir(const fs::path& parent, std::error_code& ec) {
   return {};
 }
 
+// Moves every staged file onto the file its name finally names beside the
+// target. All are checked before any moves: none may replace anything but a
+// regular file, nor a file of keep. The target itself moves last, so that it
+// never refers to companion files that did not arrive.
+bool PlaceStagedFiles(const fs::path& staging, const fs::path& target, const std::vector<std::string>& keep,
+                      std::string& error) {
+  std::vector<std::pair<fs::path, std::string>> moves;
+  std::error_code ec;
+  for (const fs::directory_entry& e : fs::directory_iterator(staging)) {
+    const std::string name = (target.parent_path() / e.path().filename()).string();
+    const Orv_WriteTarget place = Orv_ResolveWriteTarget(name);
+    std::string why = place.refusal;
+    for (const std::string& k : keep)
+      if (why.empty() && Orv_SameFile(place.path, k)) why = "it is a file the scene was read from";
+    if (!why.empty()) {
+      error = "cannot write \"" + name + "\": " + why;
+      return false;
+    }
+    // A replaced file keeps its permissions.
+    if (place.exists) fs::permissions(e.path(), fs::status(place.path, ec).permissions(), ec);
+    moves.emplace_back(e.path(), place.path);
+  }
+  std::stable_partition(moves.begin(), moves.end(),
+                        [&](const auto& m) { return m.first.filename() != target.filename(); });
+  for (const auto& [from, onto] : moves) {
+    std::string why;
+    if (!Orv_RenameOnto(from.string(), onto, &why)) {
+      error = "cannot write \"" + onto + "\": " + why;
+      return false;
+    }
+  }
+  return true;
+}
+
 }  // namespace
 
 bool IsSceneExportSupported(const std::string& path) { return FormatFor(path) != nullptr; }
 
-bool ExportScene(const std::string& path, Interface* ip, TimeValue t, SceneExportResult& result,
-                 std::string& error) {
+std::vector<std::string> SceneExportFiles(const std::string& path) {
+  const fs::path target(Orv_ResolveWriteTarget(path).path);
+  std::vector<std::string> files{target.string()};
+  const std::string ext = LowerExtension(path);
+  const char* companion = ext == ".gltf" ? ".bin" : ext == ".obj" ? ".mtl" : nullptr;
+  if (companion) files.push_back(fs::path(target).replace_extension(companion).string());
+  return files;
+}
+
+bool ExportScene(const std::string& path, Interface* ip, TimeValue t, SceneExportResult& result, std::string& error,
+                 const std::vector<std::string>& keep) {
   result = SceneExportResult();
   const Format* format = FormatFor(path);
   if (!format) {
@@ -273,7 +319,12 @@ bool ExportScene(const std::string& path, Interface* ip, TimeValue t, SceneExpor
     error = "no host interface";
     return false;
   }
-  fs::path target = fs::absolute(fs::path(path));
+  const Orv_WriteTarget resolved = Orv_ResolveWriteTarget(path);
+  if (!resolved.Writable()) {
+    error = "cannot write \"" + path + "\": " + resolved.refusal;
+    return false;
+  }
+  fs::path target = fs::absolute(fs::path(resolved.path));
   std::error_code ec;
   if (!fs::is_directory(target.parent_path(), ec)) {
     error = "cannot write \"" + path + "\": no such directory";
@@ -359,13 +410,7 @@ bool ExportScene(const std::string& path, Interface* ip, TimeValue t, SceneExpor
       error = "cannot write \"" + path + "\": " + std::string(exporter.GetErrorString()).substr(0, 300);
       return false;
     }
-    for (const fs::directory_entry& e : fs::directory_iterator(staging)) {
-      fs::rename(e.path(), target.parent_path() / e.path().filename(), ec);
-      if (ec) {
-        error = "cannot write \"" + path + "\": " + ec.message();
-        return false;
-      }
-    }
+    if (!PlaceStagedFiles(staging, target, keep, error)) return false;
   } catch (const std::exception& e) {
     error = "cannot write \"" + path + "\": " + std::string(e.what()).substr(0, 300);
     return false;

@@ -10,9 +10,14 @@
 // and blue (round(linear * 255), clamped, as for wire colours).
 //
 // The files appear only when complete: they are written into a temporary
-// directory beside the target and then moved into place.
+// directory beside the file the target path finally names (links resolved)
+// and then moved into place, each onto the file its own name finally names
+// there. Nothing but a missing or regular file is replaced, nor any file of
+// keep (the files the scene was read from); a refusal leaves every file as
+// it was.
 
 #include <string>
+#include <vector>
 
 #include "host/Interval.h"
 
@@ -26,5 +31,10 @@ struct SceneExportResult {
 
 bool IsSceneExportSupported(const std::string& path);
 
-bool ExportScene(const std::string& path, Interface* ip, TimeValue t, SceneExportResult& result,
-                 std::string& error);
+// The files ExportScene writes for path: the file the path finally names and
+// its companions beside it (a .gltf file's buffer, an .obj file's material
+// library), so that a caller can check them before any long work.
+std::vector<std::string> SceneExportFiles(const std::string& path);
+
+bool ExportScene(const std::string& path, Interface* ip, TimeValue t, SceneExportResult& result, std::string& error,
+                 const std::vector<std::string>& keep = {});

@@ -27,6 +27,7 @@
 #include "host/MaterialConversion.h"
 #include "host/MultiMtl.h"
 #include "host/Notify.h"
+#include "host/RecordingIOSystem.h"
 #include "host/StdMat.h"
 #include "host/TriObject.h"
 
@@ -424,6 +425,7 @@ class Importer {
     fs::path p(name);
     if (p.is_relative() && fs::is_regular_file(m_Dir / p, ec)) p = m_Dir / p;
     map->SetMapName(p.string());
+    if (fs::is_regular_file(p, ec)) m_Result.files.push_back(p.string());
     map->LoadMap();  // a missing map shows the material's own colour
     return map;
   }
@@ -646,7 +648,9 @@ bool ImportScene(const std::string& path, Interface* ip, SceneImportResult& resu
     return false;
   }
   try {
+    std::vector<std::string> opened;
     Assimp::Importer importer;
+    importer.SetIOHandler(new RecordingIOSystem(opened));
     importer.SetPropertyInteger(AI_CONFIG_PP_SBP_REMOVE, aiPrimitiveType_POINT | aiPrimitiveType_LINE);
     importer.SetPropertyFloat(AI_CONFIG_PP_GSN_MAX_SMOOTHING_ANGLE, 80.0f);
     // Read first, check the faces, and only then post-process: assimp's
@@ -690,6 +694,7 @@ bool ImportScene(const std::string& path, Interface* ip, SceneImportResult& resu
     Importer imp(ip, scene, fs::path(path).parent_path(), ext == ".gltf" || ext == ".glb", result);
     imp.Run(conv);
     imp.Commit();
+    result.files.insert(result.files.begin(), opened.begin(), opened.end());
   } catch (const std::exception& e) {
     error = "cannot import \"" + Bounded(path) + "\": " + Bounded(e.what());
     result = SceneImportResult();

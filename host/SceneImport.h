@@ -19,6 +19,7 @@
 // scene is as it was and the error says why.
 
 #include <string>
+#include <vector>
 
 class Interface;
 class INode;
@@ -32,6 +33,9 @@ struct SceneImportResult {
   int lights = 0;
   int cameras = 0;
   INode* firstCamera = nullptr;
+  // Every file the scene was read from: the scene file, the files it refers
+  // to (buffers, material libraries) and the texture maps found on disk.
+  std::vector<std::string> files;
 };
 
 // True when the extension (with or without the dot, any case) names a

@@ -79,7 +79,7 @@ bool Orv_AppRender(const ORV_AppCommonOptions& common, const ORV_SceneOptions& s
   ORV_AppSession session(common);
   ORV_System& system = session.System();
   Interface* ip = GetCOREInterface();
-  if (!session.LoadScene(scene.scene, error, scene.patchArea)) return false;
+  if (!session.LoadSceneWriting(scene, {scene.output}, error)) return false;
   const TimeValue t = session.Time();
 
   INode* camera = session.FirstCamera();

@@ -23,6 +23,7 @@
 #include "interface/ORV_ProgressDlg.h"
 #include "interface/ORV_TerminalProgressView.h"
 #include "modules/ORV_IOWorker.h"
+#include "platform/Orv_WriteTarget.h"
 #include "system/ORV_SolverContext.h"
 #include "system/ORV_System.h"
 
@@ -109,6 +110,7 @@ bool ORV_AppSession::LoadScene(const std::string& path, std::string& error, std:
       error = "cannot use scene " + Quoted(path) + ": it holds no geometry";
       return false;
     }
+    m_Inputs.Add(result.files);
     ip->SetCurFilePath(path);
     m_FirstCamera = result.firstCamera;
     m_SceneName = std::filesystem::path(path).filename().string();
@@ -116,6 +118,15 @@ bool ORV_AppSession::LoadScene(const std::string& path, std::string& error, std:
   const float area = patchArea ? *patchArea : Orv_AppDefaultPatchArea(ip);
   if (area > 0.0f) Orv_AppTessellateScene(ip, area);
   return true;
+}
+
+bool ORV_AppSession::LoadSceneWriting(const ORV_SceneOptions& scene, std::vector<std::string> outputs,
+                                      std::string& error) {
+  if (!scene.save.empty()) outputs.push_back(scene.save);
+  m_Inputs.Add(scene.scene);
+  m_Inputs.Add(scene.load);
+  return m_Inputs.CheckOutputs(outputs, error) && LoadScene(scene.scene, error, scene.patchArea) &&
+         m_Inputs.CheckOutputs(outputs, error);
 }
 
 void ORV_AppSession::ApplyCalcOptions(const ORV_CalcOptions& o, bool ambientByDefault) {
@@ -205,7 +216,9 @@ bool ORV_AppSession::LoadSolution(const std::string& path, std::string& error) {
 
 bool ORV_AppSession::SaveSolution(const std::string& path, std::string& error) {
   const size_t before = m_Responder.Messages().size();
-  if (!m_System->SaveSolution(ORV_String(path.c_str()), m_System->GetCurrentFrame())) {
+  // The user named the file on the command line: that is the answer to the
+  // question whether to replace it.
+  if (!m_System->SaveSolution(ORV_String(path.c_str()), m_System->GetCurrentFrame(), false)) {
     error = Reason(m_Responder, before, "cannot write solution " + Quoted(path));
     return false;
   }
@@ -215,14 +228,16 @@ bool ORV_AppSession::SaveSolution(const std::string& path, std::string& error) {
 bool Orv_AppCheckOutputPath(const std::string& path, std::string& error) {
   namespace fs = std::filesystem;
   std::error_code ec;
-  fs::path folder = fs::path(path).parent_path();
+  const Orv_WriteTarget target = Orv_ResolveWriteTarget(path);
+  if (!target.Writable()) {
+    error = "cannot write " + Quoted(path) + ": " + target.refusal;
+    return false;
+  }
+  // The folder the file finally goes to (a link may lead elsewhere).
+  fs::path folder = fs::path(target.path).parent_path();
   if (folder.empty()) folder = ".";
   if (!fs::is_directory(folder, ec)) {
     error = "cannot write " + Quoted(path) + ": no folder " + Quoted(folder.string());
-    return false;
-  }
-  if (fs::is_directory(path, ec)) {
-    error = "cannot write " + Quoted(path) + ": it is a folder";
     return false;
   }
   if (::access(folder.c_str(), W_OK) != 0) {

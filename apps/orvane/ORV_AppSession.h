@@ -14,7 +14,9 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <vector>
 
+#include "apps/orvane/ORV_AppInputFiles.h"
 #include "apps/orvane/ORV_AppOptions.h"
 #include "apps/orvane/ORV_AppResponder.h"
 
@@ -41,9 +43,17 @@ class ORV_AppSession {
   // materials. An empty path builds the Cornell box. The scene's camera, if any, is kept
   // as FirstCamera. Then the faces are divided down to patchArea (unset:
   // Orv_AppDefaultPatchArea; 0: not at all).
+  // Every file the import read (the scene file among them) joins Inputs().
   bool LoadScene(const std::string& path, std::string& error, std::optional<float> patchArea = std::nullopt);
+  // LoadScene for a command that writes outputs (--save among them when
+  // given): refused, before the scene is read and again before any long
+  // work, when an output would replace the scene, a file its import read or
+  // the --load solution.
+  bool LoadSceneWriting(const ORV_SceneOptions& scene, std::vector<std::string> outputs, std::string& error);
   INode* FirstCamera() const { return m_FirstCamera; }
   const std::string& SceneName() const { return m_SceneName; }
+  // The files this command reads, which no output of it may replace.
+  ORV_AppInputFiles& Inputs() { return m_Inputs; }
 
   // Settings left out keep the system's own values, except the ambient term,
   // which is switched on when ambientByDefault (the commands whose output is light).
@@ -55,6 +65,8 @@ class ORV_AppSession {
   // Reads a stored solution; false unless it holds a solution that matches
   // the loaded scene.
   bool LoadSolution(const std::string& path, std::string& error);
+  // An existing file is replaced without a question, once the new one is
+  // whole.
   bool SaveSolution(const std::string& path, std::string& error);
   // False when no vertex of the environment received any light.
   bool SolutionHasLight() const;
@@ -72,15 +84,17 @@ class ORV_AppSession {
   std::unique_ptr<ORV_TerminalProgressViewFactory> m_Views;
   INode* m_FirstCamera = nullptr;
   std::string m_SceneName;
+  ORV_AppInputFiles m_Inputs;
 };
 
-// Checks before any long work that path names a file the command can write:
-// its extension is one of the command's (checked by the caller) and its
-// folder exists and may be written to. False with the reason.
 // Loads the OrvTools plug-in: beside the program (also in plugins/ there),
 // else where the build put it. False with the reason.
 bool Orv_AppLoadShell(std::string& error);
 
+// Checks before any long work that path names a file the command can write:
+// its extension is one of the command's (checked by the caller), it leads
+// (through any links) to a missing or regular file, and that file's folder
+// exists and may be written to. False with the reason.
 bool Orv_AppCheckOutputPath(const std::string& path, std::string& error);
 // The same for a solution file: one the importer (or, with save, the
 // exporter) knows by its extension, and for loading a file that exists.

@@ -4,6 +4,7 @@
 #include <cctype>
 #include <cstdio>
 #include <filesystem>
+#include <vector>
 
 #include "apps/orvane/ORV_AppCommands.h"
 #include "apps/orvane/ORV_AppSession.h"
@@ -32,13 +33,14 @@ void PrintLog(ORV_System& system) {
 }
 
 // The scene, the settings and the solution: the stored one with --load, else
-// a calculation; then --save. lightOut: the command writes light (the ambient
-// term is on unless the user turned it off).
-bool Prepare(ORV_AppSession& session, const ORV_SceneOptions& scene, const ORV_CalcOptions& calc, bool lightOut,
-             std::string& error) {
+// a calculation; then --save. None of outputs may be a file the command reads.
+// lightOut: the command writes light (the ambient term is on unless the user
+// turned it off).
+bool Prepare(ORV_AppSession& session, const ORV_SceneOptions& scene, const ORV_CalcOptions& calc,
+             const std::vector<std::string>& outputs, bool lightOut, std::string& error) {
   if (!scene.save.empty() && !Orv_AppCheckSolutionPath(scene.save, true, error)) return false;
   if (!scene.load.empty() && !Orv_AppCheckSolutionPath(scene.load, false, error)) return false;
-  if (!session.LoadScene(scene.scene, error, scene.patchArea)) return false;
+  if (!session.LoadSceneWriting(scene, outputs, error)) return false;
   session.ApplyCalcOptions(calc, lightOut);
   if (!scene.load.empty()) {
     if (!session.LoadSolution(scene.load, error)) return false;
@@ -64,7 +66,7 @@ bool Orv_AppCheckBakePath(const std::string& path, std::string& error) {
 bool Orv_AppSolve(const ORV_AppCommonOptions& common, const ORV_SceneOptions& scene, const ORV_CalcOptions& calc,
                   std::string& error) {
   ORV_AppSession session(common);
-  if (!Prepare(session, scene, calc, false, error)) return false;
+  if (!Prepare(session, scene, calc, {}, false, error)) return false;
   PrintLog(session.System());
   session.Responder().PrintNotes(stderr);
   return true;
@@ -74,7 +76,7 @@ bool Orv_AppBake(const ORV_AppCommonOptions& common, const ORV_SceneOptions& sce
                  std::string& error) {
   if (!Orv_AppCheckBakePath(scene.output, error)) return false;
   ORV_AppSession session(common);
-  if (!Prepare(session, scene, calc, true, error)) return false;
+  if (!Prepare(session, scene, calc, SceneExportFiles(scene.output), true, error)) return false;
   ORV_System& system = session.System();
   // glTF vertex colours are linear.
   system.m_UseGamma = false;
@@ -86,7 +88,7 @@ bool Orv_AppBake(const ORV_AppCommonOptions& common, const ORV_SceneOptions& sce
   session.Status("Writing " + scene.output + "...");
   SceneExportResult written;
   std::string why;
-  if (!ExportScene(scene.output, GetCOREInterface(), session.Time(), written, why)) {
+  if (!ExportScene(scene.output, GetCOREInterface(), session.Time(), written, why, session.Inputs().Files())) {
     error = "cannot write '" + ORV_AppResponder::OneLine(scene.output, 200) + "': " + ORV_AppResponder::OneLine(why);
     return false;
   }

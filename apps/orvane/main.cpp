@@ -17,6 +17,10 @@
 
 namespace {
 
+// How every output option treats an existing file, in its help.
+constexpr const char* kReplaces =
+    "an existing file is replaced without a question once the new one is whole; a file the command reads is refused";
+
 int Fail(const std::string& command, const std::string& error) {
   std::fprintf(stderr, "orvane%s%s: %s\n", command.empty() ? "" : " ", command.c_str(), error.c_str());
   return 1;
@@ -41,9 +45,10 @@ int main(int argc, char** argv) {
     CLI::App* sub = app.add_subcommand(name, what);
     Orv_AddSceneArgument(*sub, scene);
     Orv_AddCommonOptions(*sub, common);
-    if (output) sub->add_option("-o,--output", scene.output, output)->required();
+    if (output)
+      sub->add_option("-o,--output", scene.output, std::string(output) + "; " + kReplaces)->required();
     if (load) sub->add_option("--load", scene.load, "Use this stored solution (.orv) instead of calculating");
-    if (save) sub->add_option("--save", scene.save, "Store the solution (.orv)");
+    if (save) sub->add_option("--save", scene.save, std::string("Store the solution (.orv); ") + kReplaces);
     return sub;
   };
   CLI::App* render =

@@ -1,13 +1,9 @@
 #include "files/ORV_CBFile.h"
 
-#include <fcntl.h>
-#include <sys/stat.h>
 #include <unistd.h>
 #include <zlib.h>
 
 #include <algorithm>
-#include <atomic>
-#include <cerrno>
 #include <climits>
 #include <cstdlib>
 #include <cstring>
@@ -15,6 +11,8 @@
 #include "foundation/ORV_Color3.h"
 #include "foundation/ORV_Matrix4.h"
 #include "foundation/ORV_Vector3.h"
+#include "platform/Orv_ReplaceFile.h"
+#include "platform/Orv_WriteTarget.h"
 
 namespace {
 
@@ -94,12 +92,6 @@ uint8_t* Inflate(const uint8_t* data, int32_t stored, int32_t unpacked) {
 
 bool ValidTag(const char* tag) { return tag != nullptr && strnlen(tag, 5) == 4; }
 
-// A name beside the target that no other writer uses at the same time.
-std::string TempNameFor(const std::string& target) {
-  static std::atomic<unsigned> counter{0};
-  return target + ".tmp" + std::to_string(static_cast<long>(getpid())) + "_" + std::to_string(counter++);
-}
-
 }  // namespace
 
 ORV_CBFile::ORV_CBFile() = default;
@@ -150,27 +142,15 @@ bool ORV_CBFile::Open(const char* name, int mode, int bufferSize, uint32_t versi
   }
 
   if (bufferSize <= 0) return false;
-  // A symbolic link is followed, so that the file it names is replaced and
-  // the link stays.
-  struct stat link;
-  if (::lstat(path.c_str(), &link) == 0 && S_ISLNK(link.st_mode)) {
-    if (char* real = ::realpath(path.c_str(), nullptr)) {
-      path = real;
-      std::free(real);
-    }
-  }
-  // Write beside the target, so that the rename in Close stays on one file
-  // system; new files get the usual permissions, a replaced one keeps its own.
+  // Links are followed, so that the file they name is replaced and they stay
+  // links; the temporary file goes beside that file, so that the rename in
+  // Close stays on one file system. A replaced file keeps its permissions.
+  const Orv_WriteTarget target = Orv_ResolveWriteTarget(path);
+  if (!target.Writable()) return false;
   std::string temp;
-  int fd = -1;
-  for (int attempt = 0; attempt < 16 && fd < 0; ++attempt) {
-    temp = TempNameFor(path);
-    fd = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
-    if (fd < 0 && errno != EEXIST) return false;
-  }
+  const int fd = Orv_CreateTempBeside(target, temp);
   if (fd < 0) return false;
-  struct stat st;
-  if (::stat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode)) (void)::fchmod(fd, st.st_mode & 07777);
+  path = target.path;
   FILE* file = ::fdopen(fd, "wb");
   if (!file) {
     ::close(fd);
@@ -251,8 +231,8 @@ bool ORV_CBFile::CloseStream(bool keep) {
     keep = keep && !m_Failed && m_Depth == 0;
     if (keep) keep = std::fflush(m_File) == 0 && ::fsync(::fileno(m_File)) == 0;
     if (std::fclose(m_File) != 0) keep = false;
-    if (keep && std::rename(m_TempName.c_str(), m_TargetName.c_str()) != 0) keep = false;
-    if (!keep) ::unlink(m_TempName.c_str());
+    if (keep) keep = Orv_RenameOnto(m_TempName, m_TargetName);
+    else ::unlink(m_TempName.c_str());
     ok = keep;
     m_TempName.clear();
     m_TargetName.clear();

@@ -16,11 +16,12 @@
 //  - A reader issues for every value the read call that mirrors its write call
 //    (or the matching NullRead), because composite values move to a new chunk
 //    as a whole.
-//  - Writing goes to a temporary file beside the target (beside the file a
-//    symbolic link names, when the target is one); Close renames it over
-//    the target only when every write, seek and block patch succeeded, so a
-//    failed or interrupted write leaves an earlier file intact. Discard drops
-//    the temporary file instead.
+//  - Writing goes to a temporary file beside the target (beside the file
+//    symbolic links finally name, Orv_WriteTarget.h; opening refuses a
+//    target that is not a regular file); Close renames it over the target
+//    only when every write, seek and block patch succeeded, so a failed or
+//    interrupted write leaves an earlier file intact. Discard drops the
+//    temporary file instead.
 //  - Reading never leaves the innermost block, the chunk buffer or the file:
 //    a malformed file makes the read calls return false (the destination keeps
 //    its contents) and sets HasFailed; allocations are bounded by what the

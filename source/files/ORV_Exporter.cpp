@@ -15,7 +15,7 @@ bool ORV_Exporter::Open(const ORV_IOParams& params) {
     return false;
   }
   ORV_String text;
-  if (Orv_FileFound(name)) {
+  if (m_Params.m_AskBeforeReplacing && Orv_FileFound(name)) {
     text.Format("%s already exists.\nDo you still want to continue exporting?", name);
     if (Orv_MessageBox(root, text.GetText(), "Orvane Exporter", ORV_MB_YESNO) != ORV_IDYES) return false;
   }

@@ -1,7 +1,7 @@
 #pragma once
 // ORV_IOParams: one request to read or write a solution file, handed to the
 // Open operation of an importer or exporter, which keeps a copy. A plain
-// value: copying copies all six fields.
+// value: copying copies all seven fields.
 
 #include <cstdint>
 
@@ -24,6 +24,9 @@ class ORV_IOParams {
   bool m_UseRange = false;
   int32_t m_FirstFrame = 0;
   int32_t m_LastFrame = 100;
+  // Exporting: ask before an existing file is replaced. Clear when the user
+  // named the file for this very purpose (the command line's --save).
+  bool m_AskBeforeReplacing = true;
   // Where settings are read from and written to, and whose host gives the
   // parent window of message boxes.
   ORV_System* m_System;

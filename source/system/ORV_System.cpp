@@ -317,7 +317,7 @@ bool ORV_System::LoadSolution(const ORV_String& file, int32_t frame) {
   return m_Environment->NumInstances() > 0;
 }
 
-bool ORV_System::SaveSolution(const ORV_String& file, int32_t frame) {
+bool ORV_System::SaveSolution(const ORV_String& file, int32_t frame, bool ask) {
   if (file.Length() == 0 || m_Environment->NumInstances() == 0) return false;
   ORV_IOWorker* exporter = m_IOManager.CreateExport(file.GetText());
   if (!exporter) {
@@ -326,6 +326,7 @@ bool ORV_System::SaveSolution(const ORV_String& file, int32_t frame) {
   }
   ORV_IOParams params(this);
   params.m_FileName = file;
+  params.m_AskBeforeReplacing = ask;
   if (!exporter->Open(params)) {
     exporter->Close();
     EndSolutionWorker(exporter);

@@ -126,8 +126,9 @@ class ORV_System {
   bool LoadSolution(const ORV_String& file, int32_t frame);
   // Writes the environment as the solution of the frame. False without a
   // message for an empty name or environment; other failures are reported.
-  // A failed save leaves an earlier file of that name as it was.
-  bool SaveSolution(const ORV_String& file, int32_t frame);
+  // A failed save leaves an earlier file of that name as it was. With ask
+  // clear, an existing file is replaced without the exporter's question.
+  bool SaveSolution(const ORV_String& file, int32_t frame, bool ask = true);
   ORV_IOManager* GetIOManager() { return &m_IOManager; }
 
   // Closes the ray tracer, when there is one.

@@ -12,6 +12,7 @@
 #include "foundation/ORV_Matrix4.h"
 #include "foundation/ORV_Vector3.h"
 #include "tests/files/CBFileTestUtil.h"
+#include "tests/platform/WriteTargetCases.h"
 
 namespace {
 
@@ -329,6 +330,18 @@ TEST(CBFileAtomicWrite, ALinkedTargetIsReplacedThroughTheLink) {
   EXPECT_TRUE(std::filesystem::is_symlink(link));
   EXPECT_EQ(ReadAll(real), File(117, {}));
   EXPECT_EQ(dir.EntryCount(), 2u);
+}
+
+TEST(CBFileAtomicWrite, EveryPlaceFollowsTheWritersRule) {
+  ScratchDir dir;
+  orv_write_test::ForEveryWriteCase(dir.File(""), ".orv", [](const std::string& path) {
+    ORV_CBFile f;
+    if (!f.Open(path.c_str(), ORV_CBFILE_WRITE, 100, 117)) return false;
+    f.StartBlock("BODY");
+    f.WriteInt(7);
+    f.CloseBlock();
+    return f.Close();
+  });
 }
 
 TEST(CBFileAtomicWrite, OpenFailuresCreateNothing) {

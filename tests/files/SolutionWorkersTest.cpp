@@ -118,6 +118,18 @@ TEST(SolutionWorkers, ExporterMessages) {
     EXPECT_EQ(msgs.Count(), 1u);
   }
   {
+    // A caller that had the user name the file asks nothing.
+    Messages msgs;
+    ORV_Exporter e;
+    ORV_IOParams request = Request(s.m_System, path);
+    request.m_AskBeforeReplacing = false;
+    cbtest::WriteAll(path, {'o', 'l', 'd'});
+    EXPECT_TRUE(e.Open(request));
+    EXPECT_EQ(msgs.Count(), 0u);
+    EXPECT_TRUE(e.Close());
+    EXPECT_GT(cbtest::ReadAll(path).size(), 3u);
+  }
+  {
     Messages msgs;
     ORV_Exporter e;
     const std::string bad = dir.File("no/such/dir/room.orv");
