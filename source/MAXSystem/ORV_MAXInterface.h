@@ -44,7 +44,9 @@ class ORV_MAXInterface : public ORV_HostInterface {
   // 1: deletes the environment's contents and parses the current frame's
   // object references at the host's current time; false when that fails.
   bool PrepareEnvironment() override;
-  // 2: the standard-light pass.
+  // 2: the standard-light pass over the renderer's lights; without a
+  // recorded render shading context, over the scene lights this render
+  // collected, placed in world space.
   void AddStandardLights() override;
   // 3: compares the environment with the scene at time (instance and node
   // counts, names, face counts and, with the system's ValidateGeometry,
