@@ -174,7 +174,11 @@ bool ORV_AppSession::Solve(std::string& error) {
 }
 
 bool ORV_AppSession::SolutionHasLight() const {
-  for (ORV_Instance* instance : m_System->GetEnvironment()->m_Instances) {
+  // Light that was there to send counts even when none of it came back to
+  // a surface: a lone emitter shines into the open.
+  const ORV_Environment* environment = m_System->GetEnvironment();
+  if (environment->m_TotalUnshot > 0.0f) return true;
+  for (ORV_Instance* instance : environment->m_Instances) {
     if (!instance) continue;
     for (ORV_Surface* surface : instance->m_Surfaces) {
       if (!surface) continue;

@@ -54,7 +54,8 @@ class ORV_AppSession {
   // the loaded scene.
   bool LoadSolution(const std::string& path, std::string& error);
   bool SaveSolution(const std::string& path, std::string& error);
-  // False when no vertex of the environment received any light.
+  // False when nothing in the environment emitted light or was lit by a
+  // light object, and no vertex received any light.
   bool SolutionHasLight() const;
   // The reason given when it has none.
   static constexpr const char* ORV_NOLIGHT =
