@@ -8,8 +8,10 @@
 #include <algorithm>
 #include <bit>
 #include <cctype>
+#include <cerrno>
 #include <cmath>
 #include <cstdint>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <map>
@@ -19,6 +21,7 @@
 #include <vector>
 
 #include "host/BitmapTex.h"
+#include "host/GltfFinish.h"
 #include "host/GeomObject.h"
 #include "host/INode.h"
 #include "host/Interface.h"
@@ -62,6 +65,21 @@ void CollectNodes(INode* n, std::vector<INode*>& out) {
 
 aiVector3D ToAi(const Point3& p) { return aiVector3D(p.x, p.y, p.z); }
 
+// The absolute path of a texture file that other tools can read (PNG or
+// JPEG, by signature), or empty.
+std::string ExportableImage(const std::string& file) {
+  if (file.empty()) return {};
+  std::ifstream in(file, std::ios::binary);
+  unsigned char head[8] = {};
+  in.read(reinterpret_cast<char*>(head), sizeof head);
+  const bool png = in.gcount() == 8 && std::memcmp(head, "\x89PNG\r\n\x1a\n", 8) == 0;
+  const bool jpeg = in.gcount() >= 3 && head[0] == 0xFF && head[1] == 0xD8 && head[2] == 0xFF;
+  if (!png && !jpeg) return {};
+  std::error_code ec;
+  const fs::path absolute = fs::absolute(file, ec);
+  return ec ? std::string() : absolute.string();
+}
+
 // Materials of the export, one per host material (a sub-material of a
 // multi-material counts on its own).
 class MaterialTable {
@@ -85,17 +103,18 @@ class MaterialTable {
       float opacity = 1.0f - m->GetXParency();
       am->AddProperty(&opacity, 1, AI_MATKEY_OPACITY);
     }
+    // Emission of every kind of material, so that a baked scene keeps its
+    // emitters; linear light, which may exceed 1.
+    if (const Color e = m ? m->GetEmittedLight() : Color(0, 0, 0); e.r > 0 || e.g > 0 || e.b > 0) {
+      aiColor3D em(e.r, e.g, e.b);
+      am->AddProperty(&em, 1, AI_MATKEY_COLOR_EMISSIVE);
+    }
     if (m && m->ClassID() == StdMat::GetClassID()) {
       auto* sm = static_cast<StdMat*>(m);
-      Color e = sm->GetEmission();
-      if (e.r > 0 || e.g > 0 || e.b > 0) {
-        aiColor3D em(e.r, e.g, e.b);
-        am->AddProperty(&em, 1, AI_MATKEY_COLOR_EMISSIVE);
-      }
       float ior = sm->GetIOR();
       am->AddProperty(&ior, 1, AI_MATKEY_REFRACTI);
       if (auto* tex = dynamic_cast<BitmapTex*>(sm->GetSubTexmap(ID_DI)); tex && sm->MapEnabled(ID_DI)) {
-        std::string file = tex->FindMapFile();
+        const std::string file = ExportableImage(tex->FindMapFile());
         if (!file.empty()) {
           aiString path(file);
           am->AddProperty(&path, AI_MATKEY_TEXTURE_DIFFUSE(0));
@@ -184,7 +203,21 @@ uint8_t ColorByte(float c) {
   return uint8_t(std::lround(c * 255.0f));
 }
 
-void WritePly(const char* file, Assimp::IOSystem*, const aiScene* scene, const Assimp::ExportProperties*) {
+// The export property that carries SceneExportOptions::exposure to writers.
+constexpr const char* kExposureProperty = "ORV_EXPOSURE";
+
+// Assimp keeps no text of an exception that an exporter throws (its own
+// error type cannot be made outside the library), so our writer leaves its
+// reason here for ExportScene.
+thread_local std::string t_WriterError;
+
+[[noreturn]] void Fail(const std::string& why) {
+  t_WriterError = why;
+  throw std::runtime_error(why);
+}
+
+void WritePly(const char* file, Assimp::IOSystem*, const aiScene* scene, const Assimp::ExportProperties* properties) {
+  const float exposure = properties ? properties->GetPropertyFloat(kExposureProperty, 1.0f) : 1.0f;
   bool uv = false, col = false;
   size_t nv = 0, nf = 0;
   for (unsigned i = 0; i < scene->mNumMeshes; ++i) {
@@ -194,7 +227,7 @@ void WritePly(const char* file, Assimp::IOSystem*, const aiScene* scene, const A
     nv += m->mNumVertices;
     nf += m->mNumFaces;
   }
-  if (nv > size_t(INT32_MAX)) throw std::runtime_error("too many vertices for PLY");
+  if (nv > size_t(INT32_MAX)) Fail("too many vertices for PLY");
 
   std::string header = "ply\nformat binary_little_endian 1.0\ncomment Orvane scene export\n";
   header += "element vertex " + std::to_string(nv) + "\n";
@@ -217,9 +250,9 @@ void WritePly(const char* file, Assimp::IOSystem*, const aiScene* scene, const A
       }
       if (col) {
         const aiColor4D c = m->HasVertexColors(0) ? m->mColors[0][v] : aiColor4D(1, 1, 1, 1);
-        body.U8(ColorByte(c.r));
-        body.U8(ColorByte(c.g));
-        body.U8(ColorByte(c.b));
+        body.U8(ColorByte(c.r * exposure));
+        body.U8(ColorByte(c.g * exposure));
+        body.U8(ColorByte(c.b * exposure));
       }
     }
   }
@@ -228,7 +261,7 @@ void WritePly(const char* file, Assimp::IOSystem*, const aiScene* scene, const A
     const aiMesh* m = scene->mMeshes[i];
     for (unsigned f = 0; f < m->mNumFaces; ++f) {
       const aiFace& af = m->mFaces[f];
-      if (af.mNumIndices > 255) throw std::runtime_error("a face has too many corners for PLY");
+      if (af.mNumIndices > 255) Fail("a face has too many corners for PLY");
       body.U8(uint8_t(af.mNumIndices));
       for (unsigned k = 0; k < af.mNumIndices; ++k) body.U32(base + af.mIndices[k]);
     }
@@ -237,12 +270,14 @@ void WritePly(const char* file, Assimp::IOSystem*, const aiScene* scene, const A
 
   // Written directly rather than through the IO system so that a failed
   // close (a full disk) is seen.
+  errno = 0;
   std::ofstream out(file, std::ios::binary | std::ios::trunc);
-  if (!out) throw std::runtime_error("cannot open the file");
+  if (!out) Fail(std::string("cannot open the file: ") + std::strerror(errno ? errno : EIO));
   out.write(header.data(), std::streamsize(header.size()));
   out.write(body.Bytes().data(), std::streamsize(body.Bytes().size()));
+  const int writeError = errno;
   out.close();
-  if (out.fail()) throw std::runtime_error("cannot write the file");
+  if (out.fail()) Fail(std::string("cannot write the file: ") + std::strerror(writeError ? writeError : errno ? errno : EIO));
 }
 
 // A directory of its own beside the target for the files being written.
@@ -261,7 +296,7 @@ fs::path MakeStagingDir(const fs::path& parent, std::error_code& ec) {
 bool IsSceneExportSupported(const std::string& path) { return FormatFor(path) != nullptr; }
 
 bool ExportScene(const std::string& path, Interface* ip, TimeValue t, SceneExportResult& result,
-                 std::string& error) {
+                 std::string& error, const SceneExportOptions& options) {
   result = SceneExportResult();
   const Format* format = FormatFor(path);
   if (!format) {
@@ -355,9 +390,23 @@ bool ExportScene(const std::string& path, Interface* ip, TimeValue t, SceneExpor
     Assimp::Exporter exporter;
     exporter.RegisterExporter(Assimp::Exporter::ExportFormatEntry("orvply", "PLY with byte colours", "ply", &WritePly));
     fs::path staged = staging / target.filename();
-    if (exporter.Export(scene.get(), format->id, staged.string(), aiProcess_JoinIdenticalVertices) != AI_SUCCESS) {
-      error = "cannot write \"" + path + "\": " + std::string(exporter.GetErrorString()).substr(0, 300);
+    Assimp::ExportProperties properties;
+    properties.SetPropertyFloat(kExposureProperty, options.exposure);
+    t_WriterError.clear();
+    if (exporter.Export(scene.get(), format->id, staged.string(), aiProcess_JoinIdenticalVertices, &properties) !=
+        AI_SUCCESS) {
+      std::string why = exporter.GetErrorString();
+      if (why.empty()) why = t_WriterError;
+      error = "cannot write \"" + path + "\": " + (why.empty() ? "the writer failed" : why.substr(0, 300));
       return false;
+    }
+    if (format->ext == std::string(".glb") || format->ext == std::string(".gltf")) {
+      const GltfFinishOptions finish{options.exposure, target.parent_path()};
+      std::string why;
+      if (!FinishGltfFile(staged, finish, why)) {
+        error = "cannot write \"" + path + "\": " + why.substr(0, 300);
+        return false;
+      }
     }
     for (const fs::directory_entry& e : fs::directory_iterator(staging)) {
       fs::rename(e.path(), target.parent_path() / e.path().filename(), ec);

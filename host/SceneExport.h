@@ -5,9 +5,14 @@
 // along), with its vertices in world space turned to the file's Y-up (and to
 // metres for glTF), its smoothing-group normals, texture coordinates (map
 // channel 1), vertex colours (map channel 0) and one mesh per material id
-// with that sub-material's colours and diffuse map. PLY holds one merged
-// mesh in binary little-endian form, its vertex colours as uchar red, green
-// and blue (round(linear * 255), clamped, as for wire colours).
+// with that sub-material's colours, emission and diffuse map (PNG or JPEG
+// files only: the kinds other tools read). PLY holds one merged mesh in
+// binary little-endian form, its vertex colours as uchar red, green and blue
+// (round(exposure * linear * 255), clamped, as for wire colours). glTF is
+// completed after assimp writes it (GltfFinish.h): vertex colours in [0, 1]
+// with the light kept in _RADIANCE, strong emitters through
+// KHR_materials_emissive_strength, textures embedded (.glb) or copied beside
+// the file (.gltf).
 //
 // The files appear only when complete: they are written into a temporary
 // directory beside the target and then moved into place.
@@ -18,6 +23,13 @@
 
 class Interface;
 
+struct SceneExportOptions {
+  // Vertex colours in formats limited to [0, 1] (glTF COLOR_0, PLY bytes)
+  // are this factor times the linear light, clamped. glTF keeps the light
+  // itself beside them in the float attribute _RADIANCE.
+  float exposure = 1.0f;
+};
+
 struct SceneExportResult {
   int nodes = 0;
   int meshes = 0;
@@ -27,4 +39,4 @@ struct SceneExportResult {
 bool IsSceneExportSupported(const std::string& path);
 
 bool ExportScene(const std::string& path, Interface* ip, TimeValue t, SceneExportResult& result,
-                 std::string& error);
+                 std::string& error, const SceneExportOptions& options = {});

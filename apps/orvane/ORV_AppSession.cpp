@@ -9,6 +9,8 @@
 #include <system_error>
 #include <vector>
 
+#include "MAXSystem/ORV_EnvironmentParser.h"
+#include "MAXSystem/ORV_MAXInterface.h"
 #include "apps/orvane/ORV_AppTessellate.h"
 #include "environment/ORV_Environment.h"
 #include "environment/ORV_Instance.h"
@@ -170,6 +172,25 @@ bool ORV_AppSession::Solve(std::string& error) {
     error = ORV_NOLIGHT;
     return false;
   }
+  return true;
+}
+
+bool ORV_AppSession::AddDirectLightAtVertices(std::string& error) {
+  auto* host = dynamic_cast<ORV_MAXInterface*>(m_System->GetHostInterface());
+  if (!m_System->m_StandardLights || !host) return true;
+  const int32_t t = Time();
+  const size_t before = m_Responder.Messages().size();
+  m_System->RenderBegin(t, 0);
+  if (!m_System->IsSystemActive()) {
+    error = Reason(m_Responder, before, "the scene's lights could not be evaluated");
+    return false;
+  }
+  m_System->FrameBegin(t, nullptr, nullptr);
+  // The environment takes this frame's object references, which the
+  // lights are evaluated on.
+  ORV_EnvironmentParser(m_System).UpdateEnvironment(t);
+  host->AddStandardLightsAtVertices();
+  m_System->RenderEnd(t);
   return true;
 }
 

@@ -54,6 +54,11 @@ class ORV_AppSession {
   // the loaded scene.
   bool LoadSolution(const std::string& path, std::string& error);
   bool SaveSolution(const std::string& path, std::string& error);
+  // Adds the direct light of the scene's lights (with StandardLights on)
+  // to the solution's vertices, for vertex colours that show all the light:
+  // the calculation keeps it out of them, as the renderer lights directly.
+  // Afterwards the solution no longer suits the renderer or a file.
+  bool AddDirectLightAtVertices(std::string& error);
   // False when nothing in the environment emitted light or was lit by a
   // light object, and no vertex received any light.
   bool SolutionHasLight() const;

@@ -78,6 +78,7 @@ bool Orv_AppBake(const ORV_AppCommonOptions& common, const ORV_SceneOptions& sce
   // glTF vertex colours are linear.
   system.m_UseGamma = false;
   session.Status("Applying vertex colours...");
+  if (!session.AddDirectLightAtVertices(error)) return false;
   if (!system.UpdateVertexColors(session.Time(), true)) {
     error = "cannot apply the solution as vertex colours: it does not match the scene";
     return false;
@@ -85,7 +86,9 @@ bool Orv_AppBake(const ORV_AppCommonOptions& common, const ORV_SceneOptions& sce
   session.Status("Writing " + scene.output + "...");
   SceneExportResult written;
   std::string why;
-  if (!ExportScene(scene.output, GetCOREInterface(), session.Time(), written, why)) {
+  SceneExportOptions options;
+  options.exposure = scene.exposure;
+  if (!ExportScene(scene.output, GetCOREInterface(), session.Time(), written, why, options)) {
     error = "cannot write '" + ORV_AppResponder::OneLine(scene.output, 200) + "': " + ORV_AppResponder::OneLine(why);
     return false;
   }

@@ -124,9 +124,13 @@ bool ORV_MAXInterface::PrepareEnvironment() {
   return ORV_EnvironmentParser(m_System).ParseEnvironment(now);
 }
 
-void ORV_MAXInterface::AddStandardLights() {
+void ORV_MAXInterface::AddStandardLights() { WithStandardLights(Orv_AddStandardLights); }
+
+void ORV_MAXInterface::AddStandardLightsAtVertices() { WithStandardLights(Orv_AddStandardLightsAtVertices); }
+
+void ORV_MAXInterface::WithStandardLights(void (*pass)(ORV_System*, ShadeContext*)) {
   if (m_RenderSC) {
-    Orv_AddStandardLights(m_System, m_RenderSC);
+    pass(m_System, m_RenderSC);
     return;
   }
   // A calculation that no renderer drives (solve, bake) still has the
@@ -140,7 +144,7 @@ void ORV_MAXInterface::AddStandardLights() {
     light->UpdateViewDepParams(world);
     lights.AddLight(light->m_Desc);
   }
-  Orv_AddStandardLights(m_System, &lights);
+  pass(m_System, &lights);
 }
 
 uint8_t ORV_MAXInterface::ValidateEnvironment(int32_t time) {

@@ -25,3 +25,10 @@ inline constexpr unsigned ORV_SURFACE_STOREDIRECT = 0x1000;
 // The pass over the lights renderSC lists (the render shading context the
 // host interface recorded, or its own list of the scene's lights).
 void Orv_AddStandardLights(ORV_System* system, ShadeContext* renderSC);
+
+// The same lights' direct light added to the vertices' exitance only, for
+// output that shows all the light at the vertices (baked vertex colours):
+// no energy for the calculation, no caustics, no refinement. The
+// calculation keeps direct light out of the vertices (the renderer lights
+// directly), so this runs on a finished solution.
+void Orv_AddStandardLightsAtVertices(ORV_System* system, ShadeContext* renderSC);
