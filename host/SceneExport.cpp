@@ -81,11 +81,12 @@ std::string ExportableImage(const std::string& file) {
 }
 
 // Materials of the export, one per host material (a sub-material of a
-// multi-material counts on its own).
+// multi-material counts on its own), and one without its texture for
+// meshes that have no texture coordinates to place it by.
 class MaterialTable {
  public:
-  unsigned IndexFor(Mtl* m, uint32_t wire) {
-    auto key = std::make_pair(static_cast<void*>(m), m ? 0u : wire);
+  unsigned IndexFor(Mtl* m, uint32_t wire, bool mapped = true) {
+    auto key = std::make_pair(static_cast<void*>(m), m ? (mapped ? 0u : 1u) : wire);
     auto it = m_Index.find(key);
     if (it != m_Index.end()) return it->second;
     aiMaterial* am = new aiMaterial;
@@ -113,7 +114,7 @@ class MaterialTable {
       auto* sm = static_cast<StdMat*>(m);
       float ior = sm->GetIOR();
       am->AddProperty(&ior, 1, AI_MATKEY_REFRACTI);
-      if (auto* tex = dynamic_cast<BitmapTex*>(sm->GetSubTexmap(ID_DI)); tex && sm->MapEnabled(ID_DI)) {
+      if (auto* tex = dynamic_cast<BitmapTex*>(sm->GetSubTexmap(ID_DI)); mapped && tex && sm->MapEnabled(ID_DI)) {
         const std::string file = ExportableImage(tex->FindMapFile());
         if (!file.empty()) {
           aiString path(file);
@@ -351,7 +352,7 @@ bool ExportScene(const std::string& path, Interface* ip, TimeValue t, SceneExpor
       for (auto& [id, faces] : byId) {
         Mtl* sub = mtl;
         while (sub && sub->NumSubMtls() > 0) sub = sub->GetSubMtl(id % sub->NumSubMtls());
-        unsigned mi = materials.IndexFor(sub, n->GetWireColor());
+        unsigned mi = materials.IndexFor(sub, n->GetWireColor(), mesh->mapSupport(1));
         own.push_back(unsigned(meshes.size()));
         meshes.push_back(MakeMesh(*mesh, faces, toFile, normalToFile, mi, n->GetName()));
         result.faces += int(faces.size());

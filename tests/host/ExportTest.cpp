@@ -413,7 +413,15 @@ TEST_F(ExportTest, TexturesAreEmbeddedInGlbAndCopiedBesideGltf) {
     auto* mtl = new StdMat;
     mtl->SetName(name);
     mtl->SetSubTexmap(ID_DI, map);
-    ColouredQuad(ip, name, corners, nullptr)->SetMtl(mtl);
+    INode* node = ColouredQuad(ip, name, corners, nullptr);
+    node->SetMtl(mtl);
+    // Texture coordinates to place the map by: u, v from the corners.
+    Mesh& mesh = static_cast<TriObject*>(node->GetObjectRef())->mesh;
+    mesh.setMapSupport(1);
+    mesh.setNumMapVerts(1, 4);
+    for (int i = 0; i < 4; ++i) mesh.mapVerts(1)[i] = UVVert(corners[i].x / 100.0f, corners[i].y / 100.0f, 0.0f);
+    mesh.mapFaces(1)[0].setTVerts(0, 1, 2);
+    mesh.mapFaces(1)[1].setTVerts(0, 2, 3);
   };
   textured("Wood", source, a);
   textured("Notes", dir / "maps" / "notes.tga", b);
