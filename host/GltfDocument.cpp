@@ -102,8 +102,10 @@ bool ReadGltfDocument(const fs::path& path, GltfDocument& doc, std::string& erro
 
 bool WriteGltfDocument(const fs::path& path, GltfDocument& doc, std::string& error) {
   if (!doc.bin.empty()) {
-    if (!doc.json["buffers"].is_array() || doc.json["buffers"].empty()) doc.json["buffers"] = {nlohmann::json::object()};
-    doc.json["buffers"][0]["byteLength"] = doc.bin.size();
+    nlohmann::json& buffers = doc.json["buffers"];
+    if (!buffers.is_array() || buffers.empty()) buffers = nlohmann::json::array({nlohmann::json::object()});
+    if (!buffers[0].is_object()) buffers[0] = nlohmann::json::object();
+    buffers[0]["byteLength"] = doc.bin.size();
   }
   std::string text = doc.json.dump();
   if (!doc.glb) {

@@ -32,6 +32,11 @@ size_t SizeAt(const json& object, const char* key, size_t fallback = 0) {
   return it != object.end() && it->is_number_unsigned() ? it->get<size_t>() : fallback;
 }
 
+std::string StringAt(const json& object, const char* key) {
+  const auto it = object.find(key);
+  return it != object.end() && it->is_string() ? it->get<std::string>() : std::string();
+}
+
 const json* Element(const json& doc, const char* array, const json& index) {
   const auto it = doc.find(array);
   if (it == doc.end() || !it->is_array() || !index.is_number_unsigned()) return nullptr;
@@ -41,8 +46,8 @@ const json* Element(const json& doc, const char* array, const json& index) {
 
 // The float VEC3 or VEC4 elements of accessor, when they lie wholly in buffer 0.
 bool FindFloatElements(const GltfDocument& doc, const json& accessor, FloatElements& out) {
-  if (accessor.value("componentType", 0) != kFloat || !accessor.contains("bufferView")) return false;
-  const std::string type = accessor.value("type", "");
+  if (SizeAt(accessor, "componentType") != size_t(kFloat) || !accessor.contains("bufferView")) return false;
+  const std::string type = StringAt(accessor, "type");
   out.components = type == "VEC3" ? 3 : type == "VEC4" ? 4 : 0;
   const json* view = Element(doc.json, "bufferViews", accessor["bufferView"]);
   if (!out.components || !view || SizeAt(*view, "buffer") != 0) return false;
@@ -150,8 +155,11 @@ void FinishEmission(json& doc) {
     for (size_t c = 0; c < 3; ++c) rgb[c] = factor[c].is_number() ? factor[c].get<float>() : 0.0f;
     const float brightest = std::max({rgb[0], rgb[1], rgb[2]});
     if (!(brightest > 1.0f) || !std::isfinite(brightest)) continue;
+    json& extensions = material["extensions"];
+    if (extensions.is_null()) extensions = json::object();
+    if (!extensions.is_object()) continue;
     for (size_t c = 0; c < 3; ++c) factor[c] = std::max(rgb[c], 0.0f) / brightest;
-    material["extensions"][kEmissiveStrengthExtension]["emissiveStrength"] = brightest;
+    extensions[kEmissiveStrengthExtension] = {{"emissiveStrength", brightest}};
   }
 }
 
