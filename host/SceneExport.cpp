@@ -134,6 +134,16 @@ class MaterialTable {
   std::vector<aiMaterial*> m_Materials;
 };
 
+// n at unit length; a normal that has none (a degenerate face's) becomes
+// the face's own direction, or the file's up.
+Point3 UnitNormal(const Point3& n, const Point3 (&corners)[3]) {
+  for (const Point3& candidate : {n, CrossProd(corners[1] - corners[0], corners[2] - corners[0])}) {
+    const float length = Length(candidate);
+    if (length > 0.0f && std::isfinite(length)) return candidate / length;
+  }
+  return Point3(0.0f, 1.0f, 0.0f);
+}
+
 // One mesh of the faces of one material id, vertices per corner.
 aiMesh* MakeMesh(Mesh& m, const std::vector<int>& faces, const Matrix3& toFile, const Matrix3& normalToFile,
                  unsigned material, const char* name) {
@@ -159,11 +169,13 @@ aiMesh* MakeMesh(Mesh& m, const std::vector<int>& faces, const Matrix3& toFile, 
     aiFace& af = am->mFaces[i];
     af.mNumIndices = 3;
     af.mIndices = new unsigned[3];
+    const Point3 corners[3] = {m.getVert(int(fc.v[0])) * toFile, m.getVert(int(fc.v[1])) * toFile,
+                               m.getVert(int(fc.v[2])) * toFile};
     for (int k = 0; k < 3; ++k) {
       unsigned v = unsigned(3 * i + size_t(k));
       af.mIndices[k] = v;
-      am->mVertices[v] = ToAi(m.getVert(int(fc.v[k])) * toFile);
-      am->mNormals[v] = ToAi(Normalize(normalToFile.VectorTransform(m.getCornerNormal(f, k))));
+      am->mVertices[v] = ToAi(corners[k]);
+      am->mNormals[v] = ToAi(UnitNormal(normalToFile.VectorTransform(m.getCornerNormal(f, k)), corners));
       if (uv) {
         const UVVert& t = m.maps[1].verts[m.maps[1].faces[size_t(f)].t[k]];
         am->mTextureCoords[0][v] = aiVector3D(t.x, t.y, 0);

@@ -355,6 +355,28 @@ TEST_F(ExportTest, GltfVertexColoursStayInRangeAndKeepTheLight) {
     }
 }
 
+// Every normal written is of unit length, also at degenerate faces (corners
+// on one line), whose normals have no direction of their own.
+TEST_F(ExportTest, GltfNormalsAreUnitEvenAtDegenerateFaces) {
+  const Point3 flat[4] = {Point3(0, 0, 0), Point3(100, 0, 0), Point3(100, 100, 0), Point3(0, 100, 0)};
+  const Point3 line[4] = {Point3(0, 0, 10), Point3(50, 0, 10), Point3(100, 0, 10), Point3(150, 0, 10)};
+  ColouredQuad(ip, "Flat", flat, nullptr);
+  ColouredQuad(ip, "Line", line, nullptr);
+  std::string err;
+  SceneExportResult out;
+  ASSERT_TRUE(ExportScene((dir / "normals.glb").string(), ip, 0, out, err)) << err;
+  GltfDocument doc;
+  ASSERT_TRUE(ReadGltfDocument(dir / "normals.glb", doc, err)) << err;
+  int checked = 0;
+  for (const nlohmann::json& mesh : doc.json["meshes"]) {
+    const std::vector<float> n =
+        AccessorFloats(doc, mesh["primitives"][0]["attributes"]["NORMAL"].get<size_t>(), 3);
+    for (size_t i = 0; i + 2 < n.size(); i += 3, ++checked)
+      EXPECT_NEAR(n[i] * n[i] + n[i + 1] * n[i + 1] + n[i + 2] * n[i + 2], 1.0f, 1e-5f) << mesh.dump();
+  }
+  EXPECT_GT(checked, 0);
+}
+
 // An emitter brighter than glTF's emissiveFactor allows keeps its light
 // through KHR_materials_emissive_strength, and imports with it again.
 TEST_F(ExportTest, StrongEmittersKeepTheirLightThroughEmissiveStrength) {
