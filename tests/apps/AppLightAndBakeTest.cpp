@@ -85,7 +85,7 @@ TEST_F(AppLightAndBakeTest, AStandardLightLightsSolveBakeAndRenderAlike) {
   options.pointLight = true;
   ASSERT_TRUE(WriteTestScene(Path("lit.gltf"), options));
 
-  const RunResult solved = Run({"solve", "lit.gltf", "--steps", "50", "-q"});
+  const RunResult solved = Run({"solve", "lit.gltf", "--steps", "50", "--save", "lit.orv", "-q"});
   ASSERT_EQ(solved.code, 0) << solved.err;
   EXPECT_NE(solved.out.find("OBJECT:\t\t\tFloor"), std::string::npos) << solved.out;
 
@@ -110,6 +110,13 @@ TEST_F(AppLightAndBakeTest, AStandardLightLightsSolveBakeAndRenderAlike) {
     EXPECT_GT(shown, 0.0f) << x;
     EXPECT_NEAR(sample.radiance, shown, 0.2f * shown) << "floor at x = " << x;
   }
+  // A stored solution bakes the same light.
+  const RunResult loaded = Run({"bake", "lit.gltf", "--load", "lit.orv", "-o", "loaded.glb", "-q"});
+  ASSERT_EQ(loaded.code, 0) << loaded.err;
+  GltfDocument again;
+  ASSERT_TRUE(ReadGltfDocument(Path("loaded.glb"), again, why)) << why;
+  EXPECT_NEAR(BakedFloorAt(again, 0.0f, 0.0f).radiance, BakedFloorAt(doc, 0.0f, 0.0f).radiance,
+              0.02f * BakedFloorAt(doc, 0.0f, 0.0f).radiance);
   // Under the light the floor is brighter than away from it.
   EXPECT_GT(BakedFloorAt(doc, 0.0f, 0.0f).radiance, 1.5f * BakedFloorAt(doc, 0.9f, 0.9f).radiance);
   ExpectValid({"lit.glb"});
