@@ -12,6 +12,7 @@ JOBS=$(nproc)
 PACKAGES=(cmake g++ make pkg-config zlib1g-dev libjpeg-dev libpng-dev libopenexr-dev libassimp-dev
           libgl-dev libglu1-mesa-dev libegl-dev qt6-base-dev libembree-dev libcli11-dev
           libgtest-dev libgmock-dev libbenchmark-dev xvfb)
+PACKAGES+=(nlohmann-json3-dev)  # glTF JSON of baked scenes
 
 install_missing() {
   local missing=()
@@ -26,6 +27,22 @@ install_missing() {
   DEBIAN_FRONTEND=noninteractive $sudo apt-get install -y -qq --no-install-recommends "${missing[@]}" >/dev/null
 }
 
+# The Khronos glTF validator (npm gltf-validator) in the build folder the
+# tests use, where npm is there and the package is not yet; the tests that
+# check baked glTF files skip with a message without it.
+install_gltf_validator() {  # [--sanitize]
+  local dir="$ROOT/build"
+  [ "${1:-}" = "--sanitize" ] && dir="$ROOT/build-sanitize"
+  [ -f "$dir/tools/node_modules/gltf-validator/package.json" ] && return 0
+  if ! command -v npm >/dev/null 2>&1; then
+    echo "run.sh: npm is missing, so baked glTF files are not validated" >&2
+    return 0
+  fi
+  mkdir -p "$dir/tools"
+  npm install --prefix "$dir/tools" --no-audit --no-fund --silent gltf-validator >/dev/null ||
+    echo "run.sh: could not install gltf-validator; baked glTF files are not validated" >&2
+}
+
 configure_and_build() {  # build-dir build-type extra-cmake-args...
   local dir=$1 type=$2; shift 2
   cmake -S "$ROOT" -B "$dir" -DCMAKE_BUILD_TYPE="$type" "$@" >/dev/null
@@ -37,6 +54,7 @@ shift || true
 case "$cmd" in
   test)
     install_missing
+    install_gltf_validator "$@"
     if [ "${1:-}" = "--sanitize" ]; then
       configure_and_build "$ROOT/build-sanitize" RelWithDebInfo -DORV_SANITIZE=ON -DORV_BUILD_BENCH=OFF
       export ASAN_OPTIONS=detect_leaks=1:abort_on_error=1 UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1

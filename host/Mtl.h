@@ -20,6 +20,9 @@ class Mtl : public MtlBase {
   virtual float GetShinStr(int mtlNum = 0) = 0;
   // Transparency 0 (opaque) .. 1.
   virtual float GetXParency(int mtlNum = 0) = 0;
+  // The light the material gives off by itself, linear (it may exceed 1);
+  // none unless the material emits.
+  virtual Color GetEmittedLight(int = 0) { return Color(0.0f, 0.0f, 0.0f); }
 
   virtual int NumSubMtls() { return 0; }
   virtual Mtl* GetSubMtl(int) { return nullptr; }

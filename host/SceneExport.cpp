@@ -8,8 +8,10 @@
 #include <algorithm>
 #include <bit>
 #include <cctype>
+#include <cerrno>
 #include <cmath>
 #include <cstdint>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <map>
@@ -19,6 +21,7 @@
 #include <vector>
 
 #include "host/BitmapTex.h"
+#include "host/GltfFinish.h"
 #include "host/GeomObject.h"
 #include "host/INode.h"
 #include "host/Interface.h"
@@ -65,12 +68,28 @@ void CollectNodes(INode* n, std::vector<INode*>& out) {
 
 aiVector3D ToAi(const Point3& p) { return aiVector3D(p.x, p.y, p.z); }
 
+// The absolute path of a texture file that other tools can read (PNG or
+// JPEG, by signature), or empty.
+std::string ExportableImage(const std::string& file) {
+  if (file.empty()) return {};
+  std::ifstream in(file, std::ios::binary);
+  unsigned char head[8] = {};
+  in.read(reinterpret_cast<char*>(head), sizeof head);
+  const bool png = in.gcount() == 8 && std::memcmp(head, "\x89PNG\r\n\x1a\n", 8) == 0;
+  const bool jpeg = in.gcount() >= 3 && head[0] == 0xFF && head[1] == 0xD8 && head[2] == 0xFF;
+  if (!png && !jpeg) return {};
+  std::error_code ec;
+  const fs::path absolute = fs::absolute(file, ec);
+  return ec ? std::string() : absolute.string();
+}
+
 // Materials of the export, one per host material (a sub-material of a
-// multi-material counts on its own).
+// multi-material counts on its own), and one without its texture for
+// meshes that have no texture coordinates to place it by.
 class MaterialTable {
  public:
-  unsigned IndexFor(Mtl* m, uint32_t wire) {
-    auto key = std::make_pair(static_cast<void*>(m), m ? 0u : wire);
+  unsigned IndexFor(Mtl* m, uint32_t wire, bool mapped = true) {
+    auto key = std::make_pair(static_cast<void*>(m), m ? (mapped ? 0u : 1u) : wire);
     auto it = m_Index.find(key);
     if (it != m_Index.end()) return it->second;
     aiMaterial* am = new aiMaterial;
@@ -88,17 +107,18 @@ class MaterialTable {
       float opacity = 1.0f - m->GetXParency();
       am->AddProperty(&opacity, 1, AI_MATKEY_OPACITY);
     }
+    // Emission of every kind of material, so that a baked scene keeps its
+    // emitters; linear light, which may exceed 1.
+    if (const Color e = m ? m->GetEmittedLight() : Color(0, 0, 0); e.r > 0 || e.g > 0 || e.b > 0) {
+      aiColor3D em(e.r, e.g, e.b);
+      am->AddProperty(&em, 1, AI_MATKEY_COLOR_EMISSIVE);
+    }
     if (m && m->ClassID() == StdMat::GetClassID()) {
       auto* sm = static_cast<StdMat*>(m);
-      Color e = sm->GetEmission();
-      if (e.r > 0 || e.g > 0 || e.b > 0) {
-        aiColor3D em(e.r, e.g, e.b);
-        am->AddProperty(&em, 1, AI_MATKEY_COLOR_EMISSIVE);
-      }
       float ior = sm->GetIOR();
       am->AddProperty(&ior, 1, AI_MATKEY_REFRACTI);
-      if (auto* tex = dynamic_cast<BitmapTex*>(sm->GetSubTexmap(ID_DI)); tex && sm->MapEnabled(ID_DI)) {
-        std::string file = tex->FindMapFile();
+      if (auto* tex = dynamic_cast<BitmapTex*>(sm->GetSubTexmap(ID_DI)); mapped && tex && sm->MapEnabled(ID_DI)) {
+        const std::string file = ExportableImage(tex->FindMapFile());
         if (!file.empty()) {
           aiString path(file);
           am->AddProperty(&path, AI_MATKEY_TEXTURE_DIFFUSE(0));
@@ -116,6 +136,16 @@ class MaterialTable {
   std::map<std::pair<void*, uint32_t>, unsigned> m_Index;
   std::vector<aiMaterial*> m_Materials;
 };
+
+// n at unit length; a normal that has none (a degenerate face's) becomes
+// the face's own direction, or the file's up.
+Point3 UnitNormal(const Point3& n, const Point3 (&corners)[3]) {
+  for (const Point3& candidate : {n, CrossProd(corners[1] - corners[0], corners[2] - corners[0])}) {
+    const float length = Length(candidate);
+    if (length > 0.0f && std::isfinite(length)) return candidate / length;
+  }
+  return Point3(0.0f, 1.0f, 0.0f);
+}
 
 // One mesh of the faces of one material id, vertices per corner.
 aiMesh* MakeMesh(Mesh& m, const std::vector<int>& faces, const Matrix3& toFile, const Matrix3& normalToFile,
@@ -142,11 +172,13 @@ aiMesh* MakeMesh(Mesh& m, const std::vector<int>& faces, const Matrix3& toFile, 
     aiFace& af = am->mFaces[i];
     af.mNumIndices = 3;
     af.mIndices = new unsigned[3];
+    const Point3 corners[3] = {m.getVert(int(fc.v[0])) * toFile, m.getVert(int(fc.v[1])) * toFile,
+                               m.getVert(int(fc.v[2])) * toFile};
     for (int k = 0; k < 3; ++k) {
       unsigned v = unsigned(3 * i + size_t(k));
       af.mIndices[k] = v;
-      am->mVertices[v] = ToAi(m.getVert(int(fc.v[k])) * toFile);
-      am->mNormals[v] = ToAi(Normalize(normalToFile.VectorTransform(m.getCornerNormal(f, k))));
+      am->mVertices[v] = ToAi(corners[k]);
+      am->mNormals[v] = ToAi(UnitNormal(normalToFile.VectorTransform(m.getCornerNormal(f, k)), corners));
       if (uv) {
         const UVVert& t = m.maps[1].verts[m.maps[1].faces[size_t(f)].t[k]];
         am->mTextureCoords[0][v] = aiVector3D(t.x, t.y, 0);
@@ -187,7 +219,21 @@ uint8_t ColorByte(float c) {
   return uint8_t(std::lround(c * 255.0f));
 }
 
-void WritePly(const char* file, Assimp::IOSystem*, const aiScene* scene, const Assimp::ExportProperties*) {
+// The export property that carries SceneExportOptions::exposure to writers.
+constexpr const char* kExposureProperty = "ORV_EXPOSURE";
+
+// Assimp keeps no text of an exception that an exporter throws (its own
+// error type cannot be made outside the library), so our writer leaves its
+// reason here for ExportScene.
+thread_local std::string t_WriterError;
+
+[[noreturn]] void Fail(const std::string& why) {
+  t_WriterError = why;
+  throw std::runtime_error(why);
+}
+
+void WritePly(const char* file, Assimp::IOSystem*, const aiScene* scene, const Assimp::ExportProperties* properties) {
+  const float exposure = properties ? properties->GetPropertyFloat(kExposureProperty, 1.0f) : 1.0f;
   bool uv = false, col = false;
   size_t nv = 0, nf = 0;
   for (unsigned i = 0; i < scene->mNumMeshes; ++i) {
@@ -197,7 +243,7 @@ void WritePly(const char* file, Assimp::IOSystem*, const aiScene* scene, const A
     nv += m->mNumVertices;
     nf += m->mNumFaces;
   }
-  if (nv > size_t(INT32_MAX)) throw std::runtime_error("too many vertices for PLY");
+  if (nv > size_t(INT32_MAX)) Fail("too many vertices for PLY");
 
   std::string header = "ply\nformat binary_little_endian 1.0\ncomment Orvane scene export\n";
   header += "element vertex " + std::to_string(nv) + "\n";
@@ -220,9 +266,9 @@ void WritePly(const char* file, Assimp::IOSystem*, const aiScene* scene, const A
       }
       if (col) {
         const aiColor4D c = m->HasVertexColors(0) ? m->mColors[0][v] : aiColor4D(1, 1, 1, 1);
-        body.U8(ColorByte(c.r));
-        body.U8(ColorByte(c.g));
-        body.U8(ColorByte(c.b));
+        body.U8(ColorByte(c.r * exposure));
+        body.U8(ColorByte(c.g * exposure));
+        body.U8(ColorByte(c.b * exposure));
       }
     }
   }
@@ -231,7 +277,7 @@ void WritePly(const char* file, Assimp::IOSystem*, const aiScene* scene, const A
     const aiMesh* m = scene->mMeshes[i];
     for (unsigned f = 0; f < m->mNumFaces; ++f) {
       const aiFace& af = m->mFaces[f];
-      if (af.mNumIndices > 255) throw std::runtime_error("a face has too many corners for PLY");
+      if (af.mNumIndices > 255) Fail("a face has too many corners for PLY");
       body.U8(uint8_t(af.mNumIndices));
       for (unsigned k = 0; k < af.mNumIndices; ++k) body.U32(base + af.mIndices[k]);
     }
@@ -240,12 +286,14 @@ void WritePly(const char* file, Assimp::IOSystem*, const aiScene* scene, const A
 
   // Written directly rather than through the IO system so that a failed
   // close (a full disk) is seen.
+  errno = 0;
   std::ofstream out(file, std::ios::binary | std::ios::trunc);
-  if (!out) throw std::runtime_error("cannot open the file");
+  if (!out) Fail(std::string("cannot open the file: ") + std::strerror(errno ? errno : EIO));
   out.write(header.data(), std::streamsize(header.size()));
   out.write(body.Bytes().data(), std::streamsize(body.Bytes().size()));
+  const int writeError = errno;
   out.close();
-  if (out.fail()) throw std::runtime_error("cannot write the file");
+  if (out.fail()) Fail(std::string("cannot write the file: ") + std::strerror(writeError ? writeError : errno ? errno : EIO));
 }
 
 // A directory of its own beside the target for the files being written.
@@ -306,8 +354,8 @@ std::vector<std::string> SceneExportFiles(const std::string& path) {
   return files;
 }
 
-bool ExportScene(const std::string& path, Interface* ip, TimeValue t, SceneExportResult& result, std::string& error,
-                 const std::vector<std::string>& keep) {
+bool ExportScene(const std::string& path, Interface* ip, TimeValue t, SceneExportResult& result,
+                 std::string& error, const SceneExportOptions& options) {
   result = SceneExportResult();
   const Format* format = FormatFor(path);
   if (!format) {
@@ -367,7 +415,7 @@ bool ExportScene(const std::string& path, Interface* ip, TimeValue t, SceneExpor
       for (auto& [id, faces] : byId) {
         Mtl* sub = mtl;
         while (sub && sub->NumSubMtls() > 0) sub = sub->GetSubMtl(id % sub->NumSubMtls());
-        unsigned mi = materials.IndexFor(sub, n->GetWireColor());
+        unsigned mi = materials.IndexFor(sub, n->GetWireColor(), mesh->mapSupport(1));
         own.push_back(unsigned(meshes.size()));
         meshes.push_back(MakeMesh(*mesh, faces, toFile, normalToFile, mi, n->GetName()));
         result.faces += int(faces.size());
@@ -406,11 +454,25 @@ bool ExportScene(const std::string& path, Interface* ip, TimeValue t, SceneExpor
     Assimp::Exporter exporter;
     exporter.RegisterExporter(Assimp::Exporter::ExportFormatEntry("orvply", "PLY with byte colours", "ply", &WritePly));
     fs::path staged = staging / target.filename();
-    if (exporter.Export(scene.get(), format->id, staged.string(), aiProcess_JoinIdenticalVertices) != AI_SUCCESS) {
-      error = "cannot write \"" + path + "\": " + std::string(exporter.GetErrorString()).substr(0, 300);
+    Assimp::ExportProperties properties;
+    properties.SetPropertyFloat(kExposureProperty, options.exposure);
+    t_WriterError.clear();
+    if (exporter.Export(scene.get(), format->id, staged.string(), aiProcess_JoinIdenticalVertices, &properties) !=
+        AI_SUCCESS) {
+      std::string why = exporter.GetErrorString();
+      if (why.empty()) why = t_WriterError;
+      error = "cannot write \"" + path + "\": " + (why.empty() ? "the writer failed" : why.substr(0, 300));
       return false;
     }
-    if (!PlaceStagedFiles(staging, target, keep, error)) return false;
+    if (format->ext == std::string(".glb") || format->ext == std::string(".gltf")) {
+      const GltfFinishOptions finish{options.exposure, target.parent_path()};
+      std::string why;
+      if (!FinishGltfFile(staged, finish, why)) {
+        error = "cannot write \"" + path + "\": " + why.substr(0, 300);
+        return false;
+      }
+    }
+    if (!PlaceStagedFiles(staging, target, options.keep, error)) return false;
   } catch (const std::exception& e) {
     error = "cannot write \"" + path + "\": " + std::string(e.what()).substr(0, 300);
     return false;

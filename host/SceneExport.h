@@ -5,9 +5,14 @@
 // along), with its vertices in world space turned to the file's Y-up (and to
 // metres for glTF), its smoothing-group normals, texture coordinates (map
 // channel 1), vertex colours (map channel 0) and one mesh per material id
-// with that sub-material's colours and diffuse map. PLY holds one merged
-// mesh in binary little-endian form, its vertex colours as uchar red, green
-// and blue (round(linear * 255), clamped, as for wire colours).
+// with that sub-material's colours, emission and diffuse map (PNG or JPEG
+// files only: the kinds other tools read). PLY holds one merged mesh in
+// binary little-endian form, its vertex colours as uchar red, green and blue
+// (round(exposure * linear * 255), clamped, as for wire colours). glTF is
+// completed after assimp writes it (GltfFinish.h): vertex colours in [0, 1]
+// with the light kept in _RADIANCE, strong emitters through
+// KHR_materials_emissive_strength, textures embedded (.glb) or copied beside
+// the file (.gltf).
 //
 // The files appear only when complete: they are written into a temporary
 // directory beside the file the target path finally names (links resolved)
@@ -23,6 +28,16 @@
 
 class Interface;
 
+struct SceneExportOptions {
+  // Vertex colours in formats limited to [0, 1] (glTF COLOR_0, PLY bytes)
+  // are this factor times the linear light, clamped. glTF keeps the light
+  // itself beside them in the float attribute _RADIANCE.
+  float exposure = 1.0f;
+  // Files the export must never replace (the files the command read); the
+  // export fails before placing anything when one of its files is among them.
+  std::vector<std::string> keep;
+};
+
 struct SceneExportResult {
   int nodes = 0;
   int meshes = 0;
@@ -36,5 +51,5 @@ bool IsSceneExportSupported(const std::string& path);
 // library), so that a caller can check them before any long work.
 std::vector<std::string> SceneExportFiles(const std::string& path);
 
-bool ExportScene(const std::string& path, Interface* ip, TimeValue t, SceneExportResult& result, std::string& error,
-                 const std::vector<std::string>& keep = {});
+bool ExportScene(const std::string& path, Interface* ip, TimeValue t, SceneExportResult& result,
+                 std::string& error, const SceneExportOptions& options = {});

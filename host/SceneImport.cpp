@@ -21,6 +21,7 @@
 #include "host/BitmapTex.h"
 #include "host/GenCamera.h"
 #include "host/GenLight.h"
+#include "host/GltfFinish.h"
 #include "host/INode.h"
 #include "host/ImageFile.h"
 #include "host/Interface.h"
@@ -190,10 +191,15 @@ class Importer {
       if (m) m->Release();
   }
 
+  // glTF: the emissiveStrength of each material, in file order (assimp
+  // keeps that order and does not read the extension).
+  void SetEmissiveStrengths(std::vector<float> strengths) { m_EmissiveStrengths = std::move(strengths); }
+
   void Run(const Matrix3& rootTM) {
     m_Materials.assign(m_Scene->mNumMaterials, nullptr);
     for (unsigned i = 0; i < m_Scene->mNumMaterials; ++i) {
-      m_Materials[i] = ConvertMaterial(m_Scene->mMaterials[i]);
+      const float strength = i < m_EmissiveStrengths.size() ? m_EmissiveStrengths[i] : 1.0f;
+      m_Materials[i] = ConvertMaterial(m_Scene->mMaterials[i], strength);
       m_Materials[i]->AddRef();  // held by the importer until the end
     }
     m_Result.materials = int(m_Scene->mNumMaterials);
@@ -347,7 +353,7 @@ class Importer {
     }
   }
 
-  Mtl* ConvertMaterial(const aiMaterial* am) {
+  Mtl* ConvertMaterial(const aiMaterial* am, float emissiveStrength) {
     auto* m = new StdMat;
     aiString name;
     m->SetName(am->Get(AI_MATKEY_NAME, name) == AI_SUCCESS && name.length ? name.C_Str() : "Material");
@@ -371,7 +377,7 @@ class Importer {
       float strength = 1.0f;
       am->Get(AI_MATKEY_EMISSIVE_INTENSITY, strength);
       m->SetSelfIllumColorOn(true);
-      m->SetSelfIllumColor(ToColor(c) * strength);
+      m->SetSelfIllumColor(ToColor(c) * (strength * emissiveStrength));
     }
     float reflectivity = 0;
     if (am->Get(AI_MATKEY_REFLECTIVITY, reflectivity) == AI_SUCCESS && reflectivity > 0.0f) {
@@ -519,6 +525,7 @@ class Importer {
   SceneImportResult& m_Result;
   INode m_Staging{"import"};
   std::vector<Mtl*> m_Materials;
+  std::vector<float> m_EmissiveStrengths;
   std::multimap<std::string, INode*> m_NodeByName;
   Matrix3 m_RootTM;
 };
@@ -598,6 +605,31 @@ bool FacesSound(const aiScene* scene) {
     }
   }
   return true;
+}
+
+
+// The emissiveStrength (KHR_materials_emissive_strength) of every material
+// of a glTF file, 1 where a material has none; empty when the JSON cannot be
+// read (assimp reports that file's faults itself).
+std::vector<float> GltfEmissiveStrengths(const std::string& path) {
+  nlohmann::json json;
+  std::string ignored;
+  std::vector<float> strengths;
+  if (!ReadGltfJson(path, json, ignored) || !json.contains("materials") || !json["materials"].is_array())
+    return strengths;
+  for (const nlohmann::json& material : json["materials"]) {
+    float strength = 1.0f;
+    const nlohmann::json* ext = material.is_object() && material.contains("extensions") ? &material["extensions"] : nullptr;
+    if (ext && ext->is_object() && ext->contains(kEmissiveStrengthExtension)) {
+      const nlohmann::json& e = (*ext)[kEmissiveStrengthExtension];
+      if (e.is_object() && e.contains("emissiveStrength") && e["emissiveStrength"].is_number()) {
+        const float v = e["emissiveStrength"].get<float>();
+        if (std::isfinite(v) && v >= 0.0f) strength = v;
+      }
+    }
+    strengths.push_back(strength);
+  }
+  return strengths;
 }
 
 }  // namespace
@@ -691,7 +723,9 @@ bool ImportScene(const std::string& path, Interface* ip, SceneImportResult& resu
         conv = conv * ScaleMatrix(Point3(s, s, s));
       }
     }
-    Importer imp(ip, scene, fs::path(path).parent_path(), ext == ".gltf" || ext == ".glb", result);
+    const bool gltf = ext == ".gltf" || ext == ".glb";
+    Importer imp(ip, scene, fs::path(path).parent_path(), gltf, result);
+    if (gltf) imp.SetEmissiveStrengths(GltfEmissiveStrengths(path));
     imp.Run(conv);
     imp.Commit();
     result.files.insert(result.files.begin(), opened.begin(), opened.end());

@@ -38,6 +38,7 @@ class StdMat : public Mtl {
   float GetShininess(int = 0) override { return m_Shininess; }
   float GetShinStr(int = 0) override { return m_ShinStr; }
   float GetXParency(int = 0) override { return 1.0f - m_Opacity; }
+  Color GetEmittedLight(int = 0) override { return GetEmission(); }
   void Shade(ShadeContext& sc) override;
   int NumRefs() override { return STD_NUM_MAPS; }
   ReferenceTarget* GetReference(int i) override;

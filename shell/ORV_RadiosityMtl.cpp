@@ -43,6 +43,8 @@ float ORV_RadiosityMtl::GetXParency(int) {
   return std::max({t.r, t.g, t.b});
 }
 
+Color ORV_RadiosityMtl::GetEmittedLight(int) { return Values(Now()).Emission(); }
+
 void ORV_RadiosityMtl::Shade(ShadeContext& sc) {
   sc.ResetOutput();
   const ORV_RadiosityValues v = Values(sc.CurTime());

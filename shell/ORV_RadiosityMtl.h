@@ -36,6 +36,7 @@ class ORV_RadiosityMtl : public ORV_RadiosityBase<Mtl> {
   float GetShininess(int = 0) override { return 0.0f; }
   float GetShinStr(int = 0) override { return 0.0f; }
   float GetXParency(int = 0) override;
+  Color GetEmittedLight(int = 0) override;
   void Shade(ShadeContext& sc) override;
 
   using ORV_RadiosityBase<Mtl>::GetDiffuse;

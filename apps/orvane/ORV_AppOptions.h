@@ -51,6 +51,9 @@ struct ORV_SceneOptions {
   std::string load;      // a stored solution to use instead of calculating
   std::string save;      // where to store the solution
   std::string output;    // image or baked scene
+  // bake: vertex colours that a format limits to [0, 1] are exposure x the
+  // linear light, clamped.
+  float exposure = 1.0f;
   // Largest scene face before a calculation (scene units squared); 0 keeps
   // the faces as they are; unset: from the scene's size.
   std::optional<float> patchArea;

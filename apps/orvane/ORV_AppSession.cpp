@@ -9,6 +9,8 @@
 #include <system_error>
 #include <vector>
 
+#include "MAXSystem/ORV_EnvironmentParser.h"
+#include "MAXSystem/ORV_MAXInterface.h"
 #include "apps/orvane/ORV_AppTessellate.h"
 #include "environment/ORV_Environment.h"
 #include "environment/ORV_Instance.h"
@@ -185,8 +187,31 @@ bool ORV_AppSession::Solve(std::string& error) {
   return true;
 }
 
+bool ORV_AppSession::AddDirectLightAtVertices(std::string& error) {
+  auto* host = dynamic_cast<ORV_MAXInterface*>(m_System->GetHostInterface());
+  if (!m_System->m_StandardLights || !host) return true;
+  const int32_t t = Time();
+  const size_t before = m_Responder.Messages().size();
+  m_System->RenderBegin(t, 0);
+  if (!m_System->IsSystemActive()) {
+    error = Reason(m_Responder, before, "the scene's lights could not be evaluated");
+    return false;
+  }
+  m_System->FrameBegin(t, nullptr, nullptr);
+  // The environment takes this frame's object references, which the
+  // lights are evaluated on.
+  ORV_EnvironmentParser(m_System).UpdateEnvironment(t);
+  host->AddStandardLightsAtVertices();
+  m_System->RenderEnd(t);
+  return true;
+}
+
 bool ORV_AppSession::SolutionHasLight() const {
-  for (ORV_Instance* instance : m_System->GetEnvironment()->m_Instances) {
+  // Light that was there to send counts even when none of it came back to
+  // a surface: a lone emitter shines into the open.
+  const ORV_Environment* environment = m_System->GetEnvironment();
+  if (environment->m_TotalUnshot > 0.0f) return true;
+  for (ORV_Instance* instance : environment->m_Instances) {
     if (!instance) continue;
     for (ORV_Surface* surface : instance->m_Surfaces) {
       if (!surface) continue;

@@ -68,7 +68,13 @@ class ORV_AppSession {
   // An existing file is replaced without a question, once the new one is
   // whole.
   bool SaveSolution(const std::string& path, std::string& error);
-  // False when no vertex of the environment received any light.
+  // Adds the direct light of the scene's lights (with StandardLights on)
+  // to the solution's vertices, for vertex colours that show all the light:
+  // the calculation keeps it out of them, as the renderer lights directly.
+  // Afterwards the solution no longer suits the renderer or a file.
+  bool AddDirectLightAtVertices(std::string& error);
+  // False when nothing in the environment emitted light or was lit by a
+  // light object, and no vertex received any light.
   bool SolutionHasLight() const;
   // The reason given when it has none.
   static constexpr const char* ORV_NOLIGHT =

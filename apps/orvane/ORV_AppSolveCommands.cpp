@@ -81,6 +81,7 @@ bool Orv_AppBake(const ORV_AppCommonOptions& common, const ORV_SceneOptions& sce
   // glTF vertex colours are linear.
   system.m_UseGamma = false;
   session.Status("Applying vertex colours...");
+  if (!session.AddDirectLightAtVertices(error)) return false;
   if (!system.UpdateVertexColors(session.Time(), true)) {
     error = "cannot apply the solution as vertex colours: it does not match the scene";
     return false;
@@ -88,7 +89,10 @@ bool Orv_AppBake(const ORV_AppCommonOptions& common, const ORV_SceneOptions& sce
   session.Status("Writing " + scene.output + "...");
   SceneExportResult written;
   std::string why;
-  if (!ExportScene(scene.output, GetCOREInterface(), session.Time(), written, why, session.Inputs().Files())) {
+  SceneExportOptions options;
+  options.exposure = scene.exposure;
+  options.keep = session.Inputs().Files();
+  if (!ExportScene(scene.output, GetCOREInterface(), session.Time(), written, why, options)) {
     error = "cannot write '" + ORV_AppResponder::OneLine(scene.output, 200) + "': " + ORV_AppResponder::OneLine(why);
     return false;
   }

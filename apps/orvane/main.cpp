@@ -60,6 +60,11 @@ int main(int argc, char** argv) {
   CLI::App* bake = command("bake", "Write the solution as vertex colours of the meshes (.glb, .gltf, .ply)",
                            "Scene file to write", true, true);
   Orv_AddCalcOptions(*bake, calc);
+  bake->add_option("--exposure", scene.exposure,
+                   "Factor on the light before vertex colours are clamped to [0, 1] (default 1): glTF COLOR_0 and "
+                   "PLY colours are min(1, exposure x linear light); glTF also keeps the unclamped light in the "
+                   "float attribute _RADIANCE")
+      ->check(CLI::Range(1e-6f, 1e6f));
   CLI::App* log = command("log", "Print the system log of a stored solution", nullptr, false, false);
   log->add_option("--load", scene.load, "The stored solution (.orv)")->required();
 

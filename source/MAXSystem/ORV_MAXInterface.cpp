@@ -18,9 +18,11 @@
 #include "host/INode.h"
 #include "host/Interface.h"
 #include "host/Mesh.h"
+#include "host/ObjLightDesc.h"
 #include "host/Object.h"
 #include "host/RendContext.h"
 #include "host/RenderGlobalContext.h"
+#include "host/SampleShadeContext.h"
 #include "host/ViewExp.h"
 #include "interface/ORV_ProgressDlg.h"
 #include "platform/Orv_MessageBox.h"
@@ -122,7 +124,28 @@ bool ORV_MAXInterface::PrepareEnvironment() {
   return ORV_EnvironmentParser(m_System).ParseEnvironment(now);
 }
 
-void ORV_MAXInterface::AddStandardLights() { Orv_AddStandardLights(m_System, m_RenderSC); }
+void ORV_MAXInterface::AddStandardLights() { WithStandardLights(Orv_AddStandardLights); }
+
+void ORV_MAXInterface::AddStandardLightsAtVertices() { WithStandardLights(Orv_AddStandardLightsAtVertices); }
+
+void ORV_MAXInterface::WithStandardLights(void (*pass)(ORV_System*, ShadeContext*)) {
+  if (m_RenderSC) {
+    pass(m_System, m_RenderSC);
+    return;
+  }
+  // A calculation that no renderer drives (solve, bake) still has the
+  // scene's lights: those collected for this render, listed by a context
+  // whose camera space is world space, the space the pass samples in then.
+  SampleShadeContext lights;
+  lights.time = m_Time;
+  const Matrix3 world;
+  for (ORV_MAXLight* light : m_Lights) {
+    if (!light->m_Desc) continue;
+    light->UpdateViewDepParams(world);
+    lights.AddLight(light->m_Desc);
+  }
+  pass(m_System, &lights);
+}
 
 uint8_t ORV_MAXInterface::ValidateEnvironment(int32_t time) {
   ORV_Environment* environment = m_System->GetEnvironment();

@@ -44,7 +44,9 @@ class ORV_MAXInterface : public ORV_HostInterface {
   // 1: deletes the environment's contents and parses the current frame's
   // object references at the host's current time; false when that fails.
   bool PrepareEnvironment() override;
-  // 2: the standard-light pass.
+  // 2: the standard-light pass over the renderer's lights; without a
+  // recorded render shading context, over the scene lights this render
+  // collected, placed in world space.
   void AddStandardLights() override;
   // 3: compares the environment with the scene at time (instance and node
   // counts, names, face counts and, with the system's ValidateGeometry,
@@ -86,6 +88,9 @@ class ORV_MAXInterface : public ORV_HostInterface {
   void GetObjectReferences(int32_t time, ORV_Table<ORV_ObjectRef*>& refs, ORV_BoundBox& bounds,
                            ORV_Interval& valid) override;
 
+  // The direct light of the same lights into the vertices' exitance only
+  // (Orv_AddStandardLightsAtVertices), between FrameBegin and RenderEnd.
+  void AddStandardLightsAtVertices();
   // The current frame's reference of the node named name, or null.
   ORV_ObjectRef* GetObjectRef(const ORV_String& name);
   ORV_System* GetSystem() const { return m_System; }
@@ -102,4 +107,6 @@ class ORV_MAXInterface : public ORV_HostInterface {
  private:
   // Deletes the references and lights and resets validity and bounds.
   void FreeRenderState();
+  // Runs pass over the recorded render context's lights, else over m_Lights.
+  void WithStandardLights(void (*pass)(ORV_System*, ShadeContext*));
 };

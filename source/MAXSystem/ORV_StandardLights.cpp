@@ -35,13 +35,19 @@
 
 namespace {
 
+// What a pass does with the light that reaches an element corner.
+enum class PassMode {
+  Energy,    // initial energy of the calculation (and the vertex where the surface asks)
+  Vertices,  // only the vertex's exitance, for output that shows direct light
+};
+
 // One light's evaluation over the environment.
 class LightPass {
  public:
   LightPass(ORV_System* system, ShadeContext* renderSC, LightDesc* desc, const char* name,
-            const ORV_Vector3& position)
+            const ORV_Vector3& position, PassMode mode)
       : m_System(system), m_Env(system->GetEnvironment()), m_Dialog(system->GetProgressDlg()), m_Desc(desc),
-        m_Name(name), m_Position(position), m_Context(system, renderSC) {}
+        m_Name(name), m_Position(position), m_Context(system, renderSC), m_Mode(mode) {}
 
   // Steps 4 to 7 once. False after a cancel or a failed allocation; refined
   // tells whether the mesh was subdivided (the light must be evaluated again).
@@ -65,6 +71,7 @@ class LightPass {
   const char* m_Name;
   ORV_Vector3 m_Position;  // world space
   ORV_ObjShadeContext m_Context;
+  PassMode m_Mode;
   std::unique_ptr<ORV_Color3[]> m_PatchLight, m_VertexLight;
   std::unique_ptr<uint8_t[]> m_Marks;
   int m_PatchCount = 0, m_VertexCount = 0, m_ElementCount = 0;
@@ -103,11 +110,12 @@ void LightPass::Illuminate(int f, ORV_Patch* patch, ORV_Element* e, int k) {
   // normal and the direction to the light.
   const ORV_Color3 light = Orv_MAXColorToColor3(color) * cosine;
   ORV_Surface* s = patch->m_Surface;
-  if (s->m_Flags & ORV_SURFACE_STOREDIRECT) {
+  if (m_Mode == PassMode::Vertices || (s->m_Flags & ORV_SURFACE_STOREDIRECT)) {
     const int around = v->GetNumElements();
     if (around > 0) v->m_Exitance += light / float(around);
     m_VertexLit = true;
   }
+  if (m_Mode == PassMode::Vertices) return;
   patch->m_Unshot += light * (Orv_GetSurfaceDiffuse(m_Context) * 0.3333f) * (e->m_Area / patch->m_Area);
 }
 
@@ -147,7 +155,7 @@ bool LightPass::AddDirectLight() {
       if (!patch || !patch->m_Surface) continue;
       for (int i = 0; i < patch->m_Elements.Count(); ++i)
         for (int k = 0; k < 3; ++k) Illuminate(f, patch, patch->m_Elements[i], k);
-      SendCaustics(f, patch);
+      if (m_Mode == PassMode::Energy) SendCaustics(f, patch);
     }
     m_Dialog->UpdateProgress();
   }
@@ -199,7 +207,8 @@ bool LightPass::Evaluate(bool& refined) {
   ORV_String status;
   status.Format("Evaluating:  %s", m_Name);
   m_Dialog->SetStatusText(status.GetText());
-  const bool refine = (m_Env->m_Flags & ORV_CRITERIA_MAXGRADIENT) && m_Dialog->UseMeshing();
+  const bool refine =
+      m_Mode == PassMode::Energy && (m_Env->m_Flags & ORV_CRITERIA_MAXGRADIENT) && m_Dialog->UseMeshing();
   if (refine && !AllocateWorkArrays()) {
     FreeWorkArrays();
     return false;
@@ -229,9 +238,7 @@ INode* DescriptorNode(LightDesc* desc) {
   return obj ? obj->GetNode() : nullptr;
 }
 
-}  // namespace
-
-void Orv_AddStandardLights(ORV_System* system, ShadeContext* renderSC) {
+void RunPasses(ORV_System* system, ShadeContext* renderSC, PassMode mode) {
   if (!system || !renderSC || !system->m_HostFlag || !(system->m_Distribution & 1)) return;
   ORV_RadProgressDlg* dialog = system->GetProgressDlg();
   ORV_ObjShadeContext spaces(system, renderSC);
@@ -247,9 +254,19 @@ void Orv_AddStandardLights(ORV_System* system, ShadeContext* renderSC) {
     // The light's world position, where its caustic rays start.
     const ORV_Vector3 position = Orv_MAXPoint3ToVector3(spaces.PointTo(desc->LightPosition(), REF_WORLD));
     dialog->SetSourceObject(node->GetName());
-    LightPass pass(system, renderSC, desc, node->GetName(), position);
+    LightPass pass(system, renderSC, desc, node->GetName(), position, mode);
     bool refined = true;
     while (refined)
       if (!pass.Evaluate(refined)) return;
   }
+}
+
+}  // namespace
+
+void Orv_AddStandardLights(ORV_System* system, ShadeContext* renderSC) {
+  RunPasses(system, renderSC, PassMode::Energy);
+}
+
+void Orv_AddStandardLightsAtVertices(ORV_System* system, ShadeContext* renderSC) {
+  RunPasses(system, renderSC, PassMode::Vertices);
 }

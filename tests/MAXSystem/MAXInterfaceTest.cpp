@@ -12,9 +12,11 @@
 #include "MAXSystem/ORV_ObjectRef.h"
 #include "environment/ORV_Environment.h"
 #include "environment/ORV_Instance.h"
+#include "environment/ORV_Patch.h"
 #include "host/CornellBox.h"
 #include "host/GenLight.h"
 #include "host/ObjLightDesc.h"
+#include "host/RendContext.h"
 #include "host/SampleShadeContext.h"
 #include "host/TriObject.h"
 #include "interface/ORV_ProgressDlg.h"
@@ -376,6 +378,43 @@ TEST_F(MAXInterfaceTest, StandardLightsComeFromTheRecordedRenderContext) {
   EXPECT_GT(floor->m_Patches[0]->m_Unshot.r, 0.0f);
   m_Host->RenderEnd(0);
   EXPECT_EQ(m_Host->m_RenderSC, nullptr);  // a render's context does not outlive it
+}
+
+// A calculation without the renderer (no recorded render context) is lit by
+// the scene lights RenderBegin collected, placed in world space whatever
+// view an earlier render left behind, exactly as a render context in world
+// space would light it.
+TEST_F(MAXInterfaceTest, WithoutARenderContextTheSceneLightsLightTheEnvironment) {
+  Tri("Floor");
+  INode* lamp = Ip()->CreateObjectNode(new GenLight(OMNI_LGT), "Lamp");
+  Matrix3 above;
+  above.SetTrans(Point3(0.3f, 0.3f, 2.0f));
+  lamp->SetNodeTM(0, above);
+  const auto unshotWith = [&](ShadeContext* render, const Matrix3& staleView) {
+    m_Host->RenderEnd(0);
+    EXPECT_TRUE(m_Host->RenderBegin(0));
+    m_Host->m_IdentityTM = staleView;
+    m_Host->FrameBegin(0, nullptr, nullptr);
+    EXPECT_TRUE(m_Host->PrepareEnvironment());
+    m_Host->m_RenderSC = render;
+    m_System.AddStandardLights();
+    ORV_Instance* floor = m_System.GetEnvironment()->GetInstanceByName("Floor");
+    return floor ? floor->m_Patches[0]->m_Unshot.r + floor->m_Patches[1]->m_Unshot.r : -1.0f;
+  };
+  Matrix3 faraway;
+  faraway.SetTrans(Point3(40.0f, -25.0f, 7.0f));
+  const float own = unshotWith(nullptr, Matrix3());
+  EXPECT_GT(own, 0.0f);
+  EXPECT_EQ(unshotWith(nullptr, faraway), own);
+
+  std::unique_ptr<ObjLightDesc> desc(static_cast<GenLight*>(lamp->GetObjectRef())->CreateLightDesc(lamp));
+  RendContext rc;
+  desc->Update(0, rc, nullptr, true, true);
+  desc->UpdateViewDepParams(Matrix3());
+  SampleShadeContext render;
+  render.AddLight(desc.get());
+  EXPECT_FLOAT_EQ(unshotWith(&render, Matrix3()), own);
+  m_Host->RenderEnd(0);
 }
 
 }  // namespace

@@ -179,6 +179,24 @@ TEST_F(StandardLightsTest, OnlySurfacesThatKeepDirectLightLightTheirVertices) {
   EXPECT_GT(Unshot("Plain").r, 0.0f);
 }
 
+// For vertex colours every surface's vertices take the direct light, and
+// the calculation's energy, the mesh and the caustics stay as they were.
+TEST_F(StandardLightsTest, TheVertexPassLightsEveryVertexAndAddsNoEnergy) {
+  Orv_TestTriangleNode("Plain", {Point3(0, 0, 0), Point3(1, 0, 0), Point3(0, 1, 0)});
+  Orv_TestTriangleNode("Missed", {Point3(10, 0, 0), Point3(11, 0, 0), Point3(10, 1, 0)});
+  AddLight("Lamp")->m_Reaches = [](const Point3& p) { return p.x < 5.0f; };
+  m_System.m_DoMeshing = true;
+  m_System.m_DoAdaptiveMeshing = true;
+  Parse();
+  const int elements = m_System.GetEnvironment()->NumElements();
+  Orv_AddStandardLightsAtVertices(&m_System, &m_Render);
+  for (const ORV_Vertex* v : Instance("Plain")->m_Surfaces[0]->m_Vertices) EXPECT_EQ(v->m_Exitance, ORV_Color3(1, 2, 3));
+  for (const ORV_Vertex* v : Instance("Missed")->m_Surfaces[0]->m_Vertices)
+    EXPECT_EQ(v->m_Exitance, ORV_Color3(0, 0, 0));
+  EXPECT_EQ(Unshot("Plain"), ORV_Color3(0, 0, 0));
+  EXPECT_EQ(m_System.GetEnvironment()->NumElements(), elements);
+}
+
 TEST_F(StandardLightsTest, SharpShadowEdgeRefinesAndEndsAsOneEvaluationOfTheFinerMesh) {
   TriObject* tri = CreateNewTriObject();
   Orv_TestGridMesh(tri->mesh, 1, 1);

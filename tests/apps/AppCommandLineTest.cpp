@@ -150,6 +150,8 @@ TEST_F(AppCommandLineTest, ASavedSolutionIsLoggedAndBakedWithoutCalculating) {
   ASSERT_EQ(baked.code, 0) << baked.err;
   const std::string gltf = ReadFile(Path("baked.gltf"));
   EXPECT_NE(gltf.find("COLOR_0"), std::string::npos);
+  const ValidatorResult valid = ValidateGltf({Path("baked.gltf")});
+  EXPECT_TRUE(!valid.ran || valid.passed) << valid.output;
 
   // PLY too, its colours declared as the bytes they are stored as.
   const RunResult ply = Run({"bake", "scene.gltf", "--load", "s.orv", "-o", "baked.ply", "-q"});

@@ -46,6 +46,7 @@ std::string Base64(const std::vector<uint8_t>& data) {
 
 struct MeshData {
   std::vector<float> positions;  // x, y, z
+  std::vector<float> uvs;        // u, v per position, when mapped
   std::vector<uint32_t> indices;
   void Quad(const float a[3], const float b[3], const float c[3], const float d[3]) {
     const uint32_t base = uint32_t(positions.size() / 3);
@@ -67,14 +68,14 @@ struct MeshData {
   }
 };
 
-}  // namespace
-
-RunResult RunOrvane(const std::vector<std::string>& args, const std::string& folder, int interruptAfterMs) {
+// Runs program with args in folder, its output captured in files there.
+RunResult RunProgram(const std::string& program, const std::vector<std::string>& args, const std::string& folder,
+                     int interruptAfterMs) {
   RunResult result;
   const std::string outPath = folder + "/.stdout", errPath = folder + "/.stderr";
   std::vector<char*> argv;
-  std::string program = ORV_APP_PROGRAM;
-  argv.push_back(program.data());
+  std::string path = program;
+  argv.push_back(path.data());
   std::vector<std::string> copies(args);
   for (std::string& a : copies) argv.push_back(a.data());
   argv.push_back(nullptr);
@@ -98,6 +99,46 @@ RunResult RunOrvane(const std::vector<std::string>& args, const std::string& fol
   result.err = ReadAll(errPath);
   std::filesystem::remove(outPath);
   std::filesystem::remove(errPath);
+  return result;
+}
+
+// The first executable of that name on PATH, or empty.
+std::string FindOnPath(const std::string& name) {
+  const char* path = std::getenv("PATH");
+  std::istringstream folders(path ? path : "");
+  for (std::string folder; std::getline(folders, folder, ':');) {
+    const std::string candidate = (folder.empty() ? std::string(".") : folder) + "/" + name;
+    if (access(candidate.c_str(), X_OK) == 0) return candidate;
+  }
+  return {};
+}
+
+}  // namespace
+
+RunResult RunOrvane(const std::vector<std::string>& args, const std::string& folder, int interruptAfterMs) {
+  return RunProgram(ORV_APP_PROGRAM, args, folder, interruptAfterMs);
+}
+
+ValidatorResult ValidateGltf(const std::vector<std::string>& files) {
+  ValidatorResult result;
+  const std::string node = FindOnPath("node");
+  if (node.empty()) {
+    result.skipReason = "node is not installed, so baked glTF files are not validated";
+    return result;
+  }
+  if (!std::filesystem::exists(std::string(ORV_NODE_MODULES) + "/gltf-validator/package.json")) {
+    result.skipReason = "the npm package gltf-validator is not in " ORV_NODE_MODULES " (run.sh installs it)";
+    return result;
+  }
+  std::vector<std::string> args{ORV_GLTF_VALIDATOR_SCRIPT, ORV_NODE_MODULES};
+  for (const std::string& f : files) args.push_back(std::filesystem::absolute(f).string());
+  const std::string folder = MakeFolder();
+  const RunResult run = RunProgram(node, args, folder, 0);
+  RemoveFolder(folder);
+  result.ran = run.code == 0 || run.code == 1;
+  result.passed = run.code == 0;
+  result.output = run.out + run.err;
+  if (!result.ran) result.skipReason = "the validator could not run: " + result.output;
   return result;
 }
 
@@ -126,19 +167,27 @@ int CountLines(const std::string& text) {
   return lines;
 }
 
-bool WriteShadowScene(const std::string& path) {
+bool WriteShadowScene(const std::string& path) { return WriteTestScene(path, TestSceneOptions()); }
+
+bool WriteTestScene(const std::string& path, const TestSceneOptions& options) {
   MeshData floor, lamp, plate;
   floor.Rect(-1.0f, 1.0f, -1.0f, 1.0f, 0.0f, true, 16);
   lamp.Rect(-0.2f, 0.2f, -0.2f, 0.2f, 1.2f, false);
   plate.Rect(0.2f, 0.6f, -0.2f, 0.2f, 0.6f, true);
   plate.Rect(0.2f, 0.6f, -0.2f, 0.2f, 0.6f, false);
+  if (!options.floorTexture.empty())
+    for (size_t i = 0; i < floor.positions.size(); i += 3)
+      floor.uvs.insert(floor.uvs.end(), {(floor.positions[i] + 1.0f) * 0.5f, (floor.positions[i + 2] + 1.0f) * 0.5f});
 
   std::vector<uint8_t> buffer;
-  std::ostringstream views, accessors, meshes;
+  std::ostringstream views, accessors, meshes, nodes, sceneNodes;
   int view = 0;
-  const MeshData* all[3] = {&floor, &lamp, &plate};
-  const int materialOf[3] = {0, 1, 0};
-  for (int m = 0; m < 3; ++m) {
+  std::vector<const MeshData*> all{&floor};
+  std::vector<const char*> names{"Floor"};
+  std::vector<int> materialOf{0};
+  if (options.lamp) all.push_back(&lamp), names.push_back("Lamp"), materialOf.push_back(1);
+  if (options.plate) all.push_back(&plate), names.push_back("Plate"), materialOf.push_back(0);
+  for (size_t m = 0; m < all.size(); ++m) {
     const MeshData& d = *all[m];
     float lo[3] = {1e30f, 1e30f, 1e30f}, hi[3] = {-1e30f, -1e30f, -1e30f};
     for (size_t i = 0; i < d.positions.size(); ++i) {
@@ -151,7 +200,7 @@ bool WriteShadowScene(const std::string& path) {
     const size_t idxOffset = buffer.size(), idxBytes = d.indices.size() * 4;
     buffer.resize(idxOffset + idxBytes);
     std::memcpy(buffer.data() + idxOffset, d.indices.data(), idxBytes);
-    if (m) views << ",", accessors << ",", meshes << ",";
+    if (m) views << ",", accessors << ",", meshes << ",", nodes << ",", sceneNodes << ",";
     views << "{\"buffer\":0,\"byteOffset\":" << posOffset << ",\"byteLength\":" << posBytes << ",\"target\":34962},"
           << "{\"buffer\":0,\"byteOffset\":" << idxOffset << ",\"byteLength\":" << idxBytes << ",\"target\":34963}";
     accessors << "{\"bufferView\":" << view << ",\"componentType\":5126,\"count\":" << d.positions.size() / 3
@@ -159,23 +208,58 @@ bool WriteShadowScene(const std::string& path) {
               << "," << hi[1] << "," << hi[2] << "]},"
               << "{\"bufferView\":" << view + 1 << ",\"componentType\":5125,\"count\":" << d.indices.size()
               << ",\"type\":\"SCALAR\"}";
-    meshes << "{\"primitives\":[{\"attributes\":{\"POSITION\":" << view << "},\"indices\":" << view + 1
+    std::string uvAttribute;
+    if (!d.uvs.empty()) {
+      const size_t uvOffset = buffer.size(), uvBytes = d.uvs.size() * 4;
+      buffer.resize(uvOffset + uvBytes);
+      std::memcpy(buffer.data() + uvOffset, d.uvs.data(), uvBytes);
+      views << ",{\"buffer\":0,\"byteOffset\":" << uvOffset << ",\"byteLength\":" << uvBytes << ",\"target\":34962}";
+      accessors << ",{\"bufferView\":" << view + 2 << ",\"componentType\":5126,\"count\":" << d.uvs.size() / 2
+                << ",\"type\":\"VEC2\"}";
+      uvAttribute = ",\"TEXCOORD_0\":" + std::to_string(view + 2);
+    }
+    meshes << "{\"primitives\":[{\"attributes\":{\"POSITION\":" << view << uvAttribute << "},\"indices\":" << view + 1
            << ",\"material\":" << materialOf[m] << "}]}";
-    view += 2;
+    nodes << "{\"name\":\"" << names[m] << "\",\"mesh\":" << m << "}";
+    sceneNodes << m;
+    view += d.uvs.empty() ? 2 : 3;
   }
+  const size_t camera = all.size(), light = all.size() + 1;
+  sceneNodes << "," << camera;
+  std::string extensions, lightNode, floorMaterial = "\"pbrMetallicRoughness\":{\"baseColorFactor\":[0.8,0.8,0.8,1],";
+  if (options.pointLight) {
+    sceneNodes << "," << light;
+    lightNode = ",{\"name\":\"PointLight\",\"translation\":[0,1.2,0],"
+                "\"extensions\":{\"KHR_lights_punctual\":{\"light\":0}}}";
+    extensions = "\"extensions\":{\"KHR_lights_punctual\":{\"lights\":[{\"type\":\"point\",\"color\":[1,1,1],"
+                 "\"intensity\":" + std::to_string(kPointLightIntensity) + "}]}},";
+  }
+  std::string used;
+  if (options.pointLight) used += "\"KHR_lights_punctual\"";
+  std::string lampExtension;
+  if (options.lampStrength > 1.0f) {
+    used += std::string(used.empty() ? "" : ",") + "\"KHR_materials_emissive_strength\"";
+    lampExtension = ",\"extensions\":{\"KHR_materials_emissive_strength\":{\"emissiveStrength\":" +
+                    std::to_string(options.lampStrength) + "}}";
+  }
+  std::string textures;
+  if (!options.floorTexture.empty()) {
+    floorMaterial += "\"baseColorTexture\":{\"index\":0},";
+    textures = "\"images\":[{\"uri\":\"" + options.floorTexture + "\"}],\"textures\":[{\"source\":0}],";
+  }
+  if (!used.empty()) extensions += "\"extensionsUsed\":[" + used + "],";
   const float s = std::sqrt(0.5f);
   std::ofstream out(path);
   out << "{\"asset\":{\"version\":\"2.0\"},"
-      << "\"scene\":0,\"scenes\":[{\"nodes\":[0,1,2,3]}],\"nodes\":["
-      << "{\"name\":\"Floor\",\"mesh\":0},{\"name\":\"Lamp\",\"mesh\":1},{\"name\":\"Plate\",\"mesh\":2},"
-      << "{\"name\":\"TopCamera\",\"camera\":0,\"translation\":[0.2,4,0],\"rotation\":[" << -s << ",0,0," << s
-      << "]}],"
+      << extensions << textures << "\"scene\":0,\"scenes\":[{\"nodes\":[" << sceneNodes.str() << "]}],\"nodes\":["
+      << nodes.str() << ",{\"name\":\"TopCamera\",\"camera\":0,\"translation\":[0.2,4,0],\"rotation\":[" << -s
+      << ",0,0," << s << "]}" << lightNode << "],"
       << "\"cameras\":[{\"type\":\"perspective\",\"perspective\":{\"yfov\":0.7,\"aspectRatio\":1,\"znear\":0.1,"
       << "\"zfar\":100}}],"
-      << "\"materials\":[{\"name\":\"White\",\"pbrMetallicRoughness\":{\"baseColorFactor\":[0.8,0.8,0.8,1],"
+      << "\"materials\":[{\"name\":\"White\"," << floorMaterial
       << "\"metallicFactor\":0}},{\"name\":\"LampLight\",\"pbrMetallicRoughness\":{\"baseColorFactor\":[0.8,0.8,"
       << "0.8,1],\"metallicFactor\":0},\"emissiveFactor\":[" << kLampEmission << "," << kLampEmission << ","
-      << kLampEmission << "]}],"
+      << kLampEmission << "]" << lampExtension << "}],"
       << "\"meshes\":[" << meshes.str() << "],\"accessors\":[" << accessors.str() << "],\"bufferViews\":["
       << views.str() << "],\"buffers\":[{\"byteLength\":" << buffer.size()
       << ",\"uri\":\"data:application/octet-stream;base64," << Base64(buffer) << "\"}]}\n";

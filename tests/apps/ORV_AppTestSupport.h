@@ -43,6 +43,32 @@ inline constexpr float kLampEmission = 1.0f;  // glTF's largest emissive factor
 inline constexpr float kFloorReflectance = 0.8f;
 // Writes the scene described above to path (.gltf with an embedded buffer).
 bool WriteShadowScene(const std::string& path);
+
+// Variants of that scene. The point light, when asked for, hangs at
+// (0, 1.2, 0) (KHR_lights_punctual, white, kPointLightIntensity candela);
+// a floor texture is a PNG file name beside the scene, mapped once over the
+// floor (texture u along +x, v along +z).
+inline constexpr float kPointLightIntensity = 2.0f;
+struct TestSceneOptions {
+  bool lamp = true;
+  float lampStrength = 1.0f;  // above 1: KHR_materials_emissive_strength
+  bool plate = true;
+  bool pointLight = false;
+  std::string floorTexture;
+};
+bool WriteTestScene(const std::string& path, const TestSceneOptions& options);
+
+// The Khronos glTF validator over files (tests/tools/validate-gltf.js with
+// node and the npm package gltf-validator that run.sh installs into the
+// build). When node or the package is missing, ran is false and skipReason
+// says what is missing.
+struct ValidatorResult {
+  bool ran = false;
+  bool passed = false;
+  std::string output;
+  std::string skipReason;
+};
+ValidatorResult ValidateGltf(const std::vector<std::string>& files);
 // The image position of floor point (x, z) in a square image of size n.
 void FloorPixel(float x, float z, int n, int& column, int& row);
 

@@ -1,5 +1,12 @@
 #include <gtest/gtest.h>
 
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <csignal>
 #include <cmath>
 #include <cstdint>
 #include <cstring>
@@ -9,8 +16,12 @@
 #include <vector>
 
 #include "HostSceneTest.h"
+#include "host/BitmapTex.h"
+#include "host/Bitmap.h"
 #include "host/CornellBox.h"
+#include "host/GltfFinish.h"
 #include "host/INode.h"
+#include "host/ReadWholeFile.h"
 #include "host/SceneExport.h"
 #include "host/SceneImport.h"
 #include "host/StdMat.h"
@@ -294,6 +305,213 @@ TEST_F(ExportTest, PlyVertexColoursAreBytesThatReadBack) {
     }
   EXPECT_EQ(checked, 6);
   for (const auto& e : fs::directory_iterator(dir)) EXPECT_EQ(e.path().filename(), "painted.ply");
+}
+
+// The floats of accessor `index` of a document (float VEC3 or VEC4, packed).
+std::vector<float> AccessorFloats(const GltfDocument& doc, size_t index, int components) {
+  const nlohmann::json& a = doc.json["accessors"][index];
+  const nlohmann::json& v = doc.json["bufferViews"][a["bufferView"].get<size_t>()];
+  const size_t at = v.value("byteOffset", size_t(0)) + a.value("byteOffset", size_t(0));
+  std::vector<float> out(a["count"].get<size_t>() * size_t(components));
+  if (at + out.size() * 4 <= doc.bin.size()) std::memcpy(out.data(), doc.bin.data() + at, out.size() * 4);
+  return out;
+}
+
+// glTF vertex colours are exposure x light clamped to [0, 1], with min and
+// max that match; the light itself is kept in _RADIANCE, in both forms.
+TEST_F(ExportTest, GltfVertexColoursStayInRangeAndKeepTheLight) {
+  const Point3 corners[4] = {Point3(0, 0, 0), Point3(100, 0, 0), Point3(100, 100, 0), Point3(0, 100, 0)};
+  const VertColor light[4] = {VertColor(2.5f, 0.5f, 0.1f), VertColor(0.2f, 1.6f, 0.6f), VertColor(0.9f, 0.3f, 4.0f),
+                              VertColor(0.01f, 0.75f, 0.3f)};
+  ColouredQuad(ip, "Lit", corners, light);
+  for (const char* name : {"lit.glb", "lit.gltf"})
+    for (float exposure : {1.0f, 0.5f}) {
+      std::string err;
+      SceneExportResult out;
+      SceneExportOptions options;
+      options.exposure = exposure;
+      ASSERT_TRUE(ExportScene((dir / name).string(), ip, 0, out, err, options)) << err;
+      GltfDocument doc;
+      ASSERT_TRUE(ReadGltfDocument(dir / name, doc, err)) << err;
+      const nlohmann::json& attributes = doc.json["meshes"][0]["primitives"][0]["attributes"];
+      ASSERT_TRUE(attributes.contains("COLOR_0") && attributes.contains(kRadianceAttribute)) << attributes.dump();
+      const size_t colourIndex = attributes["COLOR_0"].get<size_t>();
+      const std::vector<float> colour = AccessorFloats(doc, colourIndex, 4);
+      const std::vector<float> radiance = AccessorFloats(doc, attributes[kRadianceAttribute].get<size_t>(), 3);
+      ASSERT_EQ(colour.size() / 4, radiance.size() / 3);
+      ASSERT_EQ(radiance.size(), 12u);
+      float hi = 0.0f, brightest = 0.0f;
+      for (size_t v = 0; v < 4; ++v)
+        for (size_t c = 0; c < 3; ++c) {
+          EXPECT_FLOAT_EQ(colour[4 * v + c], std::min(1.0f, exposure * radiance[3 * v + c])) << name << v << c;
+          hi = std::max(hi, colour[4 * v + c]);
+          brightest = std::max(brightest, radiance[3 * v + c]);
+        }
+      EXPECT_FLOAT_EQ(brightest, 4.0f) << name;
+      const nlohmann::json& accessor = doc.json["accessors"][colourIndex];
+      EXPECT_FLOAT_EQ(std::max({accessor["max"][0].get<float>(), accessor["max"][1].get<float>(),
+                                accessor["max"][2].get<float>()}),
+                      hi);
+    }
+}
+
+// Every normal written is of unit length, also at degenerate faces (corners
+// on one line), whose normals have no direction of their own.
+TEST_F(ExportTest, GltfNormalsAreUnitEvenAtDegenerateFaces) {
+  const Point3 flat[4] = {Point3(0, 0, 0), Point3(100, 0, 0), Point3(100, 100, 0), Point3(0, 100, 0)};
+  const Point3 line[4] = {Point3(0, 0, 10), Point3(50, 0, 10), Point3(100, 0, 10), Point3(150, 0, 10)};
+  ColouredQuad(ip, "Flat", flat, nullptr);
+  ColouredQuad(ip, "Line", line, nullptr);
+  std::string err;
+  SceneExportResult out;
+  ASSERT_TRUE(ExportScene((dir / "normals.glb").string(), ip, 0, out, err)) << err;
+  GltfDocument doc;
+  ASSERT_TRUE(ReadGltfDocument(dir / "normals.glb", doc, err)) << err;
+  int checked = 0;
+  for (const nlohmann::json& mesh : doc.json["meshes"]) {
+    const std::vector<float> n =
+        AccessorFloats(doc, mesh["primitives"][0]["attributes"]["NORMAL"].get<size_t>(), 3);
+    for (size_t i = 0; i + 2 < n.size(); i += 3, ++checked)
+      EXPECT_NEAR(n[i] * n[i] + n[i + 1] * n[i + 1] + n[i + 2] * n[i + 2], 1.0f, 1e-5f) << mesh.dump();
+  }
+  EXPECT_GT(checked, 0);
+}
+
+// An emitter brighter than glTF's emissiveFactor allows keeps its light
+// through KHR_materials_emissive_strength, and imports with it again.
+TEST_F(ExportTest, StrongEmittersKeepTheirLightThroughEmissiveStrength) {
+  const Point3 corners[4] = {Point3(0, 0, 0), Point3(100, 0, 0), Point3(100, 100, 0), Point3(0, 100, 0)};
+  INode* lamp = ColouredQuad(ip, "Lamp", corners, nullptr);
+  auto* mtl = new StdMat;
+  mtl->SetSelfIllumColorOn(true);
+  mtl->SetSelfIllumColor(Color(4.0f, 2.0f, 1.0f));
+  lamp->SetMtl(mtl);
+  for (const char* name : {"lamp.gltf", "lamp.glb"}) {
+    std::string err;
+    SceneExportResult out;
+    ASSERT_TRUE(ExportScene((dir / name).string(), ip, 0, out, err)) << err;
+    nlohmann::json json;
+    ASSERT_TRUE(ReadGltfJson(dir / name, json, err)) << err;
+    const nlohmann::json& material = json["materials"][0];
+    EXPECT_EQ(material["emissiveFactor"], nlohmann::json({1.0, 0.5, 0.25})) << material.dump();
+    EXPECT_EQ(material["extensions"][kEmissiveStrengthExtension]["emissiveStrength"], 4.0) << material.dump();
+    const nlohmann::json& used = json["extensionsUsed"];
+    EXPECT_NE(std::find(used.begin(), used.end(), kEmissiveStrengthExtension), used.end()) << used;
+    // Only the extensions the file uses are listed (assimp lists others).
+    EXPECT_EQ(std::find(used.begin(), used.end(), "KHR_materials_volume"), used.end()) << used;
+  }
+  ip->Reset();
+  SceneImportResult in;
+  std::string err;
+  ASSERT_TRUE(ImportScene((dir / "lamp.glb").string(), ip, in, err)) << err;
+  INode* back = ip->GetINodeByName("Lamp");
+  ASSERT_NE(back, nullptr);
+  auto* imported = dynamic_cast<StdMat*>(back->GetMtl());
+  ASSERT_NE(imported, nullptr);
+  const Color e = imported->GetEmission();
+  EXPECT_FLOAT_EQ(e.r, 4.0f);
+  EXPECT_FLOAT_EQ(e.g, 2.0f);
+  EXPECT_FLOAT_EQ(e.b, 1.0f);
+}
+
+// Textures go inside a .glb, and beside a .gltf under a relative name that
+// never takes the place of a different file of the user's; maps other tools
+// cannot read are left out.
+TEST_F(ExportTest, TexturesAreEmbeddedInGlbAndCopiedBesideGltf) {
+  fs::create_directories(dir / "maps");
+  fs::create_directories(dir / "out");
+  Bitmap image(2, 2);
+  image.SetPixel(1, 0, AColor(1, 0, 0, 1));
+  std::string err;
+  const fs::path source = dir / "maps" / "wood grain.png";
+  ASSERT_TRUE(image.Save(source.string(), err)) << err;
+  std::ofstream(dir / "out" / "wood_grain.png") << "the user's own file";
+  std::ofstream(dir / "maps" / "notes.tga") << "not an image other tools read";
+  const Point3 a[4] = {Point3(0, 0, 0), Point3(100, 0, 0), Point3(100, 100, 0), Point3(0, 100, 0)};
+  const Point3 b[4] = {Point3(0, 0, 50), Point3(100, 0, 50), Point3(100, 100, 50), Point3(0, 100, 50)};
+  const auto textured = [&](const char* name, const fs::path& file, const Point3 (&corners)[4]) {
+    auto* map = new BitmapTex;
+    map->SetMapName(file.string());
+    auto* mtl = new StdMat;
+    mtl->SetName(name);
+    mtl->SetSubTexmap(ID_DI, map);
+    INode* node = ColouredQuad(ip, name, corners, nullptr);
+    node->SetMtl(mtl);
+    // Texture coordinates to place the map by: u, v from the corners.
+    Mesh& mesh = static_cast<TriObject*>(node->GetObjectRef())->mesh;
+    mesh.setMapSupport(1);
+    mesh.setNumMapVerts(1, 4);
+    for (int i = 0; i < 4; ++i) mesh.mapVerts(1)[i] = UVVert(corners[i].x / 100.0f, corners[i].y / 100.0f, 0.0f);
+    mesh.mapFaces(1)[0].setTVerts(0, 1, 2);
+    mesh.mapFaces(1)[1].setTVerts(0, 2, 3);
+  };
+  textured("Wood", source, a);
+  textured("Notes", dir / "maps" / "notes.tga", b);
+  std::vector<uint8_t> pngBytes;
+  ASSERT_TRUE(ReadWholeFile(source.string(), pngBytes, 1 << 20, err)) << err;
+
+  SceneExportResult out;
+  ASSERT_TRUE(ExportScene((dir / "out" / "scene.gltf").string(), ip, 0, out, err)) << err;
+  nlohmann::json json;
+  ASSERT_TRUE(ReadGltfJson(dir / "out" / "scene.gltf", json, err)) << err;
+  ASSERT_EQ(json["images"].size(), 1u) << json.dump();
+  EXPECT_EQ(json["images"][0]["uri"], "wood_grain-1.png");
+  std::vector<uint8_t> copied;
+  ASSERT_TRUE(ReadWholeFile((dir / "out" / "wood_grain-1.png").string(), copied, 1 << 20, err)) << err;
+  EXPECT_EQ(copied, pngBytes);
+  std::ifstream users(dir / "out" / "wood_grain.png");
+  std::string kept((std::istreambuf_iterator<char>(users)), std::istreambuf_iterator<char>());
+  EXPECT_EQ(kept, "the user's own file");
+  // A second export finds its own copy and names it again.
+  ASSERT_TRUE(ExportScene((dir / "out" / "scene.gltf").string(), ip, 0, out, err)) << err;
+  ASSERT_TRUE(ReadGltfJson(dir / "out" / "scene.gltf", json, err)) << err;
+  EXPECT_EQ(json["images"][0]["uri"], "wood_grain-1.png");
+
+  ASSERT_TRUE(ExportScene((dir / "out" / "scene.glb").string(), ip, 0, out, err)) << err;
+  GltfDocument doc;
+  ASSERT_TRUE(ReadGltfDocument(dir / "out" / "scene.glb", doc, err)) << err;
+  ASSERT_EQ(doc.json["images"].size(), 1u);
+  const nlohmann::json& embedded = doc.json["images"][0];
+  EXPECT_FALSE(embedded.contains("uri"));
+  EXPECT_EQ(embedded["mimeType"], "image/png");
+  const nlohmann::json& view = doc.json["bufferViews"][embedded["bufferView"].get<size_t>()];
+  const size_t at = view["byteOffset"].get<size_t>(), length = view["byteLength"].get<size_t>();
+  ASSERT_LE(at + length, doc.bin.size());
+  EXPECT_EQ(std::vector<uint8_t>(doc.bin.begin() + std::ptrdiff_t(at), doc.bin.begin() + std::ptrdiff_t(at + length)),
+            pngBytes);
+}
+
+// A PLY write that stops part-way (here at the file-size limit, as on a
+// full disk) fails with the system's reason and leaves no file behind.
+TEST_F(ExportTest, APlyWriteThatFailsPartWayGivesTheReason) {
+  BuildCornellBox(ip);
+  int channel[2];
+  ASSERT_EQ(pipe(channel), 0);
+  const pid_t child = fork();
+  ASSERT_GE(child, 0);
+  if (child == 0) {
+    close(channel[0]);
+    std::signal(SIGXFSZ, SIG_IGN);
+    const rlimit small{1024, 1024};
+    setrlimit(RLIMIT_FSIZE, &small);
+    std::string err;
+    SceneExportResult out;
+    const bool written = ExportScene((dir / "box.ply").string(), ip, 0, out, err);
+    if (write(channel[1], err.data(), err.size()) < 0) _exit(3);
+    _exit(written ? 1 : 0);
+  }
+  close(channel[1]);
+  std::string reason;
+  char buffer[512];
+  for (ssize_t n; (n = read(channel[0], buffer, sizeof buffer)) > 0;) reason.append(buffer, size_t(n));
+  close(channel[0]);
+  int status = 0;
+  ASSERT_EQ(waitpid(child, &status, 0), child);
+  ASSERT_TRUE(WIFEXITED(status));
+  EXPECT_EQ(WEXITSTATUS(status), 0) << "the export claimed success";
+  EXPECT_NE(reason.find("box.ply"), std::string::npos) << reason;
+  EXPECT_NE(reason.find(std::strerror(EFBIG)), std::string::npos) << reason;
+  EXPECT_TRUE(fs::is_empty(dir)) << "a part-written file was left";
 }
 
 }  // namespace

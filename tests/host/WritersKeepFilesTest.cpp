@@ -92,7 +92,9 @@ TEST_F(WritersKeepFiles, AnExportNeverReplacesAFileItMustKeep) {
   fs::rename(dir / "s.gltf", dir / "t.gltf");  // t.gltf reads s.bin
   const auto before = Snapshot(dir.string());
   const std::vector<std::string> keep = {(dir / "t.gltf").string(), (dir / "s.bin").string()};
-  EXPECT_FALSE(ExportScene((dir / "s.gltf").string(), ip, 0, result, error, keep));
+  SceneExportOptions options;
+  options.keep = keep;
+  EXPECT_FALSE(ExportScene((dir / "s.gltf").string(), ip, 0, result, error, options));
   EXPECT_NE(error.find("s.bin"), std::string::npos) << error;
   EXPECT_EQ(Snapshot(dir.string()), before);
   EXPECT_EQ(SceneExportFiles((dir / "s.gltf").string()),
