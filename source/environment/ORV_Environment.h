@@ -89,6 +89,18 @@ class ORV_Environment {
   bool Save(ORV_CBFile& file) const;
   bool Load(ORV_CBFile& file);
 
+  // The ambient term after a shot: the light not yet sent (unsentPower, the
+  // sum of unshot exitance times area), spread evenly over the environment
+  // with the interreflection it will still meet. Light leaves an open scene:
+  // of the power shot so far (shotPower, this shot's included) only
+  // capturedPower reached a surface, so with the captured fraction c and the
+  // mean reflectance rho the unsent light adds c / (1 - rho c) times itself
+  // (a closed scene, c = 1, gets the interreflection factor 1 / (1 - rho)).
+  void UpdateAmbient(const ORV_Color3& unsentPower, float shotPower, float capturedPower);
+  // Power shot in this calculation and the part of it that reached a
+  // surface; cleared with the ambient term when a calculation is prepared.
+  void ResetAmbient();
+
   ORV_System* m_System = nullptr;
   ORV_Table<ORV_Instance*> m_Instances;
   ORV_BoundBox m_Bound;
@@ -99,6 +111,8 @@ class ORV_Environment {
   float m_TotalArea = 0.0f;
   ORV_Color3 m_Interreflection;
   ORV_Color3 m_Ambient;
+  float m_ShotPower = 0.0f;
+  float m_CapturedPower = 0.0f;
   int32_t m_NumInstances = 0;
   int32_t m_NumSurfaces = 0;
   int32_t m_NumPatches = 0;

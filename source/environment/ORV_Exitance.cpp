@@ -69,6 +69,27 @@ void ORV_Environment::GetEnvironmentStats() {
   for (int c = 0; c < 3; ++c) m_Interreflection[c] = 1.0f / (1.0f - std::min(reflectance[c], kMaxMeanReflectance));
 }
 
+void ORV_Environment::UpdateAmbient(const ORV_Color3& unsentPower, float shotPower, float capturedPower) {
+  m_ShotPower += shotPower;
+  m_CapturedPower += capturedPower;
+  if (!(m_TotalArea > 0.0f)) {
+    m_Ambient.Black();
+    return;
+  }
+  const float captured = m_ShotPower > 0.0f ? std::clamp(m_CapturedPower / m_ShotPower, 0.0f, 1.0f) : 1.0f;
+  for (int c = 0; c < 3; ++c) {
+    // The mean reflectance the interreflection factor was made from.
+    const float rho = m_Interreflection[c] > 0.0f ? 1.0f - 1.0f / m_Interreflection[c] : 0.0f;
+    m_Ambient[c] = captured / (1.0f - rho * captured) * unsentPower[c] / m_TotalArea;
+  }
+}
+
+void ORV_Environment::ResetAmbient() {
+  m_Ambient.Black();
+  m_ShotPower = 0.0f;
+  m_CapturedPower = 0.0f;
+}
+
 void ORV_Environment::DiffuseShade() {
   for (ORV_Instance* instance : m_Instances)
     for (ORV_Surface* surface : instance->m_Surfaces)

@@ -32,6 +32,9 @@ ORV_Vector3 PatchNormal(const ORV_Patch* p) {
          p->m_Vertex[2]->m_Normal * ORV_CENTERBC.z;
 }
 
+// A colour's power as one figure: the mean of its channels.
+float Power(const ORV_Color3& c) { return (c.r + c.g + c.b) / 3.0f; }
+
 bool HasCorners(const ORV_Patch* p) { return p && p->m_Vertex[0] && p->m_Vertex[1] && p->m_Vertex[2]; }
 
 void SetStatus(ORV_System* system, const char* text) {
@@ -339,6 +342,7 @@ void ORV_HemicubeDistribution::Distribute(ORV_Patch* shooter) {
   const ORV_Vector3 shooterCentre = PatchCentre(shooter);
   const float shooterArea = shooter->m_Area;
   ORV_Color3 unsentPower(0.0f, 0.0f, 0.0f);
+  float capturedPower = 0.0f;  // of the shot, what reached a receiver
   m_VertexElements.clear();
   int32_t number = 0;
   for (ORV_Instance* instance : env->m_Instances) {
@@ -364,6 +368,7 @@ void ORV_HemicubeDistribution::Distribute(ORV_Patch* shooter) {
           // factor, so a finer mesh does not dim it.
           const float share = e->m_Area > 0.0f ? std::min(f * shooterArea / e->m_Area, 1.0f) : 1.0f;
           const ORV_Color3 delta = source * share;
+          capturedPower += Power(delta) * e->m_Area;
           ORV_Color3 rho(0.0f, 0.0f, 0.0f);
           for (ORV_Vertex* v : e->m_Vertex) {
             const int32_t around = ElementsAround(v);
@@ -382,10 +387,7 @@ void ORV_HemicubeDistribution::Distribute(ORV_Patch* shooter) {
   }
 
   // Ambient term: the unsent energy spread evenly over the environment.
-  if (env->m_TotalArea > 0.0f)
-    env->m_Ambient = env->m_Interreflection * (unsentPower * (1.0f / env->m_TotalArea));
-  else
-    env->m_Ambient = ORV_Color3(0.0f, 0.0f, 0.0f);
+  env->UpdateAmbient(unsentPower, Power(source) * shooterArea, capturedPower);
 
   if (specular) {
     SetStatus(m_System, "Distributing Specular Energy...");

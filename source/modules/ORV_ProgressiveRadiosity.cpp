@@ -286,7 +286,7 @@ bool ORV_ProgressiveRadiosity::Prepare(int32_t time) {
   m_System->m_Convergence = 1.0f;
   m_System->m_TotalUnsent = 0.0f;
   m_System->m_Shooter = nullptr;
-  env->m_Ambient.Black();
+  env->ResetAmbient();
   if (env->m_Instances.Count() == 0) {
     m_System->m_ContinueCalculations = false;
     update = false;

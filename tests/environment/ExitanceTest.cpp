@@ -207,6 +207,34 @@ TEST_F(PlainOutput, EnvironmentStatisticsSumPatchesAndBoundTheInterreflection) {
   EXPECT_EQ(empty.m_Interreflection, ORV_Color3(1.0f, 1.0f, 1.0f));
 }
 
+// The ambient term over a total area of 2 with mean reflectance 0.5: all
+// the light caught (a closed scene) gives the interreflection factor 2, none
+// caught gives nothing, half caught 0.5 / (1 - 0.25); the fraction is of all
+// the power shot since the reset.
+TEST_F(PlainOutput, AmbientTermCountsTheUnsentLightThatStaysInTheScene) {
+  struct Case {
+    float shot, captured, factor;
+  };
+  const Case cases[] = {{4.0f, 4.0f, 2.0f}, {4.0f, 0.0f, 0.0f}, {4.0f, 2.0f, 0.5f / 0.75f}, {0.0f, 0.0f, 2.0f}};
+  const ORV_Color3 unsent(1.0f, 2.0f, 4.0f);
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.captured);
+    env->m_TotalArea = 2.0f;
+    env->m_Interreflection = ORV_Color3(2.0f, 2.0f, 2.0f);
+    env->ResetAmbient();
+    env->UpdateAmbient(unsent, c.shot, c.captured);
+    ExpectColorNear(env->m_Ambient, unsent * (c.factor / 2.0f), 1e-5f);
+  }
+  // A later shot that is caught whole raises the fraction to 6 / 8.
+  env->ResetAmbient();
+  env->UpdateAmbient(unsent, 4.0f, 2.0f);
+  env->UpdateAmbient(unsent, 4.0f, 4.0f);
+  ExpectColorNear(env->m_Ambient, unsent * (0.75f / (1.0f - 0.375f) / 2.0f), 1e-5f);
+  env->m_TotalArea = 0.0f;
+  env->UpdateAmbient(unsent, 1.0f, 1.0f);
+  EXPECT_EQ(env->m_Ambient, ORV_Color3(0.0f, 0.0f, 0.0f));
+}
+
 TEST_F(PlainOutput, DiffuseShadeSetsExitanceToReflectance) {
   ORV_Instance* instance = AddInstance(*env, GridMesh(1, 1));
   for (ORV_Vertex* v : instance->m_Surfaces[0]->m_Vertices) v->m_Color = Orv_PackColor(ORV_Color3(0.5f, 0.25f, 1.0f));

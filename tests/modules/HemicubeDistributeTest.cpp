@@ -311,14 +311,20 @@ TEST_F(HemicubeShot, LargeFactorIsCappedAtOne) {
   EXPECT_GT(tiny->m_Patches[0]->m_Unshot.r, 0.0f);
 }
 
-TEST_F(HemicubeShot, AmbientTermSpreadsTheUnsentPowerOverTheTotalArea) {
+// The plate catches only part of the shot; the rest leaves the scene, and the
+// ambient term counts only the caught fraction c of the light still unsent.
+TEST_F(HemicubeShot, AmbientTermSpreadsTheUnsentPowerThatStaysInTheScene) {
   ORV_Patch* shooter = Shooter();
   ORV_Instance* plate = Plate("Plate", 1, -1.0f, 2.0f, 1.0f, -1.0f);
-  m_Env->m_Interreflection = ORV_Color3(2.0f, 1.0f, 0.5f);
+  m_Env->m_Interreflection = ORV_Color3(2.0f, 1.0f, 1.25f);  // mean reflectance 0.5, 0, 0.2
   Shoot(shooter);
   const ORV_Color3 unsent = Reflected(plate);
-  EXPECT_NEAR(m_Env->m_Ambient.r, 2.0f * unsent.r / m_Env->m_TotalArea, 1e-6f);
-  EXPECT_NEAR(m_Env->m_Ambient.b, 0.5f * unsent.b / m_Env->m_TotalArea, 1e-6f);
+  ASSERT_GT(m_Env->m_ShotPower, 0.0f);
+  const float c = m_Env->m_CapturedPower / m_Env->m_ShotPower;
+  EXPECT_GT(c, 0.01f);
+  EXPECT_LT(c, 0.99f);
+  EXPECT_NEAR(m_Env->m_Ambient.r, c / (1.0f - 0.5f * c) * unsent.r / m_Env->m_TotalArea, 1e-6f);
+  EXPECT_NEAR(m_Env->m_Ambient.b, c / (1.0f - 0.2f * c) * unsent.b / m_Env->m_TotalArea, 1e-6f);
   m_Env->m_TotalArea = 0.0f;  // an empty total area gives no ambient, not a division by zero
   Shoot(shooter);
   EXPECT_EQ(m_Env->m_Ambient.r, 0.0f);
