@@ -40,7 +40,18 @@ bool ORV_Importer::ReadHeader() {
   if (!f.StartBlock(ORV_SOLUTION_HEADER) || !f.ReadInt(first) || !f.ReadInt(last) || !f.CloseBlock()) return false;
   m_Params.m_FirstFrame = first;
   m_Params.m_LastFrame = last;
-  if (!f.SkipBlock(ORV_SOLUTION_SETTINGS)) return false;
+  // Of the stored settings only the step limit and the stop value are used:
+  // the log shows the figures the solution was calculated with. The rest
+  // stay the user's.
+  int32_t maxSteps = 0;
+  float stop = 0.0f, gamma = 0.0f;
+  uint8_t flag = 0;
+  if (!f.StartBlock(ORV_SOLUTION_SETTINGS) || !f.ReadInt(maxSteps) || !f.ReadFloat(stop) || !f.ReadByte(flag) ||
+      !f.ReadByte(flag) || !f.ReadByte(flag) || !f.ReadFloat(gamma) || !f.ReadByte(flag) || !f.ReadByte(flag) ||
+      !f.CloseBlock())
+    return false;
+  m_Params.m_System->m_SolutionMaxSteps = maxSteps;
+  m_Params.m_System->m_SolutionStopConvergence = stop;
   if (version >= ORV_SOLUTION_VIEW && !f.SkipBlock(ORV_SOLUTION_VIEWBLOCK)) return false;
   if (version >= ORV_SOLUTION_PROGRESS) {
     float convergence = 0.0f;

@@ -121,8 +121,10 @@ ORV_String ORV_ProgressiveRadiosity::GetLogText() {
   const ORV_Environment& env = *s.GetEnvironment();
   ORV_String text("        Progressive Radiosity Solver\r\n");
   text += ORV_String(kEqualsLine);
-  AppendLine(text, "Steps:\t\t\t%d (Out Of %d)\r\n", s.m_StepsDone, s.m_MaxSteps);
-  AppendLine(text, "Convergence:\t\t%g (Stop At: %g)\r\n", s.m_Convergence, s.m_StopConvergence);
+  const int32_t maxSteps = s.m_SolutionMaxSteps >= 0 ? s.m_SolutionMaxSteps : s.m_MaxSteps;
+  const float stop = s.m_SolutionStopConvergence >= 0.0f ? s.m_SolutionStopConvergence : s.m_StopConvergence;
+  AppendLine(text, "Steps:\t\t\t%d (Out Of %d)\r\n", s.m_StepsDone, maxSteps);
+  AppendLine(text, "Convergence:\t\t%g (Stop At: %g)\r\n", s.m_Convergence, stop);
   AppendLine(text, "Percent Complete:\t\t%.4g%%\r\n", (1.0f - s.m_Convergence) * 100.0f);
   const uint32_t time = s.m_CalculationTime > 0 ? static_cast<uint32_t>(s.m_CalculationTime) : 0u;
   AppendLine(text, "Total Calculations Time:\t%s\r\n", Orv_GetTimeString(time));
@@ -282,6 +284,9 @@ bool ORV_ProgressiveRadiosity::Prepare(int32_t time) {
   }
 
   Status("Preparing Environment...");
+  // From here the solution is this calculation's, with the settings' figures.
+  m_System->m_SolutionMaxSteps = -1;
+  m_System->m_SolutionStopConvergence = -1.0f;
   bool update = m_System->m_ContinueCalculations;
   m_System->m_Convergence = 1.0f;
   m_System->m_TotalUnsent = 0.0f;
