@@ -23,6 +23,7 @@
 #include "interface/ORV_ProgressDlg.h"
 #include "interface/ORV_TerminalProgressView.h"
 #include "modules/ORV_IOWorker.h"
+#include "modules/ORV_ProgressiveRadiosity.h"
 #include "system/ORV_SolverContext.h"
 #include "system/ORV_System.h"
 
@@ -34,6 +35,36 @@ std::atomic<bool> g_Interrupted{false};
 extern "C" void OnInterrupt(int) { g_Interrupted.store(true); }
 
 std::string Quoted(const std::string& path) { return "'" + ORV_AppResponder::OneLine(path, 200) + "'"; }
+
+// Why path is not a file a command can read.
+std::string NotAFile(const std::string& path) {
+  std::error_code ec;
+  if (std::filesystem::is_directory(path, ec)) return "it is a folder";
+  if (std::filesystem::exists(path, ec)) return "it is not a regular file";
+  return "no such file";
+}
+
+// The importer's reason without the file name it starts with, which the
+// command's own message already gives.
+std::string ImportReason(const std::string& why) {
+  const std::string prefix = "cannot read \"";
+  const size_t end = why.rfind(prefix, 0) == 0 ? why.find("\": ", prefix.size()) : std::string::npos;
+  return ORV_AppResponder::OneLine(end == std::string::npos ? why : why.substr(end + 3));
+}
+
+// True when a vertex of a surface received light; the emission that a
+// surface may show on its own vertices does not count.
+bool AnySurfaceLit(const ORV_Environment& env) {
+  for (const ORV_Instance* instance : env.m_Instances) {
+    if (!instance) continue;
+    for (const ORV_Surface* surface : instance->m_Surfaces) {
+      if (!surface || (surface->m_Flags & ORV_SURFACE_SHOWEMISSION)) continue;
+      for (const ORV_Vertex* v : surface->m_Vertices)
+        if (v && (v->m_Exitance.r > 0.0f || v->m_Exitance.g > 0.0f || v->m_Exitance.b > 0.0f)) return true;
+    }
+  }
+  return false;
+}
 
 // The reason of a failed step: the latest message the system showed since
 // `before` messages were kept, or the fallback.
@@ -88,7 +119,7 @@ bool ORV_AppSession::LoadScene(const std::string& path, std::string& error, std:
   } else {
     std::error_code ec;
     if (!std::filesystem::is_regular_file(path, ec)) {
-      error = "cannot read scene " + Quoted(path) + ": no such file";
+      error = "cannot read scene " + Quoted(path) + ": " + NotAFile(path);
       return false;
     }
     if (!IsSceneFileSupported(path)) {
@@ -102,15 +133,22 @@ bool ORV_AppSession::LoadScene(const std::string& path, std::string& error, std:
     const bool ok = ImportScene(path, ip, result, why);
     progress.EndProgress();
     if (!ok) {
-      error = "cannot read scene " + Quoted(path) + ": " + ORV_AppResponder::OneLine(why);
+      error = "cannot read scene " + Quoted(path) + ": " + ImportReason(why);
       return false;
     }
     if (result.meshes == 0) {
       error = "cannot use scene " + Quoted(path) + ": it holds no geometry";
       return false;
     }
+    // The engine takes a face of no area for a point that neither emits
+    // nor receives light.
+    if (!Orv_AppSceneHasArea(ip)) {
+      error = "cannot use scene " + Quoted(path) + ": it holds no geometry (every face has zero area)";
+      return false;
+    }
     ip->SetCurFilePath(path);
     m_FirstCamera = result.firstCamera;
+    m_LightObjects = result.lights;
     m_SceneName = std::filesystem::path(path).filename().string();
   }
   const float area = patchArea ? *patchArea : Orv_AppDefaultPatchArea(ip);
@@ -166,22 +204,32 @@ bool ORV_AppSession::Solve(std::string& error) {
     error = Reason(m_Responder, before, "the calculation failed");
     return false;
   }
-  if (!SolutionHasLight()) {
-    error = ORV_NOLIGHT;
-    return false;
-  }
-  return true;
+  return SolutionHasLight(error);
 }
 
-bool ORV_AppSession::SolutionHasLight() const {
-  for (ORV_Instance* instance : m_System->GetEnvironment()->m_Instances) {
-    if (!instance) continue;
-    for (ORV_Surface* surface : instance->m_Surfaces) {
-      if (!surface) continue;
-      for (ORV_Vertex* v : surface->m_Vertices)
-        if (v && (v->m_Exitance.r > 0.0f || v->m_Exitance.g > 0.0f || v->m_Exitance.b > 0.0f)) return true;
-    }
+bool ORV_AppSession::SolutionHasLight(std::string& error) const {
+  const ORV_Environment& env = *m_System->GetEnvironment();
+  if (AnySurfaceLit(env)) return true;
+  // The power of the emitters and of the light objects' direct light, as
+  // the calculation began.
+  if (!(env.m_TotalUnshot > 0.0f)) {
+    error = "the calculation found no light: nothing in the scene emits light and ";
+    if (m_LightObjects == 0)
+      error += "it has no light object";
+    else if (!m_System->m_StandardLights)
+      error += "its light objects are off (--no-standard-lights)";
+    else
+      error += m_LightObjects == 1 ? "its light object gives none"
+                                   : "its " + std::to_string(m_LightObjects) + " light objects give none";
+    return false;
   }
+  // Every step but the last shoots; with only one allowed none does.
+  if (m_System->m_StepsDone <= 1) {
+    error = "the calculation sent no light: it stopped before its first shot";
+    if (m_System->m_MaxSteps <= 1) error += " (--steps must be 2 or more)";
+    return false;
+  }
+  error = "the light reached no surface: no face is turned towards the emitters or lights (faces turned the wrong way?)";
   return false;
 }
 
@@ -243,7 +291,7 @@ bool Orv_AppCheckSolutionPath(const std::string& path, bool save, std::string& e
   if (save) return Orv_AppCheckOutputPath(path, error);
   std::error_code ec;
   if (!std::filesystem::is_regular_file(path, ec)) {
-    error = what + ": no such file";
+    error = what + ": " + NotAFile(path);
     return false;
   }
   return true;

@@ -54,11 +54,11 @@ class ORV_AppSession {
   // the loaded scene.
   bool LoadSolution(const std::string& path, std::string& error);
   bool SaveSolution(const std::string& path, std::string& error);
-  // False when no vertex of the environment received any light.
-  bool SolutionHasLight() const;
-  // The reason given when it has none.
-  static constexpr const char* ORV_NOLIGHT =
-      "the calculation found no light: nothing in the scene emits light and it has no light object";
+  // False, with the cause in error, when no surface of the solution received
+  // light: nothing emitted any (no emitter, no light object that gave light),
+  // the calculation stopped before its first shot, or the light reached no
+  // surface facing it.
+  bool SolutionHasLight(std::string& error) const;
 
   // A line on standard error unless quiet.
   void Status(const std::string& line) const;
@@ -70,6 +70,7 @@ class ORV_AppSession {
   std::unique_ptr<ORV_TerminalProgressViewFactory> m_Views;
   INode* m_FirstCamera = nullptr;
   std::string m_SceneName;
+  int m_LightObjects = 0;  // light objects the scene file brought
 };
 
 // Checks before any long work that path names a file the command can write:
