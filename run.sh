@@ -36,6 +36,8 @@ cmd=${1:-}
 shift || true
 case "$cmd" in
   test)
+    # The sweep over real scenes reads Debian's assimp test corpus.
+    PACKAGES+=(assimp-testmodels)
     install_missing
     if [ "${1:-}" = "--sanitize" ]; then
       configure_and_build "$ROOT/build-sanitize" RelWithDebInfo -DORV_SANITIZE=ON -DORV_BUILD_BENCH=OFF
