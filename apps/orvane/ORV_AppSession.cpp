@@ -23,7 +23,6 @@
 #include "interface/ORV_ProgressDlg.h"
 #include "interface/ORV_TerminalProgressView.h"
 #include "modules/ORV_IOWorker.h"
-#include "modules/ORV_ProgressiveRadiosity.h"
 #include "system/ORV_SolverContext.h"
 #include "system/ORV_System.h"
 
@@ -52,13 +51,13 @@ std::string ImportReason(const std::string& why) {
   return ORV_AppResponder::OneLine(end == std::string::npos ? why : why.substr(end + 3));
 }
 
-// True when a vertex of a surface received light; the emission that a
-// surface may show on its own vertices does not count.
+// True when a vertex of the solution carries light: light it received, or
+// the emission its surface shows.
 bool AnySurfaceLit(const ORV_Environment& env) {
   for (const ORV_Instance* instance : env.m_Instances) {
     if (!instance) continue;
     for (const ORV_Surface* surface : instance->m_Surfaces) {
-      if (!surface || (surface->m_Flags & ORV_SURFACE_SHOWEMISSION)) continue;
+      if (!surface) continue;
       for (const ORV_Vertex* v : surface->m_Vertices)
         if (v && (v->m_Exitance.r > 0.0f || v->m_Exitance.g > 0.0f || v->m_Exitance.b > 0.0f)) return true;
     }
