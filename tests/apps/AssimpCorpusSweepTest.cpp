@@ -8,12 +8,13 @@
 
 #include <gtest/gtest.h>
 
+#include <regex.h>
+
 #include <algorithm>
 #include <cctype>
 #include <cstdio>
 #include <filesystem>
 #include <map>
-#include <regex>
 #include <string>
 #include <vector>
 
@@ -31,7 +32,9 @@ const char* const kCorpusFolders[] = {"/usr/share/assimp/models", "/usr/share/as
 const std::vector<std::string> kSolve = {"solve", "--quiet", "--steps", "50", "--patch-area", "0"};
 constexpr int kLimitMs = 60000;
 
-// The causes a model may fail with, each a pattern of the one error line.
+// The causes a model may fail with, each an extended regular expression
+// (POSIX: std::regex draws a false warning from GCC 12 in sanitizer builds)
+// found in the one error line.
 struct Cause {
   const char* name;
   const char* pattern;
@@ -106,6 +109,14 @@ std::vector<std::string> Models(const std::string& corpus, const std::string& ex
   return models;
 }
 
+bool Matches(const std::string& text, const char* pattern) {
+  regex_t re;
+  if (regcomp(&re, pattern, REG_EXTENDED | REG_NOSUB) != 0) return false;
+  const bool found = regexec(&re, text.c_str(), 0, nullptr, 0) == 0;
+  regfree(&re);
+  return found;
+}
+
 template <size_t N>
 bool Listed(const char* const (&list)[N], const std::string& model) {
   return std::find(std::begin(list), std::end(list), model) != std::end(list);
@@ -129,7 +140,7 @@ Outcome Solve(const std::string& corpus, const std::string& model, const std::st
   if (r.code != 1) return {"FAULT: exit code " + std::to_string(r.code), line};
   if (CountLines(r.err) != 1) return {"FAULT: " + std::to_string(CountLines(r.err)) + " lines on standard error", line};
   for (const Cause& cause : kCauses)
-    if (std::regex_search(line, std::regex(cause.pattern))) return {cause.name, line};
+    if (Matches(line, cause.pattern)) return {cause.name, line};
   return {"FAULT: no known cause", line};
 }
 
