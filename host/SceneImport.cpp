@@ -559,10 +559,11 @@ std::vector<std::string> Words(const std::string& line) {
 // assimp's PLY reader allocates every element a header declares before it
 // reads them (and keeps the memory when the file then ends early), and it
 // never returns from a header without "end_header". So the header is checked
-// first: "ply", an element count no larger than the file (each element takes
-// at least one byte), and "end_header" within the first 64 KiB. Lines the
-// format does not name (exporters write notes without "comment") are passed
-// over, as assimp passes them over.
+// first: "ply", then only the header keywords of the format, an element
+// count no larger than the file (each element takes at least one byte), and
+// "end_header" within the first 64 KiB. Exporters write notes without
+// "comment" before the first element, which assimp reads past; those are
+// passed over, but anything unknown among the elements is refused.
 bool PlyHeaderSound(const std::string& path, std::string& why) {
   std::error_code ec;
   uintmax_t size = fs::file_size(path, ec);
@@ -570,7 +571,7 @@ bool PlyHeaderSound(const std::string& path, std::string& why) {
   std::ifstream in(path, std::ios::binary);
   std::string line;
   size_t consumed = 0;
-  bool first = true;
+  bool first = true, elements = false;
   while (consumed < 65536 && std::getline(in, line)) {
     consumed += line.size() + 1;
     const std::vector<std::string> words = Words(line);
@@ -581,7 +582,13 @@ bool PlyHeaderSound(const std::string& path, std::string& why) {
     }
     if (words.empty()) continue;
     if (words[0] == "end_header") return true;
-    if (words[0] != "element") continue;
+    if (words[0] != "element") {
+      const bool known = words[0] == "format" || words[0] == "comment" || words[0] == "obj_info" ||
+                         (words[0] == "property" && elements);
+      if (!known && elements) break;
+      continue;
+    }
+    elements = true;
     char* end = nullptr;
     const unsigned long long n = words.size() == 3 ? std::strtoull(words[2].c_str(), &end, 10) : 0;
     if (words.size() != 3 || !end || *end != '\0' || words[2][0] == '-') {
@@ -593,8 +600,12 @@ bool PlyHeaderSound(const std::string& path, std::string& why) {
       return false;
     }
   }
-  why = first ? "malformed PLY header (the file does not start with \"ply\")"
-              : "malformed PLY header (no \"end_header\" in its first 64 KiB)";
+  if (first)
+    why = "malformed PLY header (the file does not start with \"ply\")";
+  else if (consumed >= 65536 || !in)
+    why = "malformed PLY header (no \"end_header\" in its first 64 KiB)";
+  else
+    why = "malformed PLY header (an unknown line among its elements)";
   return false;
 }
 

@@ -290,6 +290,8 @@ TEST_F(ImportTest, FailuresLeaveTheSceneAlone) {
       {Write("tab.ply", "ply\nformat binary_little_endian 1.0\nelement\tvertex  99999999 \nproperty float x\n"
                         "end_header\n"),
        "more elements than the file can hold"},
+      {Write("stray.ply", "ply\nformat ascii 1.0\nelement vertex 3\nproperty float x\nproated\nend_header\n"),
+       "an unknown line among its elements"},
       {Write("nocount.ply", "ply\nformat ascii 1.0\nelement vertex\nproperty float x\nend_header\n"),
        "an element line without its count"},
       // Only a camera: assimp marks the scene incomplete and says nothing.
