@@ -53,6 +53,8 @@ cmd=${1:-}
 shift || true
 case "$cmd" in
   test)
+    # The sweep over real scenes reads Debian's assimp test corpus.
+    PACKAGES+=(assimp-testmodels)
     install_missing
     install_gltf_validator "$@"
     if [ "${1:-}" = "--sanitize" ]; then

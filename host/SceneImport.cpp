@@ -552,12 +552,27 @@ void FileFrame(const aiScene* scene, const std::string& ext, double& metres, int
   }
 }
 
+// The whitespace-separated words of a line.
+std::vector<std::string> Words(const std::string& line) {
+  std::vector<std::string> words;
+  size_t at = 0;
+  while (at < line.size()) {
+    while (at < line.size() && std::isspace(static_cast<unsigned char>(line[at]))) ++at;
+    const size_t begin = at;
+    while (at < line.size() && !std::isspace(static_cast<unsigned char>(line[at]))) ++at;
+    if (at > begin) words.push_back(line.substr(begin, at - begin));
+  }
+  return words;
+}
+
 // assimp's PLY reader allocates every element a header declares before it
 // reads them (and keeps the memory when the file then ends early), and it
 // never returns from a header without "end_header". So the header is checked
-// first: "ply", then only the header keywords of the format, an element count
-// no larger than the file (each element takes at least one byte), and
-// "end_header" within the first 64 KiB.
+// first: "ply", then only the header keywords of the format, an element
+// count no larger than the file (each element takes at least one byte), and
+// "end_header" within the first 64 KiB. Exporters write notes without
+// "comment" before the first element, which assimp reads past; those are
+// passed over, but anything unknown among the elements is refused.
 bool PlyHeaderSound(const std::string& path, std::string& why) {
   std::error_code ec;
   uintmax_t size = fs::file_size(path, ec);
@@ -565,32 +580,51 @@ bool PlyHeaderSound(const std::string& path, std::string& why) {
   std::ifstream in(path, std::ios::binary);
   std::string line;
   size_t consumed = 0;
-  bool first = true;
+  bool first = true, elements = false;
   while (consumed < 65536 && std::getline(in, line)) {
     consumed += line.size() + 1;
-    if (!line.empty() && line.back() == '\r') line.pop_back();
+    const std::vector<std::string> words = Words(line);
     if (first) {
-      if (line != "ply") break;
+      if (words.size() != 1 || words[0] != "ply") break;
       first = false;
       continue;
     }
-    if (line == "end_header") return true;
-    std::string word = line.substr(0, line.find(' '));
-    if (word == "element") {
-      size_t sp = line.find_last_of(' ');
-      if (sp == std::string::npos) break;
-      char* end = nullptr;
-      unsigned long long n = std::strtoull(line.c_str() + sp + 1, &end, 10);
-      if (n > size) {
-        why = "the header declares more elements than the file can hold";
-        return false;
-      }
-    } else if (word != "format" && word != "comment" && word != "obj_info" && word != "property") {
-      break;
+    if (words.empty()) continue;
+    if (words[0] == "end_header") return true;
+    if (words[0] != "element") {
+      const bool known = words[0] == "format" || words[0] == "comment" || words[0] == "obj_info" ||
+                         (words[0] == "property" && elements);
+      if (!known && elements) break;
+      continue;
+    }
+    elements = true;
+    char* end = nullptr;
+    const unsigned long long n = words.size() == 3 ? std::strtoull(words[2].c_str(), &end, 10) : 0;
+    if (words.size() != 3 || !end || *end != '\0' || words[2][0] == '-') {
+      why = "malformed PLY header (an element line without its count)";
+      return false;
+    }
+    if (n > size) {
+      why = "the header declares more elements than the file can hold";
+      return false;
     }
   }
-  why = "malformed PLY header";
+  if (first)
+    why = "malformed PLY header (the file does not start with \"ply\")";
+  else if (consumed >= 65536 || !in)
+    why = "malformed PLY header (no \"end_header\" in its first 64 KiB)";
+  else
+    why = "malformed PLY header (an unknown line among its elements)";
   return false;
+}
+
+// Why assimp gave no usable scene. Its readers mark a file that holds no
+// mesh (only cameras, lights or empty nodes) incomplete without a message,
+// some after adding stand-in boxes for its cameras and lights.
+std::string ReadFailure(const aiScene* scene, const char* message) {
+  if (message && *message) return Bounded(message);
+  if (scene) return "it holds no geometry (only cameras, lights or empty nodes)";
+  return "no reader of this format accepts it";
 }
 
 bool FacesSound(const aiScene* scene) {
@@ -690,7 +724,7 @@ bool ImportScene(const std::string& path, Interface* ip, SceneImportResult& resu
     // own validation lets through.
     const aiScene* scene = importer.ReadFile(path, aiProcess_ValidateDataStructure);
     if (!scene || !scene->mRootNode || (scene->mFlags & AI_SCENE_FLAGS_INCOMPLETE)) {
-      error = "cannot read \"" + Bounded(path) + "\": " + Bounded(importer.GetErrorString());
+      error = "cannot read \"" + Bounded(path) + "\": " + ReadFailure(scene, importer.GetErrorString());
       return false;
     }
     if (!FacesSound(scene)) {

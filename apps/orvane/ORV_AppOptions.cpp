@@ -4,6 +4,8 @@
 
 #include <map>
 
+#include "apps/orvane/ORV_AppNumberChecks.h"
+
 void Orv_AddCommonOptions(CLI::App& app, ORV_AppCommonOptions& options) {
   app.add_flag("-q,--quiet", options.quiet, "No progress lines on standard error");
   app.add_flag("-y,--yes", options.yes, "Answer every question with Yes");
@@ -15,46 +17,46 @@ void Orv_AddSceneArgument(CLI::App& app, ORV_SceneOptions& options) {
   app.add_option_function<float>("--patch-area", [&options](const float& v) { options.patchArea = v; },
                                  "Divide scene faces until none is larger (scene units squared; 0: keep the faces; "
                                  "default: from the scene's size). A stored solution needs the same value")
-      ->check(CLI::NonNegativeNumber);
+      ->check(Orv_Number(0.0, false));
 }
 
 void Orv_AddCalcOptions(CLI::App& app, ORV_CalcOptions& o) {
   const char* group = "Calculation";
   app.add_option_function<int>("--steps", [&o](const int& v) { o.steps = v; }, "Most shooting steps (default 1000)")
-      ->check(CLI::Range(1, 1000000))
+      ->check(Orv_WholeNumber(1, 1000000))
       ->group(group);
   app.add_option_function<float>("--completion", [&o](const float& v) { o.completion = v; },
                                  "Stop at this percentage of the light sent (default 90)")
-      ->check(CLI::Range(0.0f, 100.0f))
+      ->check(Orv_Number(0.0, false, 100.0))
       ->group(group);
   app.add_flag_function("--meshing,!--no-meshing", [&o](int64_t n) { o.meshing = n > 0; },
                         "Initial meshing passes on or off (default off)")
       ->group(group);
   app.add_option_function<int>("--min-subdivisions", [&o](const int& v) { o.minSubdivisions = v; },
                                "Rounds of subdivision of every element before the first step")
-      ->check(CLI::Range(0, 16))
+      ->check(Orv_WholeNumber(0, 16))
       ->group(group);
   app.add_option_function<float>("--max-area", [&o](const float& v) { o.maxArea = v; },
                                  "Subdivide elements larger than this before the first step (scene units squared)")
-      ->check(CLI::PositiveNumber)
+      ->check(Orv_Number(0.0, true))
       ->group(group);
   app.add_flag_function("--adaptive,!--no-adaptive", [&o](int64_t n) { o.adaptive = n > 0; },
                         "Adaptive refinement during the calculation on or off (default on)")
       ->group(group);
   app.add_option_function<float>("--tolerance", [&o](const float& v) { o.tolerance = v; },
                                  "Largest illumination gradient an element may keep (default 0.1)")
-      ->check(CLI::Range(1e-10f, 1e10f))
+      ->check(Orv_Number(0.0, true, 1e10))
       ->group(group);
   app.add_option_function<float>("--min-area", [&o](const float& v) { o.minArea = v; },
                                  "Elements at or below this area are never refined (default 10)")
-      ->check(CLI::NonNegativeNumber)
+      ->check(Orv_Number(0.0, false))
       ->group(group);
   app.add_flag_function("--specular,!--no-specular", [&o](int64_t n) { o.specular = n > 0; },
                         "Trace specular (caustic) light paths on or off (default off)")
       ->group(group);
   app.add_option_function<int>("--specular-limit", [&o](const int& v) { o.specularLimit = v; },
                                "Recursion limit of a specular path (default 5)")
-      ->check(CLI::Range(1, 1000))
+      ->check(Orv_WholeNumber(1, 1000))
       ->group(group);
   app.add_flag_function("--standard-lights,!--no-standard-lights", [&o](int64_t n) { o.standardLights = n > 0; },
                         "Direct light of the scene's lights on or off (default on)")
@@ -67,19 +69,19 @@ void Orv_AddCalcOptions(CLI::App& app, ORV_CalcOptions& o) {
 
 void Orv_AddImageOptions(CLI::App& app, ORV_ImageOptions& o) {
   const char* group = "Image";
-  app.add_option("--width", o.width, "Image width in pixels")->check(CLI::Range(1, 16384))->group(group);
-  app.add_option("--height", o.height, "Image height in pixels")->check(CLI::Range(1, 16384))->group(group);
+  app.add_option("--width", o.width, "Image width in pixels")->check(Orv_WholeNumber(1, 16384))->group(group);
+  app.add_option("--height", o.height, "Image height in pixels")->check(Orv_WholeNumber(1, 16384))->group(group);
   const std::map<std::string, int> levels{{"none", 0}, {"medium", 1}, {"high", 2}};
   app.add_option("--antialias", o.antialias, "Antialiasing: none, medium (default) or high")
       ->transform(CLI::CheckedTransformer(levels, CLI::ignore_case))
       ->group(group);
   app.add_option_function<int>("--depth", [&o](const int& v) { o.depth = v; }, "Ray-trace depth of reflections")
-      ->check(CLI::Range(0, 25))
+      ->check(Orv_WholeNumber(0, 25))
       ->group(group);
   app.add_flag_function("--reflect-environment,!--no-reflect-environment",
                         [&o](int64_t n) { o.reflectEnvironment = n > 0; },
                         "Reflected rays that leave the scene see the background")
       ->group(group);
   app.add_option("--camera", o.camera, "Render through the camera of this name")->group(group);
-  app.add_option("--gamma", o.gamma, "Gamma of PNG images (default 2.2)")->check(CLI::Range(0.1f, 10.0f))->group(group);
+  app.add_option("--gamma", o.gamma, "Gamma of PNG images (default 2.2)")->check(Orv_Number(0.1, false, 10.0))->group(group);
 }

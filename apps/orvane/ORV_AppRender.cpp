@@ -162,10 +162,7 @@ bool Orv_AppRender(const ORV_AppCommonOptions& common, const ORV_SceneOptions& s
     if (session.Responder().Messages().size() > before) error += ": " + session.Responder().Latest();
     return false;
   }
-  if (!session.SolutionHasLight()) {
-    error = ORV_AppSession::ORV_NOLIGHT;
-    return false;
-  }
+  if (!session.SolutionHasLight(error)) return false;
   if (!scene.save.empty() && !session.SaveSolution(scene.save, error)) return false;
 
   BitmapWriteOptions options;

@@ -38,6 +38,36 @@ extern "C" void OnInterrupt(int) { g_Interrupted.store(true); }
 
 std::string Quoted(const std::string& path) { return "'" + ORV_AppResponder::OneLine(path, 200) + "'"; }
 
+// Why path is not a file a command can read.
+std::string NotAFile(const std::string& path) {
+  std::error_code ec;
+  if (std::filesystem::is_directory(path, ec)) return "it is a folder";
+  if (std::filesystem::exists(path, ec)) return "it is not a regular file";
+  return "no such file";
+}
+
+// The importer's reason without the file name it starts with, which the
+// command's own message already gives.
+std::string ImportReason(const std::string& why) {
+  const std::string prefix = "cannot read \"";
+  const size_t end = why.rfind(prefix, 0) == 0 ? why.find("\": ", prefix.size()) : std::string::npos;
+  return ORV_AppResponder::OneLine(end == std::string::npos ? why : why.substr(end + 3));
+}
+
+// True when a vertex of the solution carries light: light it received, or
+// the emission its surface shows.
+bool AnySurfaceLit(const ORV_Environment& env) {
+  for (const ORV_Instance* instance : env.m_Instances) {
+    if (!instance) continue;
+    for (const ORV_Surface* surface : instance->m_Surfaces) {
+      if (!surface) continue;
+      for (const ORV_Vertex* v : surface->m_Vertices)
+        if (v && (v->m_Exitance.r > 0.0f || v->m_Exitance.g > 0.0f || v->m_Exitance.b > 0.0f)) return true;
+    }
+  }
+  return false;
+}
+
 // The reason of a failed step: the latest message the system showed since
 // `before` messages were kept, or the fallback.
 std::string Reason(const ORV_AppResponder& responder, size_t before, const std::string& fallback) {
@@ -91,7 +121,7 @@ bool ORV_AppSession::LoadScene(const std::string& path, std::string& error, std:
   } else {
     std::error_code ec;
     if (!std::filesystem::is_regular_file(path, ec)) {
-      error = "cannot read scene " + Quoted(path) + ": no such file";
+      error = "cannot read scene " + Quoted(path) + ": " + NotAFile(path);
       return false;
     }
     if (!IsSceneFileSupported(path)) {
@@ -105,7 +135,7 @@ bool ORV_AppSession::LoadScene(const std::string& path, std::string& error, std:
     const bool ok = ImportScene(path, ip, result, why);
     progress.EndProgress();
     if (!ok) {
-      error = "cannot read scene " + Quoted(path) + ": " + ORV_AppResponder::OneLine(why);
+      error = "cannot read scene " + Quoted(path) + ": " + ImportReason(why);
       return false;
     }
     if (result.meshes == 0) {
@@ -113,8 +143,15 @@ bool ORV_AppSession::LoadScene(const std::string& path, std::string& error, std:
       return false;
     }
     m_Inputs.Add(result.files);
+    // The engine takes a face of no area for a point that neither emits
+    // nor receives light.
+    if (!Orv_AppSceneHasArea(ip)) {
+      error = "cannot use scene " + Quoted(path) + ": it holds no geometry (every face has zero area)";
+      return false;
+    }
     ip->SetCurFilePath(path);
     m_FirstCamera = result.firstCamera;
+    m_LightObjects = result.lights;
     m_SceneName = std::filesystem::path(path).filename().string();
   }
   const float area = patchArea ? *patchArea : Orv_AppDefaultPatchArea(ip);
@@ -180,11 +217,7 @@ bool ORV_AppSession::Solve(std::string& error) {
     error = Reason(m_Responder, before, "the calculation failed");
     return false;
   }
-  if (!SolutionHasLight()) {
-    error = ORV_NOLIGHT;
-    return false;
-  }
-  return true;
+  return SolutionHasLight(error);
 }
 
 bool ORV_AppSession::AddDirectLightAtVertices(std::string& error) {
@@ -206,19 +239,34 @@ bool ORV_AppSession::AddDirectLightAtVertices(std::string& error) {
   return true;
 }
 
-bool ORV_AppSession::SolutionHasLight() const {
-  // Light that was there to send counts even when none of it came back to
-  // a surface: a lone emitter shines into the open.
-  const ORV_Environment* environment = m_System->GetEnvironment();
-  if (environment->m_TotalUnshot > 0.0f) return true;
-  for (ORV_Instance* instance : environment->m_Instances) {
-    if (!instance) continue;
-    for (ORV_Surface* surface : instance->m_Surfaces) {
-      if (!surface) continue;
-      for (ORV_Vertex* v : surface->m_Vertices)
-        if (v && (v->m_Exitance.r > 0.0f || v->m_Exitance.g > 0.0f || v->m_Exitance.b > 0.0f)) return true;
-    }
+bool ORV_AppSession::SolutionHasLight(std::string& error) const {
+  const ORV_Environment& env = *m_System->GetEnvironment();
+  if (AnySurfaceLit(env)) return true;
+  // The power of the emitters and of the light objects' direct light, as
+  // the calculation began.
+  if (!(env.m_TotalUnshot > 0.0f)) {
+    error = "the calculation found no light: nothing in the scene emits light and ";
+    if (m_LightObjects == 0)
+      error += "it has no light object";
+    else if (!m_System->m_StandardLights)
+      error += "its light objects are off (--no-standard-lights)";
+    else
+      error += m_LightObjects == 1 ? "its light object gives none"
+                                   : "its " + std::to_string(m_LightObjects) + " light objects give none";
+    return false;
   }
+  // Every step but the last shoots; with only one allowed none does.
+  if (m_System->m_StepsDone <= 1) {
+    error = "the calculation sent no light: it stopped before its first shot";
+    if (m_System->m_MaxSteps <= 1) error += " (--steps must be 2 or more)";
+    return false;
+  }
+  // Light objects lit surfaces directly: there was more to send than the
+  // emitters' own light. A scene of emitters alone (a glowing object) shows
+  // its own light.
+  if (env.m_TotalUnshot > env.m_EmittedPower * 1.0001f) return true;
+  if (env.m_EmitterArea >= env.m_TotalArea * 0.9999f) return true;
+  error = "the light reached no surface: no face is turned towards the emitters or lights (faces turned the wrong way?)";
   return false;
 }
 
@@ -284,7 +332,7 @@ bool Orv_AppCheckSolutionPath(const std::string& path, bool save, std::string& e
   if (save) return Orv_AppCheckOutputPath(path, error);
   std::error_code ec;
   if (!std::filesystem::is_regular_file(path, ec)) {
-    error = what + ": no such file";
+    error = what + ": " + NotAFile(path);
     return false;
   }
   return true;

@@ -73,12 +73,11 @@ class ORV_AppSession {
   // the calculation keeps it out of them, as the renderer lights directly.
   // Afterwards the solution no longer suits the renderer or a file.
   bool AddDirectLightAtVertices(std::string& error);
-  // False when nothing in the environment emitted light or was lit by a
-  // light object, and no vertex received any light.
-  bool SolutionHasLight() const;
-  // The reason given when it has none.
-  static constexpr const char* ORV_NOLIGHT =
-      "the calculation found no light: nothing in the scene emits light and it has no light object";
+  // False, with the cause in error, when no surface of the solution received
+  // light: nothing emitted any (no emitter, no light object that gave light),
+  // the calculation stopped before its first shot, or the light reached no
+  // surface facing it.
+  bool SolutionHasLight(std::string& error) const;
 
   // A line on standard error unless quiet.
   void Status(const std::string& line) const;
@@ -91,6 +90,7 @@ class ORV_AppSession {
   INode* m_FirstCamera = nullptr;
   std::string m_SceneName;
   ORV_AppInputFiles m_Inputs;
+  int m_LightObjects = 0;  // light objects the scene file brought
 };
 
 // Loads the OrvTools plug-in: beside the program (also in plugins/ there),

@@ -122,6 +122,19 @@ int Orv_AppTessellateScene(Interface* ip, float maxArea) {
   return faces;
 }
 
+bool Orv_AppSceneHasArea(Interface* ip) {
+  if (!ip) return false;
+  std::vector<TriObject*> meshes;
+  CollectMeshes(ip->GetRootNode(), meshes);
+  for (TriObject* tri : meshes) {
+    const Mesh& mesh = tri->GetMesh();
+    if (!mesh.CheckIndices()) return true;
+    for (const Face& f : mesh.faces)
+      if (FaceArea(mesh, f) > ORV_APP_MIN_FACE_AREA) return true;
+  }
+  return false;
+}
+
 bool Orv_AppSceneBounds(Interface* ip, Point3& lo, Point3& hi) {
   if (!ip) return false;
   lo = Point3(1e30f, 1e30f, 1e30f);

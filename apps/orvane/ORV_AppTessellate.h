@@ -26,6 +26,12 @@ int Orv_AppTessellateScene(Interface* ip, float maxArea);
 // The world-space bounds of the scene's triangle meshes at the host's
 // current time; false for a scene without any.
 bool Orv_AppSceneBounds(Interface* ip, Point3& lo, Point3& hi);
+// False when the scene's triangle meshes have no face larger than
+// ORV_APP_MIN_FACE_AREA (object space), the least area the engine gives a
+// patch. A mesh whose indices are out of range counts as having area: the
+// engine refuses it with its own reason.
+inline constexpr float ORV_APP_MIN_FACE_AREA = 1e-10f;
+bool Orv_AppSceneHasArea(Interface* ip);
 // A limit from the scene's size: the square of a twentieth of the diagonal
 // of its geometry's bounding box; 0 for a scene without geometry.
 float Orv_AppDefaultPatchArea(Interface* ip);

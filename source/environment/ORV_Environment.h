@@ -113,6 +113,10 @@ class ORV_Environment {
   ORV_Color3 m_Ambient;
   float m_ShotPower = 0.0f;
   float m_CapturedPower = 0.0f;
+  // The emitters as the calculation began: their power (summed channels
+  // times area, the measure of m_TotalUnshot) and their area.
+  float m_EmittedPower = 0.0f;
+  float m_EmitterArea = 0.0f;
   int32_t m_NumInstances = 0;
   int32_t m_NumSurfaces = 0;
   int32_t m_NumPatches = 0;

@@ -40,7 +40,21 @@ bool ORV_Importer::ReadHeader() {
   if (!f.StartBlock(ORV_SOLUTION_HEADER) || !f.ReadInt(first) || !f.ReadInt(last) || !f.CloseBlock()) return false;
   m_Params.m_FirstFrame = first;
   m_Params.m_LastFrame = last;
-  if (!f.SkipBlock(ORV_SOLUTION_SETTINGS)) return false;
+  // Of the stored settings only the step limit and the stop value, its first
+  // two, are taken: the log shows the figures the solution was calculated
+  // with. The settings stay the user's, and the block is then skipped as a
+  // whole, whatever it holds after them.
+  const int32_t settings = f.Position();
+  int32_t maxSteps = -1;
+  float stop = -1.0f;
+  if (!f.StartBlock(ORV_SOLUTION_SETTINGS)) return false;
+  const bool read = f.ReadInt(maxSteps) && f.ReadFloat(stop);
+  f.CloseBlock();
+  if (!f.SeekSet(settings) || !f.SkipBlock(ORV_SOLUTION_SETTINGS)) return false;
+  if (read) {
+    m_Params.m_System->m_SolutionMaxSteps = maxSteps;
+    m_Params.m_System->m_SolutionStopConvergence = stop;
+  }
   if (version >= ORV_SOLUTION_VIEW && !f.SkipBlock(ORV_SOLUTION_VIEWBLOCK)) return false;
   if (version >= ORV_SOLUTION_PROGRESS) {
     float convergence = 0.0f;

@@ -1,6 +1,7 @@
 #include "modules/ORV_ProgressiveRadiosity.h"
 
 #include <chrono>
+#include <cmath>
 #include <cstdarg>
 #include <cstdio>
 #include <new>
@@ -121,8 +122,10 @@ ORV_String ORV_ProgressiveRadiosity::GetLogText() {
   const ORV_Environment& env = *s.GetEnvironment();
   ORV_String text("        Progressive Radiosity Solver\r\n");
   text += ORV_String(kEqualsLine);
-  AppendLine(text, "Steps:\t\t\t%d (Out Of %d)\r\n", s.m_StepsDone, s.m_MaxSteps);
-  AppendLine(text, "Convergence:\t\t%g (Stop At: %g)\r\n", s.m_Convergence, s.m_StopConvergence);
+  const int32_t maxSteps = s.m_SolutionMaxSteps >= 0 ? s.m_SolutionMaxSteps : s.m_MaxSteps;
+  const float stop = s.m_SolutionStopConvergence >= 0.0f ? s.m_SolutionStopConvergence : s.m_StopConvergence;
+  AppendLine(text, "Steps:\t\t\t%d (Out Of %d)\r\n", s.m_StepsDone, maxSteps);
+  AppendLine(text, "Convergence:\t\t%g (Stop At: %g)\r\n", s.m_Convergence, stop);
   AppendLine(text, "Percent Complete:\t\t%.4g%%\r\n", (1.0f - s.m_Convergence) * 100.0f);
   const uint32_t time = s.m_CalculationTime > 0 ? static_cast<uint32_t>(s.m_CalculationTime) : 0u;
   AppendLine(text, "Total Calculations Time:\t%s\r\n", Orv_GetTimeString(time));
@@ -282,6 +285,9 @@ bool ORV_ProgressiveRadiosity::Prepare(int32_t time) {
   }
 
   Status("Preparing Environment...");
+  // From here the solution is this calculation's, with the settings' figures.
+  m_System->m_SolutionMaxSteps = -1;
+  m_System->m_SolutionStopConvergence = -1.0f;
   bool update = m_System->m_ContinueCalculations;
   m_System->m_Convergence = 1.0f;
   m_System->m_TotalUnsent = 0.0f;
@@ -349,6 +355,8 @@ void ORV_ProgressiveRadiosity::InitEmission() {
   ORV_ObjShadeContext sc(m_System);
   const Point3 centre(ORV_CENTERBC.x, ORV_CENTERBC.y, ORV_CENTERBC.z);
   env->ResetVertexExitance();
+  env->m_EmittedPower = 0.0f;
+  env->m_EmitterArea = 0.0f;
   for (ORV_Instance* instance : env->m_Instances) {
     if (!instance) continue;
     const bool hasMesh = sc.SetupInstance(instance->m_ObjectRef, m_System->m_SolutionTime) != 0;
@@ -363,10 +371,13 @@ void ORV_ProgressiveRadiosity::InitEmission() {
       else
         patch->m_Unshot.Black();
       const ORV_Color3& u = patch->m_Unshot;
-      if (u.r + u.g + u.b != 0.0f)
+      if (u.r + u.g + u.b != 0.0f) {
         patch->m_State |= ORV_PATCH_DIRECTSOURCE;
-      else
+        env->m_EmittedPower += (std::fabs(u.r) + std::fabs(u.g) + std::fabs(u.b)) * patch->m_Area;
+        env->m_EmitterArea += patch->m_Area;
+      } else {
         patch->m_State &= static_cast<uint8_t>(~ORV_PATCH_DIRECTSOURCE);
+      }
       if (!patch->m_Surface || !(patch->m_Surface->m_Flags & ORV_SURFACE_SHOWEMISSION)) continue;
       for (ORV_Element* e : patch->m_Elements) {
         if (!e) continue;

@@ -128,6 +128,8 @@ void ORV_System::Reset() {
   m_RenderActive = 0;
   m_IlluminationReset = false;
   m_StepsDone = 0;
+  m_SolutionMaxSteps = -1;
+  m_SolutionStopConvergence = -1.0f;
   m_Convergence = 1.0f;
   {
     ORV_Lock lock(m_EnvironmentLock);
@@ -302,7 +304,9 @@ bool ORV_System::LoadSolution(const ORV_String& file, int32_t frame) {
     ORV_Lock lock(m_EnvironmentLock);
     read = importer->TransferFrame(frame, m_Environment);
   }
-  if (!read)
+  if (read)
+    m_SolutionFrame = frame;
+  else
     Orv_MessageBox(GetRootWindow(), "The loaded file doesn't have a valid radiosity solution for this frame",
                    "Orvane Importer", ORV_MB_OK);
   importer->Close();

@@ -342,6 +342,11 @@ class ORV_System {
   bool m_SolutionReady = false;
   int32_t m_CalculationTime = 0;  // clock ticks, accumulated over continued calculations
   int32_t m_StepsDone = 0;
+  // The step limit and stop value a loaded solution was calculated with, as
+  // its file stores them; -1 while the solution is the system's own
+  // calculation, whose figures are the settings. The log shows these.
+  int32_t m_SolutionMaxSteps = -1;
+  float m_SolutionStopConvergence = -1.0f;
   float m_Convergence = 0.0f;  // remaining unsent fraction of the initial energy
   float m_TotalUnsent = 0.0f;
   ORV_Patch* m_Shooter = nullptr;

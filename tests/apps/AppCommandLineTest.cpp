@@ -163,6 +163,15 @@ TEST_F(AppCommandLineTest, ASavedSolutionIsLoggedAndBakedWithoutCalculating) {
     EXPECT_NE(header.find(line), std::string::npos) << line << header;
 }
 
+TEST_F(AppCommandLineTest, TheLogOfAStoredSolutionShowsItsOwnFrameAndFigures) {
+  ASSERT_EQ(Run({"solve", "scene.gltf", "--steps", "30", "--completion", "50", "--save", "s.orv", "-q"}).code, 0);
+  const RunResult logged = Run({"log", "scene.gltf", "--load", "s.orv", "-q"});
+  ASSERT_EQ(logged.code, 0) << logged.err;
+  EXPECT_NE(logged.out.find("Frame:\t\t0\n"), std::string::npos) << logged.out;
+  EXPECT_NE(logged.out.find(" (Out Of 30)\n"), std::string::npos) << logged.out;
+  EXPECT_NE(logged.out.find("(Stop At: 0.5)"), std::string::npos) << logged.out;
+}
+
 TEST_F(AppCommandLineTest, RenderShowsTheLitFloorAndTheShadowOfThePlate) {
   const int n = 64;
   const RunResult r = Run({"render", "scene.gltf", "-o", "image.exr", "--width", "64", "--height", "64",

@@ -5,6 +5,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <chrono>
 #include <csignal>
 #include <cmath>
 #include <cstdint>
@@ -68,11 +69,10 @@ struct MeshData {
   }
 };
 
-// Runs program with args in folder, its output captured in files there.
-RunResult RunProgram(const std::string& program, const std::vector<std::string>& args, const std::string& folder,
-                     int interruptAfterMs) {
-  RunResult result;
-  const std::string outPath = folder + "/.stdout", errPath = folder + "/.stderr";
+// Starts program with args in folder, its output and error going to the two
+// files; the child's id, or -1.
+pid_t StartProgram(const std::string& program, const std::vector<std::string>& args, const std::string& folder,
+                   const std::string& outPath, const std::string& errPath) {
   std::vector<char*> argv;
   std::string path = program;
   argv.push_back(path.data());
@@ -89,17 +89,46 @@ RunResult RunProgram(const std::string& program, const std::vector<std::string>&
     execv(argv[0], argv.data());
     _exit(127);
   }
-  if (pid > 0 && interruptAfterMs > 0) {
-    usleep(useconds_t(interruptAfterMs) * 1000);
-    kill(pid, SIGINT);
-  }
+  return pid;
+}
+
+// Waits for the child, killing it once limitMs have passed (never with 0).
+RunResult Finish(pid_t pid, int limitMs, const std::string& outPath, const std::string& errPath) {
+  RunResult result;
   int status = 0;
-  if (pid > 0 && waitpid(pid, &status, 0) == pid && WIFEXITED(status)) result.code = WEXITSTATUS(status);
+  if (pid > 0 && limitMs > 0) {
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(limitMs);
+    while (waitpid(pid, &status, WNOHANG) == 0) {
+      if (std::chrono::steady_clock::now() >= deadline) {
+        kill(pid, SIGKILL);
+        result.killed = true;
+        waitpid(pid, &status, 0);
+        break;
+      }
+      usleep(10000);
+    }
+  } else if (pid > 0) {
+    waitpid(pid, &status, 0);
+  }
+  if (pid > 0 && WIFEXITED(status)) result.code = WEXITSTATUS(status);
   result.out = ReadAll(outPath);
   result.err = ReadAll(errPath);
   std::filesystem::remove(outPath);
   std::filesystem::remove(errPath);
   return result;
+}
+
+// Runs program with args in folder, its output captured in files there;
+// with interruptAfterMs, sends it SIGINT after that long.
+RunResult RunProgram(const std::string& program, const std::vector<std::string>& args, const std::string& folder,
+                     int interruptAfterMs) {
+  const std::string outPath = folder + "/.stdout", errPath = folder + "/.stderr";
+  const pid_t pid = StartProgram(program, args, folder, outPath, errPath);
+  if (pid > 0 && interruptAfterMs > 0) {
+    usleep(useconds_t(interruptAfterMs) * 1000);
+    kill(pid, SIGINT);
+  }
+  return Finish(pid, 0, outPath, errPath);
 }
 
 // The first executable of that name on PATH, or empty.
@@ -117,6 +146,11 @@ std::string FindOnPath(const std::string& name) {
 
 RunResult RunOrvane(const std::vector<std::string>& args, const std::string& folder, int interruptAfterMs) {
   return RunProgram(ORV_APP_PROGRAM, args, folder, interruptAfterMs);
+}
+
+RunResult RunOrvaneWithin(const std::vector<std::string>& args, const std::string& folder, int limitMs) {
+  const std::string outPath = folder + "/.stdout", errPath = folder + "/.stderr";
+  return Finish(StartProgram(ORV_APP_PROGRAM, args, folder, outPath, errPath), limitMs, outPath, errPath);
 }
 
 ValidatorResult ValidateGltf(const std::vector<std::string>& files) {

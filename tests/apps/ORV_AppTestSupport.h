@@ -24,11 +24,14 @@ struct RunResult {
   int code = -1;
   std::string out;
   std::string err;
+  bool killed = false;  // stopped at the time limit
 };
 
 // Runs the program with the arguments (no shell involved) in folder; with
 // interruptAfterMs, sends it SIGINT (Ctrl-C) after that many milliseconds.
 RunResult RunOrvane(const std::vector<std::string>& args, const std::string& folder, int interruptAfterMs = 0);
+// The same, killed (SIGKILL) when it runs longer than limitMs.
+RunResult RunOrvaneWithin(const std::vector<std::string>& args, const std::string& folder, int limitMs);
 
 // A new empty folder under the system's temporary folder; removed by the
 // caller with RemoveFolder.

@@ -88,6 +88,32 @@ TEST(SolutionSystem, SaveAndLoadThroughTheSystem) {
   EXPECT_EQ(yes.Count(), 1u);
 }
 
+TEST(SolutionSystem, TheLogOfALoadedSolutionShowsItsOwnFrameAndStepFigures) {
+  cbtest::ScratchDir dir;
+  const std::string path = dir.File("room.orv");
+  SolutionSystem a;
+  BuildLitEnvironment(*a.m_System.GetEnvironment());
+  a.m_System.m_MaxSteps = 200;
+  a.m_System.m_StopConvergence = 0.05f;
+  a.m_System.m_StepsDone = 200;
+  ASSERT_TRUE(a.m_System.SaveSolution(path.c_str(), 0));
+
+  SolutionSystem b;
+  b.m_System.m_MaxSteps = 1000;
+  b.m_System.m_StopConvergence = 0.1f;
+  ASSERT_TRUE(b.m_System.LoadSolution(path.c_str(), 0));
+  EXPECT_EQ(b.m_System.m_SolutionFrame, 0);
+  EXPECT_EQ(b.m_System.m_SolutionMaxSteps, 200);
+  EXPECT_EQ(b.m_System.m_SolutionStopConvergence, 0.05f);
+  // The user's own settings stay.
+  EXPECT_EQ(b.m_System.m_MaxSteps, 1000);
+  EXPECT_EQ(b.m_System.m_StopConvergence, 0.1f);
+  // Reset forgets the stored figures with the solution.
+  b.m_System.Reset();
+  EXPECT_EQ(b.m_System.m_SolutionMaxSteps, -1);
+  EXPECT_EQ(b.m_System.m_SolutionFrame, -1);
+}
+
 TEST(SolutionSystem, EmptyNamesAndEnvironmentsAreRefusedSilently) {
   SolutionSystem s;
   Messages msgs;

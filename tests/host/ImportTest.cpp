@@ -257,6 +257,18 @@ TEST_F(ImportTest, PlyVertexColoursAndTextureCoordinates) {
   EXPECT_TRUE(m.CheckIndices());
 }
 
+TEST_F(ImportTest, PlyHeaderNotesWithoutTheCommentKeywordAreAccepted) {
+  const std::string path = Write("note.ply",
+                                 "ply\nformat ascii 1.0\nCreated by an exporter, source file: \n"
+                                 "element vertex 3  \nproperty float x\nproperty float y\nproperty float z\n"
+                                 "element face 1\nproperty list uchar int vertex_indices\nend_header\n"
+                                 "0 0 0\n1 0 0\n0 1 0\n3 0 1 2\n");
+  SceneImportResult r;
+  std::string err;
+  ASSERT_TRUE(ImportScene(path, ip, r, err)) << err;
+  EXPECT_EQ(r.faces, 1);
+}
+
 TEST_F(ImportTest, FailuresLeaveTheSceneAlone) {
   ip->CreateObjectNode(nullptr, "Keep");
   struct Case {
@@ -274,6 +286,19 @@ TEST_F(ImportTest, FailuresLeaveTheSceneAlone) {
        "malformed PLY header"},
       // The same under another name: assimp would try its PLY reader anyway.
       {Write("hang.gltf", "ply\nformat ascii 1.0\nelement vertex 3\nproperty float x\n"), "malformed PLY header"},
+      // The tab hides nothing: the count is still checked.
+      {Write("tab.ply", "ply\nformat binary_little_endian 1.0\nelement\tvertex  99999999 \nproperty float x\n"
+                        "end_header\n"),
+       "more elements than the file can hold"},
+      {Write("stray.ply", "ply\nformat ascii 1.0\nelement vertex 3\nproperty float x\nproated\nend_header\n"),
+       "an unknown line among its elements"},
+      {Write("nocount.ply", "ply\nformat ascii 1.0\nelement vertex\nproperty float x\nend_header\n"),
+       "an element line without its count"},
+      // Only a camera: assimp marks the scene incomplete and says nothing.
+      {Write("camera.gltf", "{\"asset\":{\"version\":\"2.0\"},\"scene\":0,\"scenes\":[{\"nodes\":[0]}],"
+                            "\"nodes\":[{\"camera\":0}],\"cameras\":[{\"type\":\"perspective\","
+                            "\"perspective\":{\"yfov\":0.7,\"znear\":0.1}}]}"),
+       "it holds no geometry"},
       // A face without corners: assimp's triangulation would abort.
       {Write("empty_face.ply", "ply\nformat ascii 1.0\nelement vertex 3\nproperty float x\nproperty float y\n"
                                "property float z\nelement face 2\nproperty list uchar int vertex_indices\n"
