@@ -120,17 +120,6 @@ class HemicubeShot : public ::testing::Test {
     for (const ORV_Patch* p : inst->m_Patches) sum += p->m_Unshot * p->m_Area;
     return sum;
   }
-  // Area-weighted mean over the elements of their corners' mean exitance.
-  static ORV_Color3 MeanExitance(const ORV_Instance* inst) {
-    ORV_Color3 sum(0, 0, 0);
-    float area = 0.0f;
-    for (const ORV_Patch* p : inst->m_Patches)
-      for (const ORV_Element* e : p->m_Elements) {
-        for (const ORV_Vertex* v : e->m_Vertex) sum += v->m_Exitance * (e->m_Area / 3.0f);
-        area += e->m_Area;
-      }
-    return sum * (1.0f / area);
-  }
 
   ORV_System m_System;
   ORV_Environment* m_Env = nullptr;
@@ -175,16 +164,24 @@ TEST_F(HemicubeShot, ResultDoesNotDependOnTheReceiversTessellation) {
     Orv_SRand(420);
     Shoot(shooter);
     plates.push_back(plate);
-    const ORV_Color3 power = Reflected(plate), mean = MeanExitance(plate);
-    static ORV_Color3 firstPower, firstMean;
+    const ORV_Color3 power = Reflected(plate);
+    static ORV_Color3 firstPower;
+    SCOPED_TRACE(cells);
+    // Every vertex shows the light at its own point: the shooter, small
+    // against the distance, as a differential area at its centroid.
+    const ORV_Vector3 centroid = (shooter->m_Vertex[0]->m_Position + shooter->m_Vertex[1]->m_Position +
+                                  shooter->m_Vertex[2]->m_Position) * (1.0f / 3.0f);
+    for (const ORV_Vertex* v : plate->m_Surfaces[0]->m_Vertices) {
+      const ORV_Vector3 d = v->m_Position - centroid;
+      const double r2 = d % d, cosine = d.z / std::sqrt(r2);
+      const double expected = shooter->m_Area * cosine * cosine / (M_PI * r2);
+      EXPECT_NEAR(v->m_Exitance.r, expected, 0.005 * expected);
+    }
     if (cells == 1) {
       firstPower = power;
-      firstMean = mean;
       continue;
     }
-    SCOPED_TRACE(cells);
     EXPECT_NEAR(power.r, firstPower.r, 0.01f * firstPower.r);
-    EXPECT_NEAR(mean.r, firstMean.r, 0.03f * firstMean.r);
   }
 }
 
