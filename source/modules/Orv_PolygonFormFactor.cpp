@@ -16,9 +16,9 @@ Vec Lerp(const Vec& a, const Vec& b, double t) { return {a.x + (b.x - a.x) * t, 
 Vec FromFloat(const ORV_Vector3& v) { return {v.x, v.y, v.z}; }
 
 // Heights closer to the tangent plane than this share of the polygon's
-// distance count as on it: a polygon coplanar with the point up to rounding
-// of its corners is seen edge-on and covers nothing.
-constexpr double kPlaneTolerance = 1e-6;
+// reach count as on it, so that a corner in the plane clips cleanly. It must
+// stay far below the distances at which callers take limits at edges.
+constexpr double kPlaneTolerance = 1e-10;
 // How far lattice points move toward the triangle's centre, as a share of
 // their distance from it.
 constexpr double kEdgePull = 1e-4;
