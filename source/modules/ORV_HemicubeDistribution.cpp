@@ -281,9 +281,10 @@ void ORV_HemicubeDistribution::ScanConvert(const ORV_ScanPolygon& poly) {
   // 3. Fill each row between its ends, keeping the nearer element per pixel:
   // the columns whose centre c + 0.5 lies in [left x, right x).
   const uint32_t element = static_cast<uint32_t>(m_CurrentElement);
-  float* const coverage =
-      m_Coverage && m_FaceRowSums && element < static_cast<uint32_t>(m_FactorCount) ? m_Coverage + element : nullptr;
+  const bool counted = m_Coverage && m_FaceRowSums && element < static_cast<uint32_t>(m_FactorCount);
+  // Row sums hold fullRes + 1 entries, so c1 <= width always reads inside.
   const int32_t rowSumsLength = 2 * m_HalfRes + 1;
+  float covered = 0.0f;
   const int32_t width = m_ItemBuffer.GetWidth();
   uint32_t* const itemBase = m_ItemBuffer.GetElements();
   float* const depthBase = m_ItemBuffer.GetDepths();
@@ -296,9 +297,9 @@ void ORV_HemicubeDistribution::ScanConvert(const ORV_ScanPolygon& poly) {
     const int32_t c0 = std::max(static_cast<int32_t>(std::ceil(xl - 0.5f)), 0);
     const int32_t c1 = std::min(static_cast<int32_t>(std::ceil(xr - 0.5f)), width);
     if (c0 >= c1) continue;
-    if (coverage && c1 < rowSumsLength) {
+    if (counted) {
       const float* sums = m_FaceRowSums + static_cast<size_t>(Orv_FoldHemicubeIndex(r, m_HalfRes)) * rowSumsLength;
-      *coverage += sums[c1] - sums[c0];
+      covered += sums[c1] - sums[c0];
     }
     const float dzdx = xr > xl ? (zr - zl) / (xr - xl) : 0.0f;
     float z = zl + dzdx * (static_cast<float>(c0) + 0.5f - xl);
@@ -313,6 +314,7 @@ void ORV_HemicubeDistribution::ScanConvert(const ORV_ScanPolygon& poly) {
       z += dzdx;
     }
   }
+  if (counted) m_Coverage[element] += covered;
 }
 
 void ORV_HemicubeDistribution::AddFaceFactors(int face) {
@@ -487,7 +489,13 @@ void ORV_HemicubeDistribution::ReceivePatch(ORV_Patch* p, int32_t number, const 
     // vertices: most often it lies in the shooter's plane, where the factor
     // is 0 anyway.
     const float coverage = m_Coverage[n];
-    const double visible = coverage > 0.0f ? std::min(m_Factors[n] / coverage, 1.0f) : 0.0f;
+    double visible = coverage > 0.0f ? std::min(m_Factors[n] / coverage, 1.0f) : 0.0f;
+    // Nor does one wholly in or behind the shooter's plane: the hemicube may
+    // show it when it lies just above within rounding.
+    bool inFront = false;
+    for (const ORV_Vertex* v : e->m_Vertex)
+      inFront = inFront || (v->m_Position - shooter.corner[0]) % shooter.normal > shooter.planeTolerance;
+    if (!inFront) visible = 0.0;
 
     // The element's own plane, on the side its shading normals face (or the
     // shooter's side when it receives from behind as well).
@@ -530,15 +538,15 @@ double ORV_HemicubeDistribution::MeanFactor(const ORV_Element* e, const ORV_Vect
   if (size <= shooter.size) {
     const int divisions = Divisions(size, Orv_PointTriangleDistance(centre, shooter.corner[0], shooter.corner[1],
                                                                     shooter.corner[2]));
-    if (divisions > 1) return Orv_TriangleMeanFactor(a, b, c, normal, divisions, shooter.corner, 3);
+    if (divisions > 1) return Orv_TriangleMeanFactor(a, b, c, normal, divisions, shooter.corner, 3, shooter.normal);
     // The corners are known already; the rule adds the centre.
-    return (corner[0] + corner[1] + corner[2]) / 12.0 + 0.75 * Orv_PointPolygonFactor(centre, normal, shooter.corner, 3);
+    return (corner[0] + corner[1] + corner[2]) / 12.0 + 0.75 * Orv_PointPolygonFactor(centre, normal, shooter.corner, 3, shooter.normal);
   }
   if (!(e->m_Area > 0.0f)) return 0.0;
   const ORV_Vector3 receiver[3] = {a, b, c};
   const int divisions = Divisions(shooter.size, Orv_PointTriangleDistance(shooter.centroid, a, b, c));
   const double fromShooter = Orv_TriangleMeanFactor(shooter.corner[0], shooter.corner[1], shooter.corner[2],
-                                                    shooter.normal, divisions, receiver, 3);
+                                                    shooter.normal, divisions, receiver, 3, normal);
   return std::min(fromShooter * shooter.area / e->m_Area, 1.0);
 }
 
@@ -550,12 +558,12 @@ double ORV_HemicubeDistribution::CornerFactor(Gather& gather, const ORV_Element*
     const double inside[3] = {p.x + kPlanePull * (static_cast<double>(centre.x) - p.x),
                               p.y + kPlanePull * (static_cast<double>(centre.y) - p.y),
                               p.z + kPlanePull * (static_cast<double>(centre.z) - p.z)};
-    return Orv_PointPolygonFactor(inside, normal, shooter.corner, 3);
+    return Orv_PointPolygonFactor(inside, normal, shooter.corner, 3, shooter.normal);
   }
   // Elements around a vertex mostly share their plane: the factor for the
   // first normal is kept.
   if (gather.factor >= 0.0 && gather.normal == normal) return gather.factor;
-  const double factor = Orv_PointPolygonFactor(p, normal, shooter.corner, 3);
+  const double factor = Orv_PointPolygonFactor(p, normal, shooter.corner, 3, shooter.normal);
   if (gather.factor < 0.0) {
     gather.factor = factor;
     gather.normal = normal;
