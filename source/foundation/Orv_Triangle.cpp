@@ -118,7 +118,8 @@ bool Orv_PointOnTri(const ORV_Vector3& a, const ORV_Vector3& b, const ORV_Vector
   return (crossings & 1) != 0;
 }
 
-float Orv_PointTriangleDistance(const ORV_Vector3& p, const ORV_Vector3& a, const ORV_Vector3& b, const ORV_Vector3& c) {
+float Orv_PointTriangleDistance(const ORV_Vector3& p, const ORV_Vector3& a, const ORV_Vector3& b,
+                                const ORV_Vector3& c) {
   const ORV_Vector3 n = (b - a) ^ (c - a);
   const float n2 = n % n;
   if (n2 > 0.0f) {

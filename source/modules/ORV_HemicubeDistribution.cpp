@@ -52,7 +52,8 @@ void FillRowSums(float* sums, const float* table, int32_t h) {
   for (int32_t i = 0; i < h; ++i) {
     float* row = sums + static_cast<size_t>(i) * (2 * h + 1);
     row[0] = 0.0f;
-    for (int32_t x = 0; x < 2 * h; ++x) row[x + 1] = row[x] + table[static_cast<size_t>(i) * h + Orv_FoldHemicubeIndex(x, h)];
+    const float* quadrant = table + static_cast<size_t>(i) * h;
+    for (int32_t x = 0; x < 2 * h; ++x) row[x + 1] = row[x] + quadrant[Orv_FoldHemicubeIndex(x, h)];
   }
 }
 
@@ -435,7 +436,8 @@ void ORV_HemicubeDistribution::Distribute(ORV_Patch* shooter) {
       if (!p) continue;
       m_System->DispatchMessages();
       const ORV_Surface* surface = p->m_Surface;
-      bool passOver = excluded || p == shooter || !surface || !(surface->m_Flags & ORV_SURFACE_DIFFUSE) || !HasCorners(p);
+      bool passOver =
+          excluded || p == shooter || !surface || !(surface->m_Flags & ORV_SURFACE_DIFFUSE) || !HasCorners(p);
       if (!passOver && !(surface->m_Flags & ORV_SURFACE_RECEIVEBACK)) {
         const ORV_Vector3 toShooter = (shape.centre - PatchCentre(p)).Normalized();
         passOver = PatchNormal(p) % toShooter < 1e-10f;
@@ -540,7 +542,8 @@ double ORV_HemicubeDistribution::MeanFactor(const ORV_Element* e, const ORV_Vect
                                                                     shooter.corner[2]));
     if (divisions > 1) return Orv_TriangleMeanFactor(a, b, c, normal, divisions, shooter.corner, 3, shooter.normal);
     // The corners are known already; the rule adds the centre.
-    return (corner[0] + corner[1] + corner[2]) / 12.0 + 0.75 * Orv_PointPolygonFactor(centre, normal, shooter.corner, 3, shooter.normal);
+    return (corner[0] + corner[1] + corner[2]) / 12.0 +
+           0.75 * Orv_PointPolygonFactor(centre, normal, shooter.corner, 3, shooter.normal);
   }
   if (!(e->m_Area > 0.0f)) return 0.0;
   const ORV_Vector3 receiver[3] = {a, b, c};

@@ -12,7 +12,9 @@ struct Vec {
 Vec Sub(const Vec& a, const Vec& b) { return {a.x - b.x, a.y - b.y, a.z - b.z}; }
 double Dot(const Vec& a, const Vec& b) { return a.x * b.x + a.y * b.y + a.z * b.z; }
 Vec Cross(const Vec& a, const Vec& b) { return {a.y * b.z - a.z * b.y, a.z * b.x - a.x * b.z, a.x * b.y - a.y * b.x}; }
-Vec Lerp(const Vec& a, const Vec& b, double t) { return {a.x + (b.x - a.x) * t, a.y + (b.y - a.y) * t, a.z + (b.z - a.z) * t}; }
+Vec Lerp(const Vec& a, const Vec& b, double t) {
+  return {a.x + (b.x - a.x) * t, a.y + (b.y - a.y) * t, a.z + (b.z - a.z) * t};
+}
 Vec FromFloat(const ORV_Vector3& v) { return {v.x, v.y, v.z}; }
 
 // Heights closer to the tangent plane than this share of the polygon's
@@ -25,8 +27,8 @@ constexpr double kEdgePull = 1e-4;
 
 }  // namespace
 
-double Orv_PointPolygonFactor(const double point[3], const ORV_Vector3& normal, const ORV_Vector3* corners,
-                              int count, const ORV_Vector3& front) {
+double Orv_PointPolygonFactor(const double point[3], const ORV_Vector3& normal, const ORV_Vector3* corners, int count,
+                              const ORV_Vector3& front) {
   if (count < 3 || count > ORV_POLYGONFACTOR_MAXCORNERS) return 0.0;
   const Vec p{point[0], point[1], point[2]};
   if (!(Dot(Sub(p, FromFloat(corners[0])), FromFloat(front)) > 0.0)) return 0.0;

@@ -20,8 +20,8 @@ double Orv_PointPolygonFactor(const ORV_Vector3& point, const ORV_Vector3& norma
                               int count, const ORV_Vector3& front);
 
 // The same factor at a point given in double precision.
-double Orv_PointPolygonFactor(const double point[3], const ORV_Vector3& normal, const ORV_Vector3* corners,
-                              int count, const ORV_Vector3& front);
+double Orv_PointPolygonFactor(const double point[3], const ORV_Vector3& normal, const ORV_Vector3* corners, int count,
+                              const ORV_Vector3& front);
 
 // The most divisions a side Orv_TriangleMeanFactor takes.
 inline constexpr int ORV_TRIANGLEFACTOR_MAXDIVISIONS = 8;

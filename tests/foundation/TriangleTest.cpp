@@ -236,5 +236,6 @@ TEST(TriangleTest, DistanceToATriangleIsToItsInsideOrItsNearestEdge) {
       {{2.0f, 2.0f, 0.0f}, std::sqrt(2.0f)},  // beyond the long edge
       {{1.0f, 1.0f, 0.0f}, 0.0f},             // on the long edge
   };
-  for (const auto& t : cases) EXPECT_NEAR(Orv_PointTriangleDistance(t.p, a, b, c), t.distance, 1e-6f) << t.p.x << " " << t.p.y << " " << t.p.z;
+  for (const auto& t : cases)
+    EXPECT_NEAR(Orv_PointTriangleDistance(t.p, a, b, c), t.distance, 1e-6f) << t.p.x << " " << t.p.y << " " << t.p.z;
 }

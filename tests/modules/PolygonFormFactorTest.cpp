@@ -33,7 +33,11 @@ double PerpendicularRectangleFactor(double a, double b, double c) {
 TEST(PointPolygonFactor, ParallelRectanglesMatchTheClosedForm) {
   const struct {
     float x0, x1, y0, y1, h;
-  } cases[] = {{-1, 1, -1, 1, 1}, {0.5f, 3, -1, 1, 1}, {2, 3, 2, 3, 0.5f}, {-0.05f, 0.05f, -0.05f, 0.05f, 3}, {-50, 50, -50, 50, 0.01f}};
+  } cases[] = {{-1, 1, -1, 1, 1},
+               {0.5f, 3, -1, 1, 1},
+               {2, 3, 2, 3, 0.5f},
+               {-0.05f, 0.05f, -0.05f, 0.05f, 3},
+               {-50, 50, -50, 50, 0.01f}};
   for (const auto& c : cases) {
     SCOPED_TRACE(testing::Message() << c.x0 << " " << c.x1 << " " << c.y0 << " " << c.y1 << " at " << c.h);
     const double f = RectangleFactor({c.x0, c.y0, c.h}, {c.x1, c.y0, c.h}, {c.x1, c.y1, c.h}, {c.x0, c.y1, c.h}, -kUp);
@@ -77,8 +81,8 @@ TEST(TriangleMeanFactor, OpposedAndPerpendicularSquaresMatchTheClosedForms) {
   const ORV_Vector3 top[2][3] = {{{0, 0, 1}, {1, 0, 1}, {1, 1, 1}}, {{0, 0, 1}, {1, 1, 1}, {0, 1, 1}}};
   const ORV_Vector3 wall[2][3] = {{{0, 0, 0}, {1, 0, 0}, {1, 0, 1}}, {{0, 0, 0}, {1, 0, 1}, {0, 0, 1}}};
   const ORV_Vector3 floor[2][3] = {{{0, 0, 0}, {1, 0, 0}, {1, 1, 0}}, {{0, 0, 0}, {1, 1, 0}, {0, 1, 0}}};
-  const auto mean = [](const ORV_Vector3 (&receiver)[2][3], const ORV_Vector3& normal,
-                       const ORV_Vector3 (&source)[2][3], const ORV_Vector3& front, int divisions) {
+  const auto mean = [](const ORV_Vector3(&receiver)[2][3], const ORV_Vector3& normal, const ORV_Vector3(&source)[2][3],
+                       const ORV_Vector3& front, int divisions) {
     double sum = 0.0;
     for (const auto& r : receiver)
       for (const auto& s : source)
