@@ -65,7 +65,7 @@ float TriangleSize(const ORV_Vector3& a, const ORV_Vector3& b, const ORV_Vector3
 // A triangle within this many times its size of the other one of a shot is
 // averaged over a subdivision: the factor changes too much across it for a
 // rule on its corners and centre.
-constexpr float kNearSize = 4.0f;
+constexpr float kNearSize = 3.0f;
 
 // The divisions a side for a triangle of the size at the distance.
 int Divisions(float size, float distance) {

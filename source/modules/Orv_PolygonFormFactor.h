@@ -24,7 +24,7 @@ double Orv_PointPolygonFactor(const double point[3], const ORV_Vector3& normal, 
                               const ORV_Vector3& front);
 
 // The most divisions a side Orv_TriangleMeanFactor takes.
-inline constexpr int ORV_TRIANGLEFACTOR_MAXDIVISIONS = 8;
+inline constexpr int ORV_TRIANGLEFACTOR_MAXDIVISIONS = 6;
 
 // The mean over triangle abc (facing normal) of the point factor to the
 // polygon: the triangle is cut into divisions x divisions similar triangles

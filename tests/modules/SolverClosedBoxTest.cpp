@@ -6,10 +6,10 @@
 // triangle, so the light next to a box edge does not depend on how large the
 // neighbouring wall's patches are. Measured (worst vertex, exitance plus
 // ambient, over expected, solved to 0.1% unsent):
-//   every wall 1 / 2 / 4 / 8 cells:      -0.01% .. +0.04%, -0.02% .. +0.04%,
-//                                        -0.02% .. +0.03%, -0.03% .. +0.03%
-//   1, 8, 2, 7, 3, 5 and 8, 1, 6, 2, 4, 3: -0.07% .. +0.05%, -0.07% .. +0.04%
-//   3, 5, 4, 6, 7, 3:                    -0.04% .. +0.05%
+//   every wall 1 / 2 / 4 / 8 cells:      +0.01% .. +0.06%, -0.01% .. +0.06%,
+//                                        -0.03% .. +0.03%, -0.04% .. +0.03%
+//   1, 8, 2, 7, 3, 5 and 8, 1, 6, 2, 4, 3: -0.08% .. +0.03%, -0.05% .. +0.03%
+//   3, 5, 4, 6, 7, 3:                    -0.05% .. +0.04%
 // (they were -41% .. +10% with patches shooting from their centres).
 
 #include <gtest/gtest.h>
