@@ -36,12 +36,12 @@ double Orv_PointPolygonFactor(const double point[3], const ORV_Vector3& normal, 
   // The corners relative to the point, and their heights above its plane.
   Vec r[ORV_POLYGONFACTOR_MAXCORNERS];
   double h[ORV_POLYGONFACTOR_MAXCORNERS];
-  double reach = 0.0;
+  double reach2 = 0.0;
   for (int i = 0; i < count; ++i) {
     r[i] = Sub(FromFloat(corners[i]), p);
-    reach = std::fmax(reach, std::sqrt(Dot(r[i], r[i])));
+    reach2 = std::fmax(reach2, Dot(r[i], r[i]));
   }
-  const double tolerance = kPlaneTolerance * reach;
+  const double tolerance = kPlaneTolerance * std::sqrt(reach2);
   bool anyAbove = false;
   for (int i = 0; i < count; ++i) {
     h[i] = Dot(r[i], n) - tolerance;
