@@ -1,11 +1,19 @@
 #include "foundation/Orv_Triangle.h"
 
+#include <algorithm>
 #include <cmath>
 
 #include "foundation/Orv_HostValues.h"
 #include "host/Point3.h"
 
 namespace {
+
+float PointSegmentDistance(const ORV_Vector3& p, const ORV_Vector3& a, const ORV_Vector3& b) {
+  const ORV_Vector3 ab = b - a;
+  const float length2 = ab % ab;
+  const float t = length2 > 0.0f ? std::clamp(((p - a) % ab) / length2, 0.0f, 1.0f) : 0.0f;
+  return (p - (a + ab * t)).Magnitude();
+}
 
 // The axis of n's largest absolute component; ties go to z before y before x.
 int DominantAxis(const ORV_Vector3& n) {
@@ -108,4 +116,17 @@ bool Orv_PointOnTri(const ORV_Vector3& a, const ORV_Vector3& b, const ORV_Vector
     }
   }
   return (crossings & 1) != 0;
+}
+
+float Orv_PointTriangleDistance(const ORV_Vector3& p, const ORV_Vector3& a, const ORV_Vector3& b,
+                                const ORV_Vector3& c) {
+  const ORV_Vector3 n = (b - a) ^ (c - a);
+  const float n2 = n % n;
+  if (n2 > 0.0f) {
+    // Inside when p's projection lies on the inner side of all three edges.
+    const bool inside = (((b - a) ^ (p - a)) % n) >= 0.0f && (((c - b) ^ (p - b)) % n) >= 0.0f &&
+                        (((a - c) ^ (p - c)) % n) >= 0.0f;
+    if (inside) return std::fabs((p - a) % n) / std::sqrt(n2);
+  }
+  return std::min({PointSegmentDistance(p, a, b), PointSegmentDistance(p, b, c), PointSegmentDistance(p, c, a)});
 }

@@ -1,7 +1,7 @@
 #pragma once
 // Triangle geometry: geometric normals, plane equations, front-face
-// ray-triangle intersection, barycentric coordinates and point-in-triangle
-// tests. The box slab tests (Orv_IntersectPlane, Orv_RayBoundHit) come with
+// ray-triangle intersection, barycentric coordinates, point-in-triangle
+// tests and the distance of a point from a triangle. The box slab tests (Orv_IntersectPlane, Orv_RayBoundHit) come with
 // ORV_BoundBox.
 
 #include "foundation/ORV_BoundBox.h"
@@ -50,3 +50,7 @@ bool Orv_ValidBaryCoords(const ORV_Vector3& bc);
 // triangle (crossing-number test in the coordinate plane across n's dominant axis).
 bool Orv_PointOnTri(const ORV_Vector3& a, const ORV_Vector3& b, const ORV_Vector3& c, const ORV_Vector3& n,
                     const ORV_Vector3& p);
+
+// The distance from p to the nearest point of triangle abc (its inside or
+// its edges).
+float Orv_PointTriangleDistance(const ORV_Vector3& p, const ORV_Vector3& a, const ORV_Vector3& b, const ORV_Vector3& c);

@@ -16,6 +16,7 @@
 #include "interface/ORV_RadProgressDlg.h"
 #include "modules/Orv_DeltaFormFactors.h"
 #include "modules/Orv_DistributeSpecular.h"
+#include "modules/Orv_PolygonFormFactor.h"
 #include "platform/Orv_Rand.h"
 #include "system/ORV_System.h"
 
@@ -44,7 +45,58 @@ void SetStatus(ORV_System* system, const char* text) {
 // A component of the random turn: 2 * rand / 32767 - 1, in [-1, 1].
 float RandomComponent() { return 2.0f * static_cast<float>(Orv_Rand()) / 32767.0f - 1.0f; }
 
+ORV_Vector3 ElementCentre(const ORV_Element* e) {
+  return (e->m_Vertex[0]->m_Position + e->m_Vertex[1]->m_Position + e->m_Vertex[2]->m_Position) * (1.0f / 3.0f);
+}
+
+// Fills the running sums of every unfolded row of a quadrant table: entry
+// (i, c) of a row of 2h + 1 sums holds the first c pixels of row i.
+void FillRowSums(float* sums, const float* table, int32_t h) {
+  for (int32_t i = 0; i < h; ++i) {
+    float* row = sums + static_cast<size_t>(i) * (2 * h + 1);
+    row[0] = 0.0f;
+    const float* quadrant = table + static_cast<size_t>(i) * h;
+    for (int32_t x = 0; x < 2 * h; ++x) row[x + 1] = row[x] + quadrant[Orv_FoldHemicubeIndex(x, h)];
+  }
+}
+
+// The largest distance of a triangle's corner from its centroid.
+float TriangleSize(const ORV_Vector3& a, const ORV_Vector3& b, const ORV_Vector3& c, const ORV_Vector3& centroid) {
+  return std::max({(a - centroid).Magnitude(), (b - centroid).Magnitude(), (c - centroid).Magnitude()});
+}
+
+// A triangle within this many times its size of the other one of a shot is
+// averaged over a subdivision: the factor changes too much across it for a
+// rule on its corners and centre.
+constexpr float kNearSize = 3.0f;
+
+// The divisions a side for a triangle of the size at the distance.
+int Divisions(float size, float distance) {
+  return distance * ORV_TRIANGLEFACTOR_MAXDIVISIONS > kNearSize * size
+             ? std::max(static_cast<int>(std::ceil(kNearSize * size / distance)), 1)
+             : ORV_TRIANGLEFACTOR_MAXDIVISIONS;
+}
+
+// How far a vertex in the shooter's plane is moved into its element before
+// the factor is taken: there the factor jumps at the shooter's edges, and
+// the element sees the limit from its inside.
+constexpr double kPlanePull = 1e-4;
+// Heights above the shooter's plane below this share of its size count as in it.
+constexpr float kPlaneTolerance = 1e-5f;
+
 }  // namespace
+
+// The shooting triangle: its corners, its plane and the centre the
+// facing test looks at.
+struct ORV_HemicubeDistribution::ShooterShape {
+  ORV_Vector3 corner[3];
+  ORV_Vector3 centre;    // the hemicube's eye point
+  ORV_Vector3 centroid;  // of the corners
+  ORV_Vector3 normal;    // of the triangle, on the side it shoots to
+  float size = 0.0f;     // TriangleSize
+  float area = 0.0f;
+  float planeTolerance = 0.0f;
+};
 
 ORV_HemicubeDistribution::~ORV_HemicubeDistribution() { FreeBuffers(); }
 
@@ -66,12 +118,19 @@ bool ORV_HemicubeDistribution::Init(ORV_System* system) {
   const size_t quadrant = static_cast<size_t>(m_HalfRes) * static_cast<size_t>(m_HalfRes);
   m_TopTable = new (std::nothrow) float[quadrant];
   m_SideTable = new (std::nothrow) float[quadrant];
+  const size_t rowSums = static_cast<size_t>(m_HalfRes) * static_cast<size_t>(2 * m_HalfRes + 1);
+  m_TopRowSums = new (std::nothrow) float[rowSums];
+  m_SideRowSums = new (std::nothrow) float[rowSums];
   m_Spans = new (std::nothrow) Span[m_FullRes];
-  if (!m_TopTable || !m_SideTable || !m_Spans || !m_ItemBuffer.CreateBuffer(m_FullRes, m_FullRes)) {
+  if (!m_TopTable || !m_SideTable || !m_TopRowSums || !m_SideRowSums || !m_Spans ||
+      !m_ItemBuffer.CreateBuffer(m_FullRes, m_FullRes)) {
     Close();
     return false;
   }
   Orv_FillDeltaFormFactors(m_TopTable, m_SideTable, m_HalfRes);
+  FillRowSums(m_TopRowSums, m_TopTable, m_HalfRes);
+  FillRowSums(m_SideRowSums, m_SideTable, m_HalfRes);
+  m_FaceRowSums = m_TopRowSums;
   return true;
 }
 
@@ -80,26 +139,39 @@ void ORV_HemicubeDistribution::Close() { FreeBuffers(); }
 void ORV_HemicubeDistribution::FreeBuffers() {
   delete[] m_TopTable;
   delete[] m_SideTable;
+  delete[] m_TopRowSums;
+  delete[] m_SideRowSums;
   delete[] m_Spans;
   delete[] m_Factors;
+  delete[] m_Coverage;
   m_TopTable = m_SideTable = nullptr;
+  m_TopRowSums = m_SideRowSums = nullptr;
+  m_FaceRowSums = nullptr;
   m_Spans = nullptr;
-  m_Factors = nullptr;
+  m_Factors = m_Coverage = nullptr;
   m_FactorCount = 0;
   m_ItemBuffer.DestroyBuffer();
-  m_VertexElements = {};
+  m_Gathered = {};
 }
 
 bool ORV_HemicubeDistribution::ResizeFactors(int32_t count) {
   if (count < 0) count = 0;
-  if (count != m_FactorCount || !m_Factors) {
+  if (count != m_FactorCount || !m_Factors || !m_Coverage) {
     delete[] m_Factors;
+    delete[] m_Coverage;
     m_FactorCount = 0;
     m_Factors = new (std::nothrow) float[count > 0 ? count : 1];
-    if (!m_Factors) return false;
+    m_Coverage = new (std::nothrow) float[count > 0 ? count : 1];
+    if (!m_Factors || !m_Coverage) {
+      delete[] m_Factors;
+      delete[] m_Coverage;
+      m_Factors = m_Coverage = nullptr;
+      return false;
+    }
     m_FactorCount = count;
   }
   std::fill(m_Factors, m_Factors + m_FactorCount, 0.0f);
+  std::fill(m_Coverage, m_Coverage + m_FactorCount, 0.0f);
   return true;
 }
 
@@ -138,6 +210,7 @@ void ORV_HemicubeDistribution::SetupFace(int face) {
     default: m_Clipper.UpdateView(m_Centre, v, -n, u); break;
   }
   m_FaceRows = GetFaceRows(face);
+  m_FaceRowSums = face == 0 ? m_TopRowSums : m_SideRowSums;
 }
 
 void ORV_HemicubeDistribution::ClearFace() { m_ItemBuffer.Clear(0xFF, m_FaceRows); }
@@ -212,6 +285,10 @@ void ORV_HemicubeDistribution::ScanConvert(const ORV_ScanPolygon& poly) {
   // 3. Fill each row between its ends, keeping the nearer element per pixel:
   // the columns whose centre c + 0.5 lies in [left x, right x).
   const uint32_t element = static_cast<uint32_t>(m_CurrentElement);
+  const bool counted = m_Coverage && m_FaceRowSums && element < static_cast<uint32_t>(m_FactorCount);
+  // Row sums hold fullRes + 1 entries, so c1 <= width always reads inside.
+  const int32_t rowSumsLength = 2 * m_HalfRes + 1;
+  float covered = 0.0f;
   const int32_t width = m_ItemBuffer.GetWidth();
   uint32_t* const itemBase = m_ItemBuffer.GetElements();
   float* const depthBase = m_ItemBuffer.GetDepths();
@@ -224,6 +301,10 @@ void ORV_HemicubeDistribution::ScanConvert(const ORV_ScanPolygon& poly) {
     const int32_t c0 = std::max(static_cast<int32_t>(std::ceil(xl - 0.5f)), 0);
     const int32_t c1 = std::min(static_cast<int32_t>(std::ceil(xr - 0.5f)), width);
     if (c0 >= c1) continue;
+    if (counted) {
+      const float* sums = m_FaceRowSums + static_cast<size_t>(Orv_FoldHemicubeIndex(r, m_HalfRes)) * rowSumsLength;
+      covered += sums[c1] - sums[c0];
+    }
     const float dzdx = xr > xl ? (zr - zl) / (xr - xl) : 0.0f;
     float z = zl + dzdx * (static_cast<float>(c0) + 0.5f - xl);
     const size_t rowStart = static_cast<size_t>(r) * static_cast<size_t>(width);
@@ -237,6 +318,7 @@ void ORV_HemicubeDistribution::ScanConvert(const ORV_ScanPolygon& poly) {
       z += dzdx;
     }
   }
+  if (counted) m_Coverage[element] += covered;
 }
 
 void ORV_HemicubeDistribution::AddFaceFactors(int face) {
@@ -268,12 +350,6 @@ void ORV_HemicubeDistribution::AddFaceFactors(int face) {
   }
 }
 
-int32_t ORV_HemicubeDistribution::ElementsAround(ORV_Vertex* v) {
-  auto [entry, added] = m_VertexElements.try_emplace(v, 0);
-  if (added) entry->second = v->GetNumElements();
-  return entry->second;
-}
-
 int32_t ORV_HemicubeDistribution::CountElements(const ORV_Instance* instance) {
   int32_t count = 0;
   for (const ORV_Patch* p : instance->m_Patches)
@@ -285,6 +361,7 @@ void ORV_HemicubeDistribution::ComputeFactors(ORV_Patch* shooter) {
   m_Shooter = shooter;
   if (!IsInitialized() || !m_Factors) return;
   std::fill(m_Factors, m_Factors + m_FactorCount, 0.0f);
+  if (m_Coverage) std::fill(m_Coverage, m_Coverage + m_FactorCount, 0.0f);
   ORV_Environment* env = m_System ? m_System->GetEnvironment() : nullptr;
   if (!env || !HasCorners(shooter)) return;
   if (!SetupFrame(PatchCentre(shooter), PatchNormal(shooter))) {
@@ -339,55 +416,60 @@ void ORV_HemicubeDistribution::Distribute(ORV_Patch* shooter) {
 
   SetStatus(m_System, "Distributing Diffuse Energy...");
   const ORV_Color3 source = m_System->m_SourceEnergy;
-  const ORV_Vector3 shooterCentre = PatchCentre(shooter);
-  const float shooterArea = shooter->m_Area;
+  ShooterShape shape;
+  for (int k = 0; k < 3; ++k) shape.corner[k] = shooter->m_Vertex[k]->m_Position;
+  shape.centre = PatchCentre(shooter);
+  shape.centroid = (shape.corner[0] + shape.corner[1] + shape.corner[2]) * (1.0f / 3.0f);
+  shape.normal = Orv_CalcGeometricNormal(shape.corner[0], shape.corner[1], shape.corner[2]);
+  if (shape.normal % PatchNormal(shooter) < 0.0f) shape.normal = -shape.normal;
+  shape.size = TriangleSize(shape.corner[0], shape.corner[1], shape.corner[2], shape.centroid);
+  shape.area = shooter->m_Area;
+  shape.planeTolerance = kPlaneTolerance * std::max({(shape.corner[1] - shape.corner[0]).Magnitude(),
+                                                     (shape.corner[2] - shape.corner[1]).Magnitude(),
+                                                     (shape.corner[0] - shape.corner[2]).Magnitude()});
   ORV_Color3 unsentPower(0.0f, 0.0f, 0.0f);
   float capturedPower = 0.0f;  // of the shot, what reached a receiver
-  m_VertexElements.clear();
+  m_Gathered.clear();
+  m_PassedOver.clear();
   int32_t number = 0;
   for (ORV_Instance* instance : env->m_Instances) {
     if (!instance) continue;
+    // Objects the shooter excludes neither block nor receive.
+    const bool excluded = shooter->CheckExclusion(instance->m_Name.GetText());
     for (ORV_Patch* p : instance->m_Patches) {
       if (!p) continue;
       m_System->DispatchMessages();
-      const int32_t elementCount = p->m_Elements.Count();
       const ORV_Surface* surface = p->m_Surface;
-      bool passOver = p == shooter || !surface || !(surface->m_Flags & ORV_SURFACE_DIFFUSE) || !HasCorners(p);
+      bool passOver =
+          excluded || p == shooter || !surface || !(surface->m_Flags & ORV_SURFACE_DIFFUSE) || !HasCorners(p);
       if (!passOver && !(surface->m_Flags & ORV_SURFACE_RECEIVEBACK)) {
-        const ORV_Vector3 toShooter = (shooterCentre - PatchCentre(p)).Normalized();
+        const ORV_Vector3 toShooter = (shape.centre - PatchCentre(p)).Normalized();
         passOver = PatchNormal(p) % toShooter < 1e-10f;
       }
-      if (!passOver) {
-        for (int32_t k = 0; k < elementCount; ++k) {
-          const int32_t n = number + k;
-          ORV_Element* e = p->m_Elements[k];
-          if (n >= m_FactorCount || !e || !e->m_Vertex[0] || !e->m_Vertex[1] || !e->m_Vertex[2]) continue;
-          const float f = m_Factors[n];
-          if (!(f > 0.0f)) continue;
-          // Energy is per unit area: the receiver takes the reciprocal form
-          // factor, so a finer mesh does not dim it.
-          const float share = e->m_Area > 0.0f ? std::min(f * shooterArea / e->m_Area, 1.0f) : 1.0f;
-          const ORV_Color3 delta = source * share;
-          capturedPower += Power(delta) * e->m_Area;
-          ORV_Color3 rho(0.0f, 0.0f, 0.0f);
-          for (ORV_Vertex* v : e->m_Vertex) {
-            const int32_t around = ElementsAround(v);
-            v->m_Exitance += delta * (1.0f / static_cast<float>(around > 0 ? around : 1));
-            rho += static_cast<ORV_Color3>(v->m_Color);
-          }
-          rho *= 0.333f;
-          ORV_Color3 reflected = delta * rho;
-          if (elementCount > 1) reflected *= e->m_Area / p->m_Area;
-          p->m_Unshot += reflected;
-        }
-      }
-      number += elementCount;
+      if (!passOver)
+        capturedPower += ReceivePatch(p, number, shape, source);
+      else if (!excluded)
+        m_PassedOver.push_back(p);
+      number += p->m_Elements.Count();
       unsentPower += p->m_Unshot * p->m_Area;
     }
   }
+  // Each vertex takes the area-weighted mean over every element around it,
+  // the shooter's own and those facing away counting with nothing: a vertex
+  // beside them must not take the light of its other elements for all.
+  for (const ORV_Patch* p : m_PassedOver)
+    for (const ORV_Element* e : p->m_Elements) {
+      if (!e) continue;
+      for (ORV_Vertex* v : e->m_Vertex) {
+        const auto gather = m_Gathered.find(v);
+        if (gather != m_Gathered.end()) gather->second.weight += e->m_Area;
+      }
+    }
+  for (auto& [v, gather] : m_Gathered)
+    if (gather.weight > 0.0) v->m_Exitance += source * static_cast<float>(gather.sum / gather.weight);
 
   // Ambient term: the unsent energy spread evenly over the environment.
-  env->UpdateAmbient(unsentPower, Power(source) * shooterArea, capturedPower);
+  env->UpdateAmbient(unsentPower, Power(source) * shooter->m_Area, capturedPower);
 
   if (specular) {
     SetStatus(m_System, "Distributing Specular Energy...");
@@ -395,6 +477,106 @@ void ORV_HemicubeDistribution::Distribute(ORV_Patch* shooter) {
   }
 
   SetStatus(m_System, "Calculating Global Illumination Step...");
+}
+
+
+float ORV_HemicubeDistribution::ReceivePatch(ORV_Patch* p, int32_t number, const ShooterShape& shooter,
+                                             const ORV_Color3& source) {
+  float captured = 0.0f;
+  const int32_t elementCount = p->m_Elements.Count();
+  const bool receiveBack = p->m_Surface->m_Flags & ORV_SURFACE_RECEIVEBACK;
+  for (int32_t k = 0; k < elementCount; ++k) {
+    const int32_t n = number + k;
+    ORV_Element* e = p->m_Elements[k];
+    if (n >= m_FactorCount || !e || !e->m_Vertex[0] || !e->m_Vertex[1] || !e->m_Vertex[2]) continue;
+    // An element no pixel shows takes nothing, but still counts at its
+    // vertices: most often it lies in the shooter's plane, where the factor
+    // is 0 anyway.
+    const float coverage = m_Coverage[n];
+    double visible = coverage > 0.0f ? std::min(m_Factors[n] / coverage, 1.0f) : 0.0f;
+    // Nor does one wholly in or behind the shooter's plane: the hemicube may
+    // show it when it lies just above within rounding.
+    bool inFront = false;
+    for (const ORV_Vertex* v : e->m_Vertex)
+      inFront = inFront || (v->m_Position - shooter.corner[0]) % shooter.normal > shooter.planeTolerance;
+    if (!inFront) visible = 0.0;
+
+    // The element's own plane, on the side its shading normals face (or the
+    // shooter's side when it receives from behind as well).
+    ORV_Vector3 normal =
+        Orv_CalcGeometricNormal(e->m_Vertex[0]->m_Position, e->m_Vertex[1]->m_Position, e->m_Vertex[2]->m_Position);
+    if (!(normal.Magnitude() > 0.5f)) continue;
+    if (normal % (e->m_Vertex[0]->m_Normal + e->m_Vertex[1]->m_Normal + e->m_Vertex[2]->m_Normal) < 0.0f)
+      normal = -normal;
+    if (receiveBack && normal % (shooter.centre - ElementCentre(e)) < 0.0f) normal = -normal;
+
+    double corner[3];
+    for (int i = 0; i < 3; ++i) {
+      Gather& gather = m_Gathered[e->m_Vertex[i]];
+      gather.weight += e->m_Area;
+      if (!(visible > 0.0)) continue;
+      corner[i] = CornerFactor(gather, e, i, normal, shooter);
+      gather.sum += e->m_Area * visible * corner[i];
+    }
+    if (!(visible > 0.0)) continue;
+
+    const double mean = MeanFactor(e, normal, corner, shooter);
+    ORV_Color3 rho(0.0f, 0.0f, 0.0f);
+    for (const ORV_Vertex* v : e->m_Vertex) rho += static_cast<ORV_Color3>(v->m_Color);
+    rho *= 0.333f;
+    const ORV_Color3 received = source * static_cast<float>(visible * mean);
+    captured += Power(received) * e->m_Area;
+    ORV_Color3 reflected = received * rho;
+    if (elementCount > 1) reflected *= e->m_Area / p->m_Area;
+    p->m_Unshot += reflected;
+  }
+  return captured;
+}
+
+double ORV_HemicubeDistribution::MeanFactor(const ORV_Element* e, const ORV_Vector3& normal, const double corner[3],
+                                            const ShooterShape& shooter) {
+  const ORV_Vector3& a = e->m_Vertex[0]->m_Position;
+  const ORV_Vector3& b = e->m_Vertex[1]->m_Position;
+  const ORV_Vector3& c = e->m_Vertex[2]->m_Position;
+  const ORV_Vector3 centre = ElementCentre(e);
+  const float size = TriangleSize(a, b, c, centre);
+  // The double integral of the kernel is the same from either side: take it
+  // over the smaller triangle, to the other one in closed form.
+  if (size <= shooter.size) {
+    const int divisions = Divisions(size, Orv_PointTriangleDistance(centre, shooter.corner[0], shooter.corner[1],
+                                                                    shooter.corner[2]));
+    if (divisions > 1) return Orv_TriangleMeanFactor(a, b, c, normal, divisions, shooter.corner, 3, shooter.normal);
+    // The corners are known already; the rule adds the centre.
+    return (corner[0] + corner[1] + corner[2]) / 12.0 +
+           0.75 * Orv_PointPolygonFactor(centre, normal, shooter.corner, 3, shooter.normal);
+  }
+  if (!(e->m_Area > 0.0f)) return 0.0;
+  const ORV_Vector3 receiver[3] = {a, b, c};
+  const int divisions = Divisions(shooter.size, Orv_PointTriangleDistance(shooter.centroid, a, b, c));
+  const double fromShooter = Orv_TriangleMeanFactor(shooter.corner[0], shooter.corner[1], shooter.corner[2],
+                                                    shooter.normal, divisions, receiver, 3, normal);
+  return std::min(fromShooter * shooter.area / e->m_Area, 1.0);
+}
+
+double ORV_HemicubeDistribution::CornerFactor(Gather& gather, const ORV_Element* e, int k,
+                                              const ORV_Vector3& normal, const ShooterShape& shooter) {
+  const ORV_Vector3& p = e->m_Vertex[k]->m_Position;
+  if (std::fabs((p - shooter.corner[0]) % shooter.normal) <= shooter.planeTolerance) {
+    const ORV_Vector3 centre = ElementCentre(e);
+    const double inside[3] = {p.x + kPlanePull * (static_cast<double>(centre.x) - p.x),
+                              p.y + kPlanePull * (static_cast<double>(centre.y) - p.y),
+                              p.z + kPlanePull * (static_cast<double>(centre.z) - p.z)};
+    return Orv_PointPolygonFactor(inside, normal, shooter.corner, 3, shooter.normal);
+  }
+  // Elements around a vertex mostly share their plane: the factor for the
+  // first normal is kept.
+  if (gather.factor >= 0.0 && gather.normal == normal) return gather.factor;
+  const double factor = Orv_PointPolygonFactor(p, normal, shooter.corner, 3, shooter.normal);
+  if (gather.factor < 0.0) {
+    gather.factor = factor;
+    gather.normal = normal;
+  }
+  return factor;
 }
 
 void ORV_HemicubeDistribution::DistributeSpecular(ORV_Patch* shooter) {

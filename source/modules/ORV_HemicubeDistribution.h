@@ -12,16 +12,27 @@
 // them and the factor array. Factors are indexed by the element numbering of
 // the environment: instances, their patches, each patch's elements, from 0.
 // Factors are point-to-area form factors from the shooter's centre.
+//
+// The hemicube decides only what the shooter sees: an element's visible
+// fraction is its factor over its coverage (the factor it would have were
+// nothing in front of it). The light itself comes from the shooter's whole
+// area: each receiving vertex takes the closed-form factor from that point to
+// the shooter's triangle, and each receiving element's unshot energy the
+// mean of that factor over the element, so the result does not depend on
+// where in the shooter or the receiver a point lies.
 
 #include <cstdint>
 #include <unordered_map>
+#include <vector>
 
+#include "foundation/ORV_Color3.h"
 #include "foundation/ORV_Vector3.h"
 #include "modules/ORV_DistributionMethod.h"
 #include "modules/ORV_HemiClipper.h"
 #include "modules/ORV_IndexBuffer.h"
 #include "modules/ORV_ScanPolygon.h"
 
+class ORV_Element;
 class ORV_Environment;
 class ORV_Instance;
 class ORV_Patch;
@@ -68,8 +79,8 @@ class ORV_HemicubeDistribution : public ORV_DistributionMethod {
   void DistributeSpecular(ORV_Patch* shooter);
 
   // The form factor of every element seen from shooter (the shooter, and the
-  // instances its surface excludes, get 0). Needs Init and a factor array of
-  // one entry per element (ResizeFactors).
+  // instances its surface excludes, get 0) and its coverage. Needs Init and a
+  // factor array of one entry per element (ResizeFactors).
   void ComputeFactors(ORV_Patch* shooter);
 
   // Building blocks of ComputeFactors, usable without an environment.
@@ -86,16 +97,20 @@ class ORV_HemicubeDistribution : public ORV_DistributionMethod {
   // the element number.
   void DrawTriangle(const ORV_Vector3& a, const ORV_Vector3& b, const ORV_Vector3& c, int32_t number);
   // Scan-converts a clipped polygon (screen coordinates in [0, 1]) into the
-  // rows of the item buffer that the current face uses.
+  // rows of the item buffer that the current face uses, and adds the delta
+  // form factors of every pixel it covers to its element's coverage.
   void ScanConvert(const ORV_ScanPolygon& poly);
   // Adds the delta form factors of the drawn face to the factors of the
   // elements its pixels show.
   void AddFaceFactors(int face);
-  // Makes the factor array count entries long (all 0); false when the
-  // allocation fails (the array is gone then).
+  // Makes the factor and coverage arrays count entries long (all 0); false
+  // when an allocation fails (the arrays are gone then).
   bool ResizeFactors(int32_t count);
 
   const float* GetFactors() const { return m_Factors; }
+  // Per element, the delta form factors of every pixel its polygons covered,
+  // hidden or not.
+  const float* GetCoverage() const { return m_Coverage; }
   int32_t GetFactorCount() const { return m_FactorCount; }
   const float* GetTopTable() const { return m_TopTable; }
   const float* GetSideTable() const { return m_SideTable; }
@@ -121,9 +136,29 @@ class ORV_HemicubeDistribution : public ORV_DistributionMethod {
     float depth[2];
   };
 
-  // The number of elements around v, counted once per shot: the mesh does
-  // not change while a shot is handed out.
-  int32_t ElementsAround(ORV_Vertex* v);
+  // What a receiving vertex gathers in one shot: the visible factors to the
+  // shooter of the elements around it, weighted by their areas, and the
+  // factor at the vertex itself for the normal first asked.
+  struct Gather {
+    double sum = 0.0;
+    double weight = 0.0;
+    ORV_Vector3 normal;
+    double factor = -1.0;  // not yet computed
+  };
+  struct ShooterShape;
+
+  // Hands the shot to the elements of receiving patch p, the first numbered
+  // number: their patch's unshot energy, and what their vertices gather.
+  // Returns the power the elements received (mean channel times area).
+  float ReceivePatch(ORV_Patch* p, int32_t number, const ShooterShape& shooter, const ORV_Color3& source);
+  // The factor to the shooter at corner k of e, whose unit normal is normal;
+  // gather is the corner vertex's.
+  double CornerFactor(Gather& gather, const ORV_Element* e, int k, const ORV_Vector3& normal,
+                      const ShooterShape& shooter);
+  // The mean over e of the factor to the shooter; corner holds the factors
+  // at e's corners.
+  double MeanFactor(const ORV_Element* e, const ORV_Vector3& normal, const double corner[3],
+                    const ShooterShape& shooter);
   // Number of elements of the instance's patches, walked.
   static int32_t CountElements(const ORV_Instance* instance);
   void FreeBuffers();
@@ -146,10 +181,19 @@ class ORV_HemicubeDistribution : public ORV_DistributionMethod {
   ORV_IndexBuffer m_ItemBuffer;
   ORV_Patch* m_Shooter = nullptr;
   float* m_Factors = nullptr;
+  float* m_Coverage = nullptr;
   int32_t m_FactorCount = 0;
+  // Running sums along each unfolded row of the top and side tables
+  // (halfRes rows of fullRes + 1 entries): a span's delta form factors in
+  // two reads.
+  float* m_TopRowSums = nullptr;
+  float* m_SideRowSums = nullptr;
+  const float* m_FaceRowSums = nullptr;
   Span* m_Spans = nullptr;
   // Rows of the item buffer the current face uses.
   int32_t m_FaceRows = 320;
   ORV_ScanPolygon m_Polygon;
-  std::unordered_map<const ORV_Vertex*, int32_t> m_VertexElements;
+  std::unordered_map<ORV_Vertex*, Gather> m_Gathered;
+  // Patches of the shot that receive nothing, the shooter among them.
+  std::vector<const ORV_Patch*> m_PassedOver;
 };

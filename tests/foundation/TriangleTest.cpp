@@ -222,3 +222,20 @@ TEST(TriangleTest, ProjectionAxisTiesGoToZThenY) {
 }
 
 }  // namespace
+
+TEST(TriangleTest, DistanceToATriangleIsToItsInsideOrItsNearestEdge) {
+  const ORV_Vector3 a(0, 0, 0), b(2, 0, 0), c(0, 2, 0);
+  const struct {
+    ORV_Vector3 p;
+    float distance;
+  } cases[] = {
+      {{0.5f, 0.5f, 3.0f}, 3.0f},             // over the inside
+      {{0.5f, 0.5f, -2.0f}, 2.0f},            // under it
+      {{1.0f, -1.0f, 0.0f}, 1.0f},            // beside edge ab, in the plane
+      {{-3.0f, -4.0f, 0.0f}, 5.0f},           // beyond corner a
+      {{2.0f, 2.0f, 0.0f}, std::sqrt(2.0f)},  // beyond the long edge
+      {{1.0f, 1.0f, 0.0f}, 0.0f},             // on the long edge
+  };
+  for (const auto& t : cases)
+    EXPECT_NEAR(Orv_PointTriangleDistance(t.p, a, b, c), t.distance, 1e-6f) << t.p.x << " " << t.p.y << " " << t.p.z;
+}

@@ -120,17 +120,6 @@ class HemicubeShot : public ::testing::Test {
     for (const ORV_Patch* p : inst->m_Patches) sum += p->m_Unshot * p->m_Area;
     return sum;
   }
-  // Area-weighted mean over the elements of their corners' mean exitance.
-  static ORV_Color3 MeanExitance(const ORV_Instance* inst) {
-    ORV_Color3 sum(0, 0, 0);
-    float area = 0.0f;
-    for (const ORV_Patch* p : inst->m_Patches)
-      for (const ORV_Element* e : p->m_Elements) {
-        for (const ORV_Vertex* v : e->m_Vertex) sum += v->m_Exitance * (e->m_Area / 3.0f);
-        area += e->m_Area;
-      }
-    return sum * (1.0f / area);
-  }
 
   ORV_System m_System;
   ORV_Environment* m_Env = nullptr;
@@ -148,9 +137,9 @@ TEST_F(HemicubeShot, ReceiverGetsTheReciprocalFormFactor) {
   // (the reflectance sums the corners with weight 0.333 each).
   const double expected = f * shooter->m_Area * 0.999 * 0.5;
   const ORV_Color3 r = Reflected(plate);
-  EXPECT_NEAR(r.r, expected * 1.0, 0.02 * expected);
-  EXPECT_NEAR(r.g, expected * 2.0, 0.04 * expected);
-  EXPECT_NEAR(r.b, expected * 4.0, 0.08 * expected);
+  EXPECT_NEAR(r.r, expected * 1.0, 0.005 * expected);
+  EXPECT_NEAR(r.g, expected * 2.0, 0.01 * expected);
+  EXPECT_NEAR(r.b, expected * 4.0, 0.02 * expected);
   // The shooter neither receives nor blocks; its own unshot stays black.
   EXPECT_EQ(shooter->m_Unshot.r, 0.0f);
   // Factors: shooter elements 0 and 1 read 0, the plate's sum to f.
@@ -161,6 +150,32 @@ TEST_F(HemicubeShot, ReceiverGetsTheReciprocalFormFactor) {
   double sum = 0.0;
   for (int i = 2; i < m_Worker.GetFactorCount(); ++i) sum += factors[i];
   EXPECT_NEAR(sum, f, 0.02 * f);
+}
+
+TEST_F(HemicubeShot, CoverageCountsHiddenPixelsAndGivesTheVisibleShare) {
+  ORV_Patch* shooter = Shooter();
+  ORV_Instance* plate = Plate("Plate", 1, -1.0f, 2.0f, 1.0f, -1.0f);
+  // Over half the plate, between it and the shooter (x from -2 to 0).
+  ORV_Instance* blocker = Plate("Blocker", 1, -2.0f, 2.0f, 0.5f, -1.0f);
+  for (ORV_Vertex* v : blocker->m_Surfaces[0]->m_Vertices) v->m_Position.y += 1.0f;
+  Shoot(shooter);
+  double coverage = 0.0, factors = 0.0;
+  for (int n = 2; n < 4; ++n) {  // the plate's two elements
+    coverage += m_Worker.GetCoverage()[n];
+    factors += m_Worker.GetFactors()[n];
+  }
+  // Seen from the hemicube's eye c, the blocker's edge x = 0 hides the plate
+  // up to x = -c.x.
+  const ORV_Vector3 c = m_Worker.GetCentre();
+  const double whole = orv_hemi_test::ParallelRectangleFactor(-1 - c.x, 1 - c.x, -1 - c.y, 1 - c.y, 1);
+  const double seen = orv_hemi_test::ParallelRectangleFactor(-2 * c.x, 1 - c.x, -1 - c.y, 1 - c.y, 1);
+  EXPECT_NEAR(coverage, whole, 0.01 * whole);
+  EXPECT_NEAR(factors, seen, 0.01 * seen);
+  // The blocker is in plain view: its factor is its coverage.
+  for (int n = 4; n < 6; ++n) EXPECT_NEAR(m_Worker.GetFactors()[n], m_Worker.GetCoverage()[n], 1e-5f);
+  // The plate takes the seen share of its light.
+  const double expected = seen * shooter->m_Area * 0.999 * 0.5;
+  EXPECT_NEAR(Reflected(plate).r, expected, 0.02 * expected);
 }
 
 TEST_F(HemicubeShot, ResultDoesNotDependOnTheReceiversTessellation) {
@@ -175,16 +190,24 @@ TEST_F(HemicubeShot, ResultDoesNotDependOnTheReceiversTessellation) {
     Orv_SRand(420);
     Shoot(shooter);
     plates.push_back(plate);
-    const ORV_Color3 power = Reflected(plate), mean = MeanExitance(plate);
-    static ORV_Color3 firstPower, firstMean;
+    const ORV_Color3 power = Reflected(plate);
+    static ORV_Color3 firstPower;
+    SCOPED_TRACE(cells);
+    // Every vertex shows the light at its own point: the shooter, small
+    // against the distance, as a differential area at its centroid.
+    const ORV_Vector3 centroid = (shooter->m_Vertex[0]->m_Position + shooter->m_Vertex[1]->m_Position +
+                                  shooter->m_Vertex[2]->m_Position) * (1.0f / 3.0f);
+    for (const ORV_Vertex* v : plate->m_Surfaces[0]->m_Vertices) {
+      const ORV_Vector3 d = v->m_Position - centroid;
+      const double r2 = d % d, cosine = d.z / std::sqrt(r2);
+      const double expected = shooter->m_Area * cosine * cosine / (M_PI * r2);
+      EXPECT_NEAR(v->m_Exitance.r, expected, 0.005 * expected);
+    }
     if (cells == 1) {
       firstPower = power;
-      firstMean = mean;
       continue;
     }
-    SCOPED_TRACE(cells);
     EXPECT_NEAR(power.r, firstPower.r, 0.01f * firstPower.r);
-    EXPECT_NEAR(mean.r, firstMean.r, 0.03f * firstMean.r);
   }
 }
 
@@ -223,9 +246,9 @@ TEST_F(HemicubeShot, ClosedRoomHandsOnRhoTimesTheShotPower) {
     ORV_Color3 reflected(0, 0, 0);
     for (const ORV_Instance* inst : m_Env->m_Instances) reflected += Reflected(inst);
     const float shot = shooter->m_Area * 0.999f * rho;  // reflectance: 0.333 x three corners
-    EXPECT_NEAR(reflected.r, 1.0f * shot, 0.01f * shot);
-    EXPECT_NEAR(reflected.g, 2.0f * shot, 0.02f * shot);
-    EXPECT_NEAR(reflected.b, 4.0f * shot, 0.04f * shot);
+    EXPECT_NEAR(reflected.r, 1.0f * shot, 0.002f * shot);
+    EXPECT_NEAR(reflected.g, 2.0f * shot, 0.004f * shot);
+    EXPECT_NEAR(reflected.b, 4.0f * shot, 0.008f * shot);
     double factors = 0.0;
     for (int i = 0; i < m_Worker.GetFactorCount(); ++i) factors += m_Worker.GetFactors()[i];
     EXPECT_NEAR(factors, 1.0, 0.002);

@@ -21,6 +21,26 @@ inline double CornerRectangleFactor(double a, double b, double h) {
   return (x / sx * std::atan(y / sx) + y / sy * std::atan(x / sy)) / (2.0 * M_PI);
 }
 
+// To the parallel rectangle [x0, x1] x [y0, y1] at height h, anywhere over
+// the plane: the signed sum of the four rectangles with a corner over the area.
+inline double ParallelRectangleFactor(double x0, double x1, double y0, double y1, double h) {
+  const auto corner = [h](double x, double y) {
+    const double f = CornerRectangleFactor(std::fabs(x), std::fabs(y), h);
+    return (x < 0.0) == (y < 0.0) ? f : -f;
+  };
+  return corner(x1, y1) - corner(x0, y1) - corner(x1, y0) + corner(x0, y0);
+}
+
+// From one a x b rectangle to the same one straight opposite at distance c
+// (the mean over the first of the point factor to the second).
+inline double OpposedRectanglesFactor(double a, double b, double c) {
+  const double x = a / c, y = b / c;
+  const double sx = std::sqrt(1.0 + x * x), sy = std::sqrt(1.0 + y * y);
+  return 2.0 / (M_PI * x * y) *
+         (std::log(sx * sy / std::sqrt(1.0 + x * x + y * y)) + x * sy * std::atan(x / sy) +
+          y * sx * std::atan(y / sx) - x * std::atan(x) - y * std::atan(y));
+}
+
 // To a coaxial square of half-side a, and to a coaxial disc of radius r.
 inline double SquareFactor(double a, double h) { return 4.0 * CornerRectangleFactor(a, a, h); }
 inline double DiscFactor(double r, double h) { return r * r / (r * r + h * h); }

@@ -2,24 +2,15 @@
 // reflects rho, against the closed form E / (1 - rho) (every point of a
 // closed, uniform enclosure receives the same light).
 //
-// Patches shoot from their centres, so the light an element right at a
-// box edge receives from the neighbouring wall is a midpoint sample of a
-// steep function. That error depends on the ratio of the neighbouring
-// patch's size to the receiving element's, not on the absolute size, so it
-// does not fall as the mesh is refined. Measured (worst vertex, exitance
-// plus ambient, over expected; the same at hemicube resolution 320 and 1000):
-//   every wall 1 / 2 / 3 / 4 cells:      +-0.6%, +-0.8%, -9.4% .. +4.8%,
-//                                        -2.7% .. +2.7%
-//   every wall 8 / 16 / 32 cells:        -3.7% .. +1.7%, -4.0% .. +1.7%,
-//                                        -4.4% .. +1.9%
-//   1 and 2 cells alternating:           -4.9% .. +7.3%
-//   2 and 4, 4 and 8, 8 and 16 alternating: -21% .. +9%, -22% .. +8%,
-//                                        -22% .. +8%
-//   3, 5, 4, 6, 7, 3:                    -41% .. +10%
-// (odd counts put a lone 45-degree triangle in some wall corners). The light
-// is only shifted near the edges, never lost: each wall's area-weighted mean
-// matches the closed form within 0.4% for every mesh. Hence: the mean per
-// wall on an uneven mesh, the pointwise bound on even ones.
+// A vertex takes the closed-form factor from its own point to each shooting
+// triangle, so the light next to a box edge does not depend on how large the
+// neighbouring wall's patches are. Measured (worst vertex, exitance plus
+// ambient, over expected, solved to 0.1% unsent):
+//   every wall 1 / 2 / 4 / 8 cells:      +0.01% .. +0.06%, -0.01% .. +0.06%,
+//                                        -0.03% .. +0.03%, -0.04% .. +0.03%
+//   1, 8, 2, 7, 3, 5 and 8, 1, 6, 2, 4, 3: -0.08% .. +0.03%, -0.05% .. +0.03%
+//   3, 5, 4, 6, 7, 3:                    -0.05% .. +0.04%
+// (they were -41% .. +10% with patches shooting from their centres).
 
 #include <gtest/gtest.h>
 
@@ -84,9 +75,9 @@ TEST(SolverClosedBox, EachWallOfAnUnevenlyMeshedBoxMatchesTheClosedFormOnAverage
     boxSum += sum;
     boxArea += area;
     sum *= static_cast<float>(1.0 / area);
-    EXPECT_NEAR(sum.r, 1.0f, 0.01f) << wall->m_Name.GetText();
-    EXPECT_NEAR(sum.g, 1.0f, 0.01f) << wall->m_Name.GetText();
-    EXPECT_NEAR(sum.b, 1.0f, 0.01f) << wall->m_Name.GetText();
+    EXPECT_NEAR(sum.r, 1.0f, 0.005f) << wall->m_Name.GetText();
+    EXPECT_NEAR(sum.g, 1.0f, 0.005f) << wall->m_Name.GetText();
+    EXPECT_NEAR(sum.b, 1.0f, 0.005f) << wall->m_Name.GetText();
   }
   boxSum *= static_cast<float>(1.0 / boxArea);
   EXPECT_NEAR(boxSum.r, 1.0f, 0.005f);
@@ -94,25 +85,47 @@ TEST(SolverClosedBox, EachWallOfAnUnevenlyMeshedBoxMatchesTheClosedFormOnAverage
   EXPECT_NEAR(boxSum.b, 1.0f, 0.005f);
 }
 
-// Pointwise, on walls of even cell counts: 2% holds only at 2 cells a wall,
-// where every element touches a box edge alike and the errors even out; from
-// 4 cells on the edge error settles near 3 to 4%.
-TEST(SolverClosedBox, EvenlyMeshedBoxMatchesTheClosedFormPointwise) {
-  const struct {
-    int cells;
-    float tolerance;
-  } cases[] = {{2, 0.02f}, {4, 0.03f}};
-  for (const auto& c : cases) {
-    const int cells[6] = {c.cells, c.cells, c.cells, c.cells, c.cells, c.cells};
+// Pointwise, on walls of even and of uneven cell counts, large patches
+// beside small ones. Solved to 1% unsent, the ambient estimate of the rest
+// is good to about 0.6%.
+TEST(SolverClosedBox, EveryVertexMatchesTheClosedFormHoweverTheWallsAreCut) {
+  const int cases[][6] = {{2, 2, 2, 2, 2, 2}, {4, 4, 4, 4, 4, 4}, {1, 8, 2, 7, 3, 5}, {8, 1, 6, 2, 4, 3}};
+  for (const auto& cells : cases) {
     EmittingBox box(cells, 0.5f, 0.01f);
     for (ORV_Instance* wall : box.walls)
       for (ORV_Vertex* v : wall->m_Surfaces[0]->m_Vertices) {
         const ORV_Color3 ratio = box.Ratio(v);
-        EXPECT_NEAR(ratio.r, 1.0f, c.tolerance) << wall->m_Name.GetText() << ", " << c.cells << " cells";
-        EXPECT_NEAR(ratio.g, 1.0f, c.tolerance) << wall->m_Name.GetText() << ", " << c.cells << " cells";
-        EXPECT_NEAR(ratio.b, 1.0f, c.tolerance) << wall->m_Name.GetText() << ", " << c.cells << " cells";
+        SCOPED_TRACE(testing::Message() << wall->m_Name.GetText() << ", cells " << cells[0] << cells[1] << cells[2]
+                                        << cells[3] << cells[4] << cells[5]);
+        EXPECT_NEAR(ratio.r, 1.0f, 0.01f);
+        EXPECT_NEAR(ratio.g, 1.0f, 0.01f);
+        EXPECT_NEAR(ratio.b, 1.0f, 0.01f);
       }
   }
+}
+
+// The rendered value just inside a corner of the box, on the one-cell
+// ceiling beside eight-cell walls: where two neighbouring walls shoot at a
+// grazing angle from close by.
+TEST(SolverClosedBox, APointJustInsideACornerGetsTheClosedForm) {
+  const int cells[6] = {1, 8, 2, 7, 3, 5};
+  EmittingBox box(cells, 0.5f, 0.01f);
+  box.scene.system.m_UseAmbience = true;
+  box.scene.system.m_UseGamma = false;
+  box.scene.system.m_NormalizeOutput = false;
+  int corners = 0;
+  for (ORV_Patch* p : box.walls[0]->m_Patches)
+    for (int k = 0; k < 3; ++k) {
+      const ORV_Vector3& corner = p->m_Vertex[k]->m_Position;
+      if (std::fabs(corner.x) < 0.99f || std::fabs(corner.y) < 0.99f) continue;
+      ORV_Vector3 bc(0.0005f, 0.0005f, 0.0005f);
+      bc[k] = 0.999f;
+      const ORV_Color3 c = p->GetSmoothRadiance(bc);
+      EXPECT_NEAR(c.r / box.expected.r, 1.0f, 0.01f) << corner.x << ", " << corner.y;
+      EXPECT_NEAR(c.g / box.expected.g, 1.0f, 0.01f) << corner.x << ", " << corner.y;
+      ++corners;
+    }
+  EXPECT_EQ(corners, 6);  // two triangles: each holds two of the four corners, and one holds three
 }
 
 }  // namespace

@@ -11,6 +11,7 @@
 #include <tuple>
 
 #include "platform/Orv_Rand.h"
+#include "tests/modules/HemicubeTestUtil.h"
 #include "tests/modules/SolverTestScene.h"
 
 namespace {
@@ -33,36 +34,45 @@ TEST(SolverEnergy, EachShotInAClosedBoxHandsOnRhoTimesItsPower) {
     const double before = TotalUnsentPower(scene.Env());
     ASSERT_FALSE(scene.solver.Step());
     const double handedOn = TotalUnsentPower(scene.Env()) - before;
-    EXPECT_NEAR(handedOn / power, rho, 0.01 * rho) << "shot " << shot;
+    EXPECT_NEAR(handedOn / power, rho, 0.002 * rho) << "shot " << shot;
     scene.solver.ChooseShooter();
   }
   EXPECT_EQ(scene.hemicube.m_Shots, 40);
 }
 
+// Closed spheres of latitude bands: slivers at the poles beside wide
+// triangles at the equator.
 TEST(SolverEnergy, UniformEmissionConvergesToTheClosedForm) {
-  SolverScene scene;
-  const float e = 1.0f;
-  ORV_Instance* sphere = AddSphere(scene.Env(), 2.0f, 8, 16, 0.5f);
-  Emit(sphere, ORV_Color3(e, 2.0f * e, 0.5f * e));
-  ASSERT_TRUE(scene.Open());
-  scene.system.m_MaxSteps = 100000;
-  scene.system.m_StopConvergence = 0.002f;
-  Orv_SRand(420);
-  scene.solver.Run();
-  EXPECT_LT(scene.system.m_Convergence, 0.002f);
-  const float rho = EffectiveReflectance(sphere);
-  const float expected = e / (1.0f - rho);
-  for (ORV_Vertex* v : sphere->m_Surfaces[0]->m_Vertices) {
-    EXPECT_NEAR(v->m_Exitance.r, expected, 0.02f * expected);
-    EXPECT_NEAR(v->m_Exitance.g, 2.0f * expected, 0.04f * expected);
-    EXPECT_NEAR(v->m_Exitance.b, 0.5f * expected, 0.01f * expected);
+  const struct {
+    int bands, sectors;
+  } cases[] = {{8, 16}, {5, 7}, {12, 9}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(testing::Message() << c.bands << " x " << c.sectors);
+    SolverScene scene;
+    const float e = 1.0f;
+    ORV_Instance* sphere = AddSphere(scene.Env(), 2.0f, c.bands, c.sectors, 0.5f);
+    Emit(sphere, ORV_Color3(e, 2.0f * e, 0.5f * e));
+    ASSERT_TRUE(scene.Open());
+    scene.system.m_MaxSteps = 100000;
+    scene.system.m_StopConvergence = 0.002f;
+    Orv_SRand(420);
+    scene.solver.Run();
+    EXPECT_LT(scene.system.m_Convergence, 0.002f);
+    const float rho = EffectiveReflectance(sphere);
+    const float expected = e / (1.0f - rho);
+    for (ORV_Vertex* v : sphere->m_Surfaces[0]->m_Vertices) {
+      EXPECT_NEAR(v->m_Exitance.r, expected, 0.005f * expected);
+      EXPECT_NEAR(v->m_Exitance.g, 2.0f * expected, 0.01f * expected);
+      EXPECT_NEAR(v->m_Exitance.b, 0.5f * expected, 0.0025f * expected);
+    }
   }
 }
 
 // Exitance of every receiver vertex by position, after every emitter patch
 // has shot once.
 std::map<std::tuple<float, float>, float> ShootPlates(int emitterCells, int receiverCells, float emitterSide,
-                                                      float receiverSide, double* reflectedPower) {
+                                                      float receiverSide, double* reflectedPower,
+                                                      float* receiverReflectance = nullptr) {
   SolverScene scene;
   ORV_Instance* emitter = AddPlate(scene.Env(), "Emitter", emitterSide, 1.0f, emitterCells, false, 0.0f);
   ORV_Instance* receiver = AddPlate(scene.Env(), "Receiver", receiverSide, 0.0f, receiverCells, true, 0.5f);
@@ -73,6 +83,7 @@ std::map<std::tuple<float, float>, float> ShootPlates(int emitterCells, int rece
   Orv_SRand(420);
   scene.solver.Run();
   EXPECT_EQ(scene.hemicube.m_Shots, emitter->m_Patches.Count());
+  if (receiverReflectance) *receiverReflectance = EffectiveReflectance(receiver);
   *reflectedPower = 0.0;
   for (ORV_Patch* p : receiver->m_Patches) *reflectedPower += Orv_UnsentPower(p);
   std::map<std::tuple<float, float>, float> exitance;
@@ -110,6 +121,30 @@ TEST(SolverEnergy, EmitterTessellationDoesNotChangeTheExitance) {
     ASSERT_EQ(fine.size(), one.size());
     for (const auto& [position, value] : one) EXPECT_NEAR(fine.at(position) / value, 1.0, 0.03) << cells * cells << "x";
   }
+}
+
+// Two unit plates one unit apart, an emitter over a receiver: the power the
+// receiver reflects gives its mean factor, the closed form 0.1998, and each
+// receiver vertex shows its own point's factor, however either plate is cut
+// (a one-patch emitter shooting from its centre gave +14%).
+TEST(SolverEnergy, FacingUnitPlatesMatchTheClosedFormHoweverEitherIsCut) {
+  const double mean = orv_hemi_test::OpposedRectanglesFactor(1.0, 1.0, 1.0);
+  ASSERT_NEAR(mean, 0.1998, 0.0001);
+  for (int emitterCells : {1, 4, 12})
+    for (int receiverCells : {1, 4, 12}) {
+      SCOPED_TRACE(testing::Message() << emitterCells << " x " << emitterCells << " over " << receiverCells << " x "
+                                      << receiverCells);
+      double power = 0.0;
+      float rho = 0.0f;
+      const auto exitance = ShootPlates(emitterCells, receiverCells, 1.0f, 1.0f, &power, &rho);
+      // White light over three channels.
+      EXPECT_NEAR(power / (3.0 * rho), mean, 0.002 * mean);
+      for (const auto& [position, value] : exitance) {
+        const double x = std::get<0>(position) / 1000.0, y = std::get<1>(position) / 1000.0;
+        const double expected = orv_hemi_test::ParallelRectangleFactor(-0.5 - x, 0.5 - x, -0.5 - y, 0.5 - y, 1.0);
+        EXPECT_NEAR(value, expected, 0.002 * expected) << x << ", " << y;
+      }
+    }
 }
 
 }  // namespace
