@@ -154,6 +154,7 @@ PathImage PathTrace(const PathScene& scene, const PathCamera& camera, const Path
   };
   const unsigned hardware = std::max(std::thread::hardware_concurrency(), 1u);
   const int threads = std::clamp(options.threads > 0 ? options.threads : int(hardware), 1, std::max(image.height, 1));
+  image.threads = threads;
   std::vector<std::thread> pool;
   for (int k = 1; k < threads; ++k) pool.emplace_back(work);
   work();

@@ -33,6 +33,7 @@ struct PathTraceOptions {
 
 struct PathImage {
   int width = 0, height = 0;
+  int threads = 0;  // that rendered it
   std::vector<Color> pixels;     // the mean of every sample, row 0 at the top
   std::vector<Color> firstHalf;  // the mean of the first half of the samples
   // Share of each pixel's camera rays that see the front of an emitter.
