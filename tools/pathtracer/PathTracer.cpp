@@ -6,7 +6,7 @@
 #include <thread>
 
 #include "tools/pathtracer/PathCamera.h"
-#include "tools/pathtracer/PathRandom.h"
+#include "tools/pathtracer/PathSampler.h"
 #include "tools/pathtracer/PathScene.h"
 
 namespace {
@@ -47,7 +47,7 @@ class Integrator {
 
   // One sample of the light arriving along the ray; seesEmitter tells
   // whether the ray's first hit is an emitter's front.
-  Color Sample(Point3 org, Point3 dir, PathRandom& rng, bool& seesEmitter) const {
+  Color Sample(Point3 org, Point3 dir, PathSampler& rng, bool& seesEmitter) const {
     Color light(0.0f, 0.0f, 0.0f), beta(1.0f, 1.0f, 1.0f);
     float bounceDensity = 0.0f;  // of the direction just taken (not for camera rays)
     seesEmitter = false;
@@ -70,14 +70,16 @@ class Integrator {
       if (!(MaxOf(surface.diffuse) > 0.0f)) break;
       light += beta * surface.diffuse * DirectLight(p, hit.normal, rng);
 
-      dir = CosineDirection(hit.normal, rng.Uniform(), rng.Uniform());
+      float u1 = 0.0f, u2 = 0.0f;
+      rng.Get2D(u1, u2);
+      dir = CosineDirection(hit.normal, u1, u2);
       bounceDensity = DotProd(dir, hit.normal) / kPi;
       if (!(bounceDensity > 0.0f)) break;
       org = p;
       beta *= surface.diffuse;
       if (depth + 1 >= m_Options.rouletteDepth) {
         const float survive = std::min(MaxOf(beta), 0.95f);
-        if (rng.Uniform() >= survive) break;
+        if (rng.Get1D() >= survive) break;
         beta = beta / survive;
       }
     }
@@ -87,9 +89,11 @@ class Integrator {
  private:
   // The emission reaching p (normal n) from one sampled emitter point,
   // weighted against reaching it by a cosine bounce; per unit reflectance.
-  Color DirectLight(const Point3& p, const Point3& n, PathRandom& rng) const {
+  Color DirectLight(const Point3& p, const Point3& n, PathSampler& rng) const {
     const Color none(0.0f, 0.0f, 0.0f);
-    const float pickU = rng.Uniform(), u1 = rng.Uniform(), u2 = rng.Uniform();
+    const float pickU = rng.Get1D();
+    float u1 = 0.0f, u2 = 0.0f;
+    rng.Get2D(u1, u2);
     if (!m_Scene.HasEmitters()) return none;
     float pick = 0.0f;
     const int tri = m_Scene.PickEmitter(pickU, pick);
@@ -134,11 +138,14 @@ PathImage PathTrace(const PathScene& scene, const PathCamera& camera, const Path
     for (int y; (y = nextRow.fetch_add(1)) < image.height;) {
       for (int x = 0; x < image.width; ++x) {
         const size_t i = size_t(y) * size_t(image.width) + size_t(x);
-        PathRandom rng(options.seed, i);
+        PathSampler rng(options.seed, i, samples);
         Color sum(0.0f, 0.0f, 0.0f), firstSum(0.0f, 0.0f, 0.0f);
         int emitterRays = 0;
         for (int s = 0; s < samples; ++s) {
-          const float sx = float(x) + rng.Uniform(), sy = float(y) + rng.Uniform();
+          rng.StartSample(s);
+          float jx = 0.0f, jy = 0.0f;
+          rng.Get2D(jx, jy);
+          const float sx = float(x) + jx, sy = float(y) + jy;
           Point3 org, dir;
           camera.Ray(sx, sy, org, dir);
           bool seesEmitter = false;

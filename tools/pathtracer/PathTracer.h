@@ -12,8 +12,9 @@
 // surface of reflectance rho under irradiance H shows rho H and an emitter
 // seen directly shows its emission E. (That is pi times radiance.)
 //
-// Rows go to threads as they come free; every pixel has its own random
-// stream, so the image is the same on any thread count.
+// A pixel's samples are stratified (PathSampler). Rows go to threads as they
+// come free; every pixel has its own random numbers, so the image is the same
+// on any thread count.
 
 #include <cstddef>
 #include <cstdint>
