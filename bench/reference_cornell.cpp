@@ -6,8 +6,10 @@
 // run. Counters: the program's relative RMSE against the reference and its
 // mean brightness ratio (pixels that see the lamp left out), the program's
 // wall time, the reference's time, samples and own noise estimate, and the
-// RMSE with that noise taken out (the two add in squares). Both images are
-// written as PNG beside the program's EXR in the build folder.
+// RMSE with that noise taken out (the two add in squares), the RMSE of the
+// program's image scaled to the reference's mean brightness, and the share of
+// the reference's values above 1 (which the program's bitmap clips). Both
+// images are written as PNG beside the program's EXR in the build folder.
 //
 // The reference is kept in the build folder (reference.cache) under a digest
 // of the path tracer's library, the scene, the camera and the settings, and
@@ -44,7 +46,7 @@
 namespace {
 
 constexpr int kSize = 512;  // the program's default image
-constexpr int kDefaultSamples = 16384;
+constexpr int kDefaultSamples = 32768;
 
 int EnvInt(const char* name, int fallback) {
   const char* v = std::getenv(name);
@@ -151,6 +153,18 @@ const Reference& CornellReference(const std::filesystem::path& cacheFile) {
   return reference;
 }
 
+// The share of the compared pixels' channels above 1 in the reference: light
+// that the program's bitmap, which holds [0, 1], cannot show.
+double OverOneShare(const PathImage& reference) {
+  size_t over = 0, values = 0;
+  for (size_t i = 0; i < reference.pixels.size(); ++i) {
+    if (reference.emitterCoverage[i] > 0.0f) continue;
+    for (int k = 0; k < 3; ++k) over += reference.pixels[i][k] > 1.0f ? 1 : 0;
+    values += 3;
+  }
+  return values ? double(over) / double(values) : 0.0;
+}
+
 bool SavePng(const std::vector<Color>& pixels, int width, int height, const std::filesystem::path& path,
              std::string& error) {
   Bitmap bitmap(width, height);
@@ -199,6 +213,7 @@ void BM_ProgramAgainstReference(benchmark::State& state) {
   state.counters["rel_rmse"] = c.relativeRmse;
   state.counters["brightness"] = c.brightnessRatio;
   state.counters["program_s"] = programSeconds;
+  state.counters["rel_rmse_scaled"] = c.scaledRmse;
   state.counters["rel_rmse_less_noise"] =
       std::sqrt(std::max(0.0, c.relativeRmse * c.relativeRmse - c.referenceNoise * c.referenceNoise));
   state.counters["reference_s"] = ref.cached.seconds;
@@ -207,6 +222,7 @@ void BM_ProgramAgainstReference(benchmark::State& state) {
   state.counters["reference_cached"] = ref.fromCache ? 1 : 0;
   state.counters["reference_noise"] = c.referenceNoise;
   state.counters["pixels"] = double(c.pixels);
+  state.counters["reference_over_1"] = OverOneShare(reference);
 }
 
 BENCHMARK(BM_ProgramAgainstReference)->Unit(benchmark::kSecond)->UseManualTime()->Iterations(3);

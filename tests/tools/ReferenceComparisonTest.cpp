@@ -31,6 +31,17 @@ TEST(ReferenceComparison, FiguresLeaveOutPixelsThatSeeAnEmitter) {
   EXPECT_NEAR(c.referenceNoise, std::sqrt(2 * 0.01 / 9) / 2, 1e-6);
 }
 
+TEST(ReferenceComparison, AnImageThatIsOnlyTooDarkHasNoScaledError) {
+  const PathImage ref = Reference();
+  std::vector<Color> image;
+  for (const Color& c : ref.pixels) image.push_back(c * 0.7f);
+  const ReferenceComparison c = CompareWithReference(image, ref);
+  EXPECT_NEAR(c.brightnessRatio, 0.7, 1e-6);
+  // Off by 30% of values 1, 2 and 3 (mean square 0.09 * 14 / 3) over a mean of 2.
+  EXPECT_NEAR(c.relativeRmse, std::sqrt(0.09 * 14 / 3) / 2, 1e-6);
+  EXPECT_NEAR(c.scaledRmse, 0.0, 1e-3);
+}
+
 TEST(ReferenceComparison, MismatchedSizesOrABlackReferenceGiveNoFigures) {
   PathImage ref = Reference();
   const ReferenceComparison wrongSize = CompareWithReference({Color(1, 1, 1)}, ref);

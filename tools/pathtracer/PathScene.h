@@ -19,6 +19,8 @@
 #include "tools/pathtracer/PathSurface.h"
 
 class INode;
+class Matrix3;
+class Mesh;
 
 struct PathTriangle {
   Point3 v0, e1, e2;  // first corner and the edges to the other two
@@ -41,7 +43,6 @@ class PathScene {
   int NumTriangles() const { return int(m_Triangles.size()); }
   const PathTriangle& Triangle(int i) const { return m_Triangles[size_t(i)]; }
   const PathSurface& SurfaceOf(int triangle) const { return m_Surfaces[size_t(m_Triangles[size_t(triangle)].surface)]; }
-  const Box3& Bounds() const { return m_Bounds; }
   // A small distance relative to the scene's size, for moving ray ends off
   // surfaces.
   float Epsilon() const;
@@ -59,7 +60,7 @@ class PathScene {
 
  private:
   PathScene() = default;
-  void AddMesh(INode* node, const class Mesh& mesh, const class Matrix3& tm, TimeValue t);
+  void AddMesh(INode* node, const Mesh& mesh, const Matrix3& tm, TimeValue t);
   void PrepareEmitters();
   void BuildAccelerator();
 

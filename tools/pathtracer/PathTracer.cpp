@@ -47,7 +47,7 @@ class Integrator {
 
   // One sample of the light arriving along the ray; seesEmitter tells
   // whether the ray's first hit is an emitter's front.
-  Color Sample(Point3 org, Point3 dir, PathSampler& rng, bool& seesEmitter) const {
+  Color Sample(Point3 org, Point3 dir, PathSampler& sampler, bool& seesEmitter) const {
     Color light(0.0f, 0.0f, 0.0f), beta(1.0f, 1.0f, 1.0f);
     float bounceDensity = 0.0f;  // of the direction just taken (not for camera rays)
     seesEmitter = false;
@@ -68,10 +68,10 @@ class Integrator {
         }
       }
       if (!(MaxOf(surface.diffuse) > 0.0f)) break;
-      light += beta * surface.diffuse * DirectLight(p, hit.normal, rng);
+      light += beta * surface.diffuse * DirectLight(p, hit.normal, sampler);
 
       float u1 = 0.0f, u2 = 0.0f;
-      rng.Get2D(u1, u2);
+      sampler.Get2D(u1, u2);
       dir = CosineDirection(hit.normal, u1, u2);
       bounceDensity = DotProd(dir, hit.normal) / kPi;
       if (!(bounceDensity > 0.0f)) break;
@@ -79,7 +79,7 @@ class Integrator {
       beta *= surface.diffuse;
       if (depth + 1 >= m_Options.rouletteDepth) {
         const float survive = std::min(MaxOf(beta), 0.95f);
-        if (rng.Get1D() >= survive) break;
+        if (sampler.Get1D() >= survive) break;
         beta = beta / survive;
       }
     }
@@ -89,11 +89,11 @@ class Integrator {
  private:
   // The emission reaching p (normal n) from one sampled emitter point,
   // weighted against reaching it by a cosine bounce; per unit reflectance.
-  Color DirectLight(const Point3& p, const Point3& n, PathSampler& rng) const {
+  Color DirectLight(const Point3& p, const Point3& n, PathSampler& sampler) const {
     const Color none(0.0f, 0.0f, 0.0f);
-    const float pickU = rng.Get1D();
+    const float pickU = sampler.Get1D();
     float u1 = 0.0f, u2 = 0.0f;
-    rng.Get2D(u1, u2);
+    sampler.Get2D(u1, u2);
     if (!m_Scene.HasEmitters()) return none;
     float pick = 0.0f;
     const int tri = m_Scene.PickEmitter(pickU, pick);
@@ -138,18 +138,18 @@ PathImage PathTrace(const PathScene& scene, const PathCamera& camera, const Path
     for (int y; (y = nextRow.fetch_add(1)) < image.height;) {
       for (int x = 0; x < image.width; ++x) {
         const size_t i = size_t(y) * size_t(image.width) + size_t(x);
-        PathSampler rng(options.seed, i, samples);
+        PathSampler sampler(options.seed, i, samples);
         Color sum(0.0f, 0.0f, 0.0f), firstSum(0.0f, 0.0f, 0.0f);
         int emitterRays = 0;
         for (int s = 0; s < samples; ++s) {
-          rng.StartSample(s);
+          sampler.StartSample(s);
           float jx = 0.0f, jy = 0.0f;
-          rng.Get2D(jx, jy);
+          sampler.Get2D(jx, jy);
           const float sx = float(x) + jx, sy = float(y) + jy;
           Point3 org, dir;
           camera.Ray(sx, sy, org, dir);
           bool seesEmitter = false;
-          sum += integrator.Sample(org, dir, rng, seesEmitter);
+          sum += integrator.Sample(org, dir, sampler, seesEmitter);
           if (seesEmitter) ++emitterRays;
           if (s + 1 == half) firstSum = sum;
         }

@@ -16,7 +16,6 @@
 // come free; every pixel has its own random numbers, so the image is the same
 // on any thread count.
 
-#include <cstddef>
 #include <cstdint>
 #include <vector>
 
@@ -39,8 +38,6 @@ struct PathImage {
   std::vector<Color> firstHalf;  // the mean of the first half of the samples
   // Share of each pixel's camera rays that see the front of an emitter.
   std::vector<float> emitterCoverage;
-
-  const Color& At(int x, int y) const { return pixels[size_t(y) * size_t(width) + size_t(x)]; }
 };
 
 PathImage PathTrace(const PathScene& scene, const PathCamera& camera, const PathTraceOptions& options);

@@ -5,7 +5,9 @@
 // mean values (image / reference) and the reference's own noise on the same
 // scale, estimated from the mean of its first half of samples (the first
 // half against the whole differs by half the difference of the two halves,
-// whose spread is that of the whole image's error). Pixels where the camera
+// whose spread is that of the whole image's error), and the relative RMSE of
+// the image scaled to the reference's mean (what remains beyond a wrong
+// overall brightness). Pixels where the camera
 // sees an emitter are left out: their light is the emission, and images that
 // cannot hold it clip it.
 
@@ -19,6 +21,7 @@ struct ReferenceComparison {
   double relativeRmse = 0.0;
   double brightnessRatio = 0.0;
   double referenceNoise = 0.0;
+  double scaledRmse = 0.0;
   size_t pixels = 0;  // compared
 };
 
