@@ -1,0 +1,230 @@
+// The program against the path-traced reference on the built-in Cornell box.
+// Each iteration runs the built orvane program with its defaults
+// (`orvane render --quiet -o program.exr`, 512 x 512), pinned to one core,
+// and times it; the reference renders the same box (built with the OrvTools
+// plug-in loaded, as the program does) through the same camera once per
+// run. Counters: the program's relative RMSE against the reference and its
+// mean brightness ratio (pixels that see the lamp left out), the program's
+// wall time, the reference's time, samples and own noise estimate, and the
+// RMSE with that noise taken out (the two add in squares), the RMSE of the
+// program's image scaled to the reference's mean brightness, and the share of
+// the reference's values above 1 (which the program's bitmap clips). Both
+// images are written as PNG beside the program's EXR in the build folder.
+//
+// The reference is kept in the build folder (reference.cache) under a digest
+// of the path tracer's library, the scene, the camera and the settings, and
+// rendered again only when one of them changes. ORV_REFERENCE_SPP sets its
+// samples per pixel, ORV_REFERENCE_THREADS its threads (default: every
+// hardware thread).
+
+#include <benchmark/benchmark.h>
+#include <sched.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <chrono>
+#include <cmath>
+#include <cstdlib>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "host/Bitmap.h"
+#include "host/BitmapIO.h"
+#include "host/CornellBox.h"
+#include "host/Interface.h"
+#include "host/PluginManager.h"
+#include "host/ReadWholeFile.h"
+#include "tools/pathtracer/PathCamera.h"
+#include "tools/pathtracer/PathImageCache.h"
+#include "tools/pathtracer/PathScene.h"
+#include "tools/pathtracer/PathTracer.h"
+#include "tools/pathtracer/ReferenceComparison.h"
+
+namespace {
+
+constexpr int kSize = 512;  // the program's default image
+constexpr int kDefaultSamples = 32768;
+
+int EnvInt(const char* name, int fallback) {
+  const char* v = std::getenv(name);
+  if (!v) return fallback;
+  char* end = nullptr;
+  const long n = std::strtol(v, &end, 10);
+  return end != v && *end == '\0' && n > 0 && n < (1 << 24) ? int(n) : fallback;
+}
+
+std::filesystem::path OutputDir() {
+  std::filesystem::path dir = ORV_BENCH_OUTPUT_DIR;
+  std::filesystem::create_directories(dir);
+  return dir;
+}
+
+double Seconds(std::chrono::steady_clock::time_point since) {
+  return std::chrono::duration<double>(std::chrono::steady_clock::now() - since).count();
+}
+
+// Runs the program with args on one core (the first this process may use);
+// true when it exits with 0.
+bool RunPinned(const std::vector<std::string>& args) {
+  std::vector<char*> argv;
+  for (const std::string& a : args) argv.push_back(const_cast<char*>(a.c_str()));
+  argv.push_back(nullptr);
+  cpu_set_t allowed, one;
+  CPU_ZERO(&one);
+  if (sched_getaffinity(0, sizeof allowed, &allowed) == 0)
+    for (int c = 0; c < CPU_SETSIZE; ++c)
+      if (CPU_ISSET(c, &allowed)) {
+        CPU_SET(c, &one);
+        break;
+      }
+  const pid_t pid = fork();
+  if (pid < 0) return false;
+  if (pid == 0) {
+    sched_setaffinity(0, sizeof one, &one);
+    execv(argv[0], argv.data());
+    _exit(127);
+  }
+  int status = 0;
+  while (waitpid(pid, &status, 0) < 0)
+    if (errno != EINTR) return false;
+  return WIFEXITED(status) && WEXITSTATUS(status) == 0;
+}
+
+struct Reference {
+  CachedPathImage cached;
+  bool fromCache = false;
+  std::string error;
+};
+
+// A digest of what the reference image depends on: the path tracer's code,
+// the scene's triangles and surfaces, the camera's rays and the settings.
+uint64_t ReferenceKey(const PathScene& scene, const PathCamera& camera, const PathTraceOptions& options) {
+  std::vector<uint8_t> library;
+  std::string error;
+  uint64_t key = PathDigest("reference", 9);
+  if (ReadWholeFile(ORV_PATHTRACER_LIBRARY, library, uint64_t(1) << 30, error))
+    key = PathDigest(library.data(), library.size(), key);
+  for (int i = 0; i < scene.NumTriangles(); ++i) {
+    const PathTriangle& t = scene.Triangle(i);
+    const PathSurface& s = scene.SurfaceOf(i);
+    const float values[] = {t.v0.x, t.v0.y, t.v0.z, t.e1.x, t.e1.y, t.e1.z, t.e2.x, t.e2.y, t.e2.z,
+                            s.diffuse.r, s.diffuse.g, s.diffuse.b, s.emission.r, s.emission.g, s.emission.b};
+    key = PathDigest(values, sizeof values, key);
+  }
+  const float screen[][2] = {{0, 0}, {float(kSize), 0}, {0, float(kSize)}, {kSize * 0.5f, kSize * 0.5f}};
+  for (const auto& p : screen) {
+    Point3 o, d;
+    camera.Ray(p[0], p[1], o, d);
+    const float values[] = {o.x, o.y, o.z, d.x, d.y, d.z};
+    key = PathDigest(values, sizeof values, key);
+  }
+  const int64_t settings[] = {options.samplesPerPixel, int64_t(options.seed), options.rouletteDepth, kSize};
+  return PathDigest(settings, sizeof settings, key);
+}
+
+// The path-traced Cornell box, from the cache or rendered on first use.
+const Reference& CornellReference(const std::filesystem::path& cacheFile) {
+  static const Reference reference = [&] {
+    Reference r;
+    if (!PluginManager::Instance().LoadPlugin(ORV_SHELL_PLUGIN, r.error)) return r;
+    Interface* ip = GetCOREInterface();
+    ip->Reset();
+    const CornellBoxNodes box = BuildCornellBox(ip);
+    const auto scene = PathScene::Build(ip->GetRootNode(), ip->GetTime());
+    const PathCamera camera = PathCamera::FromNode(box.camera, ip->GetTime(), kSize, kSize);
+    PathTraceOptions options;
+    options.samplesPerPixel = EnvInt("ORV_REFERENCE_SPP", kDefaultSamples);
+    options.threads = EnvInt("ORV_REFERENCE_THREADS", 0);
+    const uint64_t key = ReferenceKey(*scene, camera, options);
+    r.fromCache = LoadPathImage(cacheFile.string(), key, kSize, kSize, r.cached);
+    if (!r.fromCache) {
+      const auto start = std::chrono::steady_clock::now();
+      r.cached.image = PathTrace(*scene, camera, options);
+      r.cached.seconds = Seconds(start);
+      r.cached.samples = options.samplesPerPixel;
+      if (!SavePathImage(cacheFile.string(), key, r.cached)) r.error = "cannot write " + cacheFile.string();
+    }
+    ip->Reset();
+    return r;
+  }();
+  return reference;
+}
+
+// The share of the compared pixels' channels above 1 in the reference: light
+// that the program's bitmap, which holds [0, 1], cannot show.
+double OverOneShare(const PathImage& reference) {
+  size_t over = 0, values = 0;
+  for (size_t i = 0; i < reference.pixels.size(); ++i) {
+    if (reference.emitterCoverage[i] > 0.0f) continue;
+    for (int k = 0; k < 3; ++k) over += reference.pixels[i][k] > 1.0f ? 1 : 0;
+    values += 3;
+  }
+  return values ? double(over) / double(values) : 0.0;
+}
+
+bool SavePng(const std::vector<Color>& pixels, int width, int height, const std::filesystem::path& path,
+             std::string& error) {
+  Bitmap bitmap(width, height);
+  for (int y = 0; y < height; ++y)
+    for (int x = 0; x < width; ++x)
+      bitmap.SetPixel(x, y, AColor(pixels[size_t(y) * size_t(width) + size_t(x)]));
+  return SaveBitmap(bitmap, path.string(), error);
+}
+
+void BM_ProgramAgainstReference(benchmark::State& state) {
+  const std::filesystem::path dir = OutputDir();
+  const std::string exr = (dir / "program.exr").string();
+  double programSeconds = 0.0;
+  for (auto _ : state) {
+    const auto start = std::chrono::steady_clock::now();
+    if (!RunPinned({ORV_APP_PROGRAM, "render", "--quiet", "-o", exr})) {
+      state.SkipWithError("orvane render failed");
+      return;
+    }
+    programSeconds = Seconds(start);
+    state.SetIterationTime(programSeconds);
+  }
+
+  Bitmap program;
+  std::string error;
+  if (!LoadBitmap(exr, program, error) || program.Width() != kSize || program.Height() != kSize) {
+    state.SkipWithError(("cannot read the program's image: " + error).c_str());
+    return;
+  }
+  std::vector<Color> pixels(size_t(kSize) * kSize);
+  for (int y = 0; y < kSize; ++y)
+    for (int x = 0; x < kSize; ++x) pixels[size_t(y) * kSize + size_t(x)] = Color(program.GetPixel(x, y));
+
+  const Reference& ref = CornellReference(dir / "reference.cache");
+  if (!ref.error.empty()) {
+    state.SkipWithError(ref.error.c_str());
+    return;
+  }
+  const PathImage& reference = ref.cached.image;
+  const ReferenceComparison c = CompareWithReference(pixels, reference);
+  if (!SavePng(pixels, kSize, kSize, dir / "program.png", error) ||
+      !SavePng(reference.pixels, kSize, kSize, dir / "reference.png", error)) {
+    state.SkipWithError(error.c_str());
+    return;
+  }
+  state.counters["rel_rmse"] = c.relativeRmse;
+  state.counters["brightness"] = c.brightnessRatio;
+  state.counters["program_s"] = programSeconds;
+  state.counters["rel_rmse_scaled"] = c.scaledRmse;
+  state.counters["rel_rmse_less_noise"] =
+      std::sqrt(std::max(0.0, c.relativeRmse * c.relativeRmse - c.referenceNoise * c.referenceNoise));
+  state.counters["reference_s"] = ref.cached.seconds;
+  state.counters["reference_spp"] = ref.cached.samples;
+  state.counters["reference_threads"] = ref.cached.image.threads;
+  state.counters["reference_cached"] = ref.fromCache ? 1 : 0;
+  state.counters["reference_noise"] = c.referenceNoise;
+  state.counters["pixels"] = double(c.pixels);
+  state.counters["reference_over_1"] = OverOneShare(reference);
+}
+
+BENCHMARK(BM_ProgramAgainstReference)->Unit(benchmark::kSecond)->UseManualTime()->Iterations(3);
+
+}  // namespace
