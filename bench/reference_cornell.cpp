@@ -15,7 +15,8 @@
 // of the path tracer's library, the scene, the camera and the settings, and
 // rendered again only when one of them changes. ORV_REFERENCE_SPP sets its
 // samples per pixel, ORV_REFERENCE_THREADS its threads (default: every
-// hardware thread).
+// hardware thread). ORV_PROGRAM_ARGS adds settings to the program's command
+// line, to measure other settings against the same reference.
 
 #include <benchmark/benchmark.h>
 #include <sched.h>
@@ -28,6 +29,7 @@
 #include <cmath>
 #include <cstdlib>
 #include <filesystem>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -91,6 +93,16 @@ bool RunPinned(const std::vector<std::string>& args) {
   while (waitpid(pid, &status, 0) < 0)
     if (errno != EINTR) return false;
   return WIFEXITED(status) && WEXITSTATUS(status) == 0;
+}
+
+// The program's command: its defaults, or the settings ORV_PROGRAM_ARGS
+// adds (words split at spaces, no shell), to compare other settings.
+std::vector<std::string> ProgramArgs(const std::string& exr) {
+  std::vector<std::string> args{ORV_APP_PROGRAM, "render", "--quiet", "-o", exr};
+  const char* extra = std::getenv("ORV_PROGRAM_ARGS");
+  std::istringstream words(extra ? std::string(extra).substr(0, 4096) : std::string());
+  for (std::string w; words >> w;) args.push_back(w);
+  return args;
 }
 
 struct Reference {
@@ -180,7 +192,7 @@ void BM_ProgramAgainstReference(benchmark::State& state) {
   double programSeconds = 0.0;
   for (auto _ : state) {
     const auto start = std::chrono::steady_clock::now();
-    if (!RunPinned({ORV_APP_PROGRAM, "render", "--quiet", "-o", exr})) {
+    if (!RunPinned(ProgramArgs(exr))) {
       state.SkipWithError("orvane render failed");
       return;
     }
