@@ -102,9 +102,7 @@ case "$cmd" in
     # The built-in Cornell box, calculated and rendered to cornell.png.
     install_missing
     configure_and_build "$ROOT/build" RelWithDebInfo
-    # 4000 steps send about 93% of the open box's light (1000 send 74%), so the faces
-    # that only indirect light reaches (the short block's front) are no longer dim.
-    "$ROOT/build/apps/orvane/orvane" render --steps 4000 --completion 98 -o "$ROOT/cornell.png" "$@"
+    "$ROOT/build/apps/orvane/orvane" render -o "$ROOT/cornell.png" "$@"
     ;;
   *)
     echo "usage: ./run.sh demo | test [--sanitize] | bench [benchmark options] | fuzz [seconds]" >&2

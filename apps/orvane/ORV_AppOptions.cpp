@@ -16,7 +16,7 @@ void Orv_AddSceneArgument(CLI::App& app, ORV_SceneOptions& options) {
                  "Scene file (.obj, .gltf, .glb, .3ds, .fbx, .dae, .ply); the built-in Cornell box without one");
   app.add_option_function<float>("--patch-area", [&options](const float& v) { options.patchArea = v; },
                                  "Divide scene faces until none is larger (scene units squared; 0: keep the faces; "
-                                 "default: from the scene's size). A stored solution needs the same value")
+                                 "default: a tenth of the scene's diagonal, squared). A stored solution needs the same value")
       ->check(Orv_Number(0.0, false));
 }
 
@@ -26,7 +26,7 @@ void Orv_AddCalcOptions(CLI::App& app, ORV_CalcOptions& o) {
       ->check(Orv_WholeNumber(1, 1000000))
       ->group(group);
   app.add_option_function<float>("--completion", [&o](const float& v) { o.completion = v; },
-                                 "Stop at this percentage of the light sent (default 90)")
+                                 "Stop at this percentage of the light sent (default 99)")
       ->check(Orv_Number(0.0, false, 100.0))
       ->group(group);
   app.add_flag_function("--meshing,!--no-meshing", [&o](int64_t n) { o.meshing = n > 0; },

@@ -16,6 +16,10 @@ struct ORV_AppCommonOptions {
   bool yes = false;    // answer every question with Yes
 };
 
+// The percentage of the light sent at which the program's calculations stop
+// by default.
+inline constexpr float ORV_APP_DEFAULT_COMPLETION = 99.0f;
+
 // The calculation.
 struct ORV_CalcOptions {
   std::optional<int> steps;             // MaxSteps

@@ -171,10 +171,10 @@ bool ORV_AppSession::LoadSceneWriting(const ORV_SceneOptions& scene, std::vector
 void ORV_AppSession::ApplyCalcOptions(const ORV_CalcOptions& o, bool ambientByDefault) {
   ORV_System& s = *m_System;
   if (o.steps) s.SetMaxSteps(*o.steps);
-  if (o.completion) {
-    s.SetUseConvergence(true);
-    s.SetStopConvergence(1.0f - *o.completion / 100.0f);
-  }
+  // The program stops at 99% of the light sent unless told otherwise: with
+  // the ambient term standing in for the rest, the picture looks converged.
+  s.SetUseConvergence(true);
+  s.SetStopConvergence(1.0f - o.completion.value_or(ORV_APP_DEFAULT_COMPLETION) / 100.0f);
   if (o.meshing) s.SetDoMeshing(*o.meshing);
   if (o.minSubdivisions) {
     s.SetUseMinSubs(true);

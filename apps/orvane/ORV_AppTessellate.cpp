@@ -162,6 +162,6 @@ bool Orv_AppSceneBounds(Interface* ip, Point3& lo, Point3& hi) {
 float Orv_AppDefaultPatchArea(Interface* ip) {
   Point3 lo, hi;
   if (!Orv_AppSceneBounds(ip, lo, hi)) return 0.0f;
-  const float step = Length(hi - lo) / 20.0f;
+  const float step = Length(hi - lo) / 10.0f;
   return step * step;
 }

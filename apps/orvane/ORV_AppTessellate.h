@@ -32,6 +32,8 @@ bool Orv_AppSceneBounds(Interface* ip, Point3& lo, Point3& hi);
 // engine refuses it with its own reason.
 inline constexpr float ORV_APP_MIN_FACE_AREA = 1e-10f;
 bool Orv_AppSceneHasArea(Interface* ip);
-// A limit from the scene's size: the square of a twentieth of the diagonal
-// of its geometry's bounding box; 0 for a scene without geometry.
+// A limit from the scene's size: the square of a tenth of the diagonal of
+// its geometry's bounding box; 0 for a scene without geometry. Measured on
+// the Cornell box against a path-traced reference, patches of this size
+// give the least error a one-core calculation of about two seconds reaches.
 float Orv_AppDefaultPatchArea(Interface* ip);

@@ -75,17 +75,17 @@ TEST(TessellateTest, RoundsStopAtTheLimitAndAtTheCap) {
   EXPECT_EQ(Orv_AppTessellationRounds(m, 0.0f), 0);
 }
 
-TEST(TessellateTest, TheCornellBoxGetsPatchesOfAboutATwentiethOfItsSize) {
+TEST(TessellateTest, TheCornellBoxGetsPatchesOfAboutATenthOfItsSize) {
   GetCOREInterface()->Reset();
   const CornellBoxNodes box = BuildCornellBox(GetCOREInterface());
   const float area = Orv_AppDefaultPatchArea(GetCOREInterface());
   // The box is about 556 x 559 x 549 mm: a diagonal near 960 mm.
-  EXPECT_NEAR(std::sqrt(area), 960.0f / 20.0f, 3.0f);
+  EXPECT_NEAR(std::sqrt(area), 960.0f / 10.0f, 6.0f);
   const int faces = Orv_AppTessellateScene(GetCOREInterface(), area);
   auto* floor = dynamic_cast<TriObject*>(box.floor->GetObjectRef());
   ASSERT_NE(floor, nullptr);
-  EXPECT_EQ(floor->GetMesh().getNumFaces(), 2 * 256);  // 155,000 mm2 a face: four rounds
-  EXPECT_GT(faces, 2000);
+  EXPECT_EQ(floor->GetMesh().getNumFaces(), 2 * 64);  // 155,000 mm2 a face: three rounds
+  EXPECT_GT(faces, 500);
   GetCOREInterface()->Reset();
 }
 
