@@ -7,8 +7,7 @@
 // mean brightness ratio (pixels that see the lamp left out), the program's
 // wall time, the reference's time, samples and own noise estimate, and the
 // RMSE with that noise taken out (the two add in squares), the RMSE of the
-// program's image scaled to the reference's mean brightness, and the share of
-// the reference's values above 1 (which the program's bitmap clips). Both
+// program's image scaled to the reference's mean brightness. Both
 // images are written as PNG beside the program's EXR in the build folder.
 //
 // The reference is kept in the build folder (reference.cache) under a digest
@@ -165,18 +164,6 @@ const Reference& CornellReference(const std::filesystem::path& cacheFile) {
   return reference;
 }
 
-// The share of the compared pixels' channels above 1 in the reference: light
-// that the program's bitmap, which holds [0, 1], cannot show.
-double OverOneShare(const PathImage& reference) {
-  size_t over = 0, values = 0;
-  for (size_t i = 0; i < reference.pixels.size(); ++i) {
-    if (reference.emitterCoverage[i] > 0.0f) continue;
-    for (int k = 0; k < 3; ++k) over += reference.pixels[i][k] > 1.0f ? 1 : 0;
-    values += 3;
-  }
-  return values ? double(over) / double(values) : 0.0;
-}
-
 bool SavePng(const std::vector<Color>& pixels, int width, int height, const std::filesystem::path& path,
              std::string& error) {
   Bitmap bitmap(width, height);
@@ -234,7 +221,6 @@ void BM_ProgramAgainstReference(benchmark::State& state) {
   state.counters["reference_cached"] = ref.fromCache ? 1 : 0;
   state.counters["reference_noise"] = c.referenceNoise;
   state.counters["pixels"] = double(c.pixels);
-  state.counters["reference_over_1"] = OverOneShare(reference);
 }
 
 BENCHMARK(BM_ProgramAgainstReference)->Unit(benchmark::kSecond)->UseManualTime()->Iterations(3);

@@ -282,8 +282,8 @@ bool ORV_Renderer::RenderImage(Bitmap* bitmap, RendProgressCallback* prog) {
         if (s == 0) centre = info;
         sum += c;
       }
-      const Color64 pixel = Orv_RenderColTo64(sum * weight, float(hits) * weight);
-      bitmap->PutPixels(x, y, 1, &pixel);
+      // Float pixels keep light above 1 for the high-dynamic-range formats.
+      bitmap->SetPixel(x, y, Orv_RenderColToPixel(sum * weight, float(hits) * weight));
       if (centre.hit && channels) {
         if (channels & BMM_CHAN_Z) bitmap->SetDepth(x, y, centre.depth);
         if (channels & BMM_CHAN_MTL_ID) bitmap->SetMtlID(x, y, uint16_t(centre.mtlID));

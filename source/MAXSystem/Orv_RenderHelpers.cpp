@@ -102,6 +102,11 @@ Point3 Orv_RenderCalcBaryCoords(const Point3& p0, const Point3& p1, const Point3
 
 void Orv_RenderMakeFaceUV(const Face& face, Point3 uv[3]) { Orv_MakeFaceUV(face, uv); }
 
+AColor Orv_RenderColToPixel(const Color& c, float a) {
+  auto light = [](float v) { return v > 0.0f ? v : 0.0f; };  // NaN goes to 0 as well
+  return AColor(light(c.r), light(c.g), light(c.b), a > 0.0f ? std::min(a, 1.0f) : 0.0f);
+}
+
 Color64 Orv_RenderColTo64(const Color& c, float a) {
   auto channel = [](float v) {
     // NaN goes to 0 as well.

@@ -42,6 +42,9 @@ Point3 Orv_RenderCalcBaryCoords(const Point3& p0, const Point3& p1, const Point3
 void Orv_RenderMakeFaceUV(const Face& face, Point3 uv[3]);
 // The colour clamped to [0, 1] as 16-bit channels; alpha from a.
 Color64 Orv_RenderColTo64(const Color& c, float a = 1.0f);
+// The colour as a float pixel that keeps light above 1 (for high-dynamic-
+// range files); negative and NaN channels become 0, alpha is clamped to [0, 1].
+AColor Orv_RenderColToPixel(const Color& c, float a = 1.0f);
 // True when the transform mirrors (its axis block has a negative
 // determinant): faces turn inside out under it.
 bool Orv_RenderTMNegParity(const Matrix3& tm);

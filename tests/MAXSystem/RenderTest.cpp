@@ -655,6 +655,11 @@ TEST(RenderHelpers, SmallHelpers) {
   EXPECT_EQ(c.g, 0);
   EXPECT_EQ(c.b, 32768);
   EXPECT_EQ(c.a, 65535);
+  const AColor hdr = Orv_RenderColToPixel(Color(17.0f, -1.0f, std::nanf("")), 2.0f);
+  EXPECT_EQ(hdr.r, 17.0f);
+  EXPECT_EQ(hdr.g, 0.0f);
+  EXPECT_EQ(hdr.b, 0.0f);
+  EXPECT_EQ(hdr.a, 1.0f);
   EXPECT_TRUE(Orv_RenderIsFacing({-1, -1, -5}, {1, -1, -5}, {0, 1, -5}, true));
   EXPECT_FALSE(Orv_RenderIsFacing({-1, -1, -5}, {0, 1, -5}, {1, -1, -5}, true));
 }

@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
@@ -242,6 +243,21 @@ TEST_F(AppCommandLineTest, RenderAddsTheUnsentLightAsAnEvenAmbientTermUnlessTold
   EXPECT_NEAR(litWith - litWithout, added, 0.02f * litWith);
   EXPECT_FLOAT_EQ(litOn, litWith);
   EXPECT_FLOAT_EQ(shadowOn, shadowWith);
+}
+
+// The Cornell box's lamp emits (17, 12, 4): an OpenEXR image keeps that light,
+// a PNG shows it as white.
+TEST_F(AppCommandLineTest, HighDynamicRangeImagesKeepLightAboveOne) {
+  const RunResult r = Run({"render", "-o", "box.exr", "--width", "48", "--height", "48", "--steps", "2", "-q"});
+  ASSERT_EQ(r.code, 0) << r.err;
+  Bitmap image;
+  std::string why;
+  ASSERT_TRUE(image.Load(Path("box.exr"), why)) << why;
+  float brightest = 0.0f;
+  for (int y = 0; y < image.Height(); ++y)
+    for (int x = 0; x < image.Width(); ++x) brightest = std::max(brightest, image.GetPixel(x, y).r);
+  EXPECT_GT(brightest, 10.0f);
+  EXPECT_LE(brightest, 17.0f * 1.01f);
 }
 
 TEST_F(AppCommandLineTest, ASceneWithoutCameraIsFramedFromTheFront) {
