@@ -194,11 +194,13 @@ aiMesh* MakeMesh(Mesh& m, const std::vector<int>& faces, const Matrix3& toFile, 
 
 // Binary little-endian PLY of all meshes merged (their vertices are already
 // in the file's space): float x y z and nx ny nz, float s t when any mesh has
-// texture coordinates, uchar red green blue when any has vertex colours, and
-// triangles as "list uchar int vertex_indices" - the layout MeshLab and
-// Blender read. Colours are stored as round(linear * 255), clamped, the same
-// plain scaling the export uses for wire colours; meshes without colours or
-// coordinates get white and (0, 0). Assimp's own binary PLY writer declares
+// texture coordinates, uchar red green blue when any has vertex colours
+// (followed by the unclamped linear light as float radiance_red,
+// radiance_green and radiance_blue, which readers that do not know them pass
+// over), and triangles as "list uchar int vertex_indices" - the layout
+// MeshLab and Blender read. Colours are stored as round(exposure * linear *
+// 255), clamped, the same plain scaling the export uses for wire colours;
+// meshes without colours or coordinates get white and (0, 0). Assimp's own binary PLY writer declares
 // colours as uchar but stores floats, so it cannot be used.
 class PlyBody {
  public:
@@ -249,7 +251,10 @@ void WritePly(const char* file, Assimp::IOSystem*, const aiScene* scene, const A
   header += "element vertex " + std::to_string(nv) + "\n";
   for (const char* p : {"x", "y", "z", "nx", "ny", "nz"}) header += std::string("property float ") + p + "\n";
   if (uv) header += "property float s\nproperty float t\n";
-  if (col) header += "property uchar red\nproperty uchar green\nproperty uchar blue\n";
+  if (col) {
+    header += "property uchar red\nproperty uchar green\nproperty uchar blue\n";
+    header += "property float radiance_red\nproperty float radiance_green\nproperty float radiance_blue\n";
+  }
   header += "element face " + std::to_string(nf) + "\nproperty list uchar int vertex_indices\nend_header\n";
 
   PlyBody body;
@@ -269,6 +274,7 @@ void WritePly(const char* file, Assimp::IOSystem*, const aiScene* scene, const A
         body.U8(ColorByte(c.r * exposure));
         body.U8(ColorByte(c.g * exposure));
         body.U8(ColorByte(c.b * exposure));
+        for (float light : {c.r, c.g, c.b}) body.F32(light > 0.0f ? light : 0.0f);  // NaN to 0 as well
       }
     }
   }

@@ -14,6 +14,7 @@
 #include <string>
 
 #include "apps/orvane/ORV_AppCommands.h"
+#include "apps/orvane/ORV_AppNumberChecks.h"
 
 namespace {
 
@@ -62,9 +63,9 @@ int main(int argc, char** argv) {
   Orv_AddCalcOptions(*bake, calc);
   bake->add_option("--exposure", scene.exposure,
                    "Factor on the light before vertex colours are clamped to [0, 1] (default 1): glTF COLOR_0 and "
-                   "PLY colours are min(1, exposure x linear light); glTF also keeps the unclamped light in the "
-                   "float attribute _RADIANCE")
-      ->check(CLI::Range(1e-6f, 1e6f));
+                   "PLY colours are min(1, exposure x linear light); the unclamped light stays beside them (glTF: "
+                   "the float attribute _RADIANCE; PLY: the float properties radiance_red, _green, _blue)")
+      ->check(Orv_Number(1e-6, false, 1e6));
   CLI::App* log = command("log", "Print the system log of a stored solution", nullptr, false, false);
   log->add_option("--load", scene.load, "The stored solution (.orv)")->required();
 

@@ -244,11 +244,12 @@ TEST_F(ExportTest, PlyVertexColoursAreBytesThatReadBack) {
 
   PlyFile ply;
   ASSERT_TRUE(ReadStrictPly(path, ply));
-  const char* names[] = {"x", "y", "z", "nx", "ny", "nz", "red", "green", "blue"};
+  const char* names[] = {"x",   "y",     "z",    "nx",           "ny",             "nz",
+                         "red", "green", "blue", "radiance_red", "radiance_green", "radiance_blue"};
   ASSERT_EQ(ply.vertex.size(), std::size(names));
   for (size_t i = 0; i < std::size(names); ++i) {
     EXPECT_EQ(ply.vertex[i].name, names[i]);
-    EXPECT_EQ(ply.vertex[i].type, i < 6 ? "float" : "uchar") << names[i];
+    EXPECT_EQ(ply.vertex[i].type, i < 6 || i >= 9 ? "float" : "uchar") << names[i];
   }
   EXPECT_EQ(ply.faces, 4);
   EXPECT_LE(ply.vertices, 12);  // corners that agree in everything are shared
@@ -267,6 +268,11 @@ TEST_F(ExportTest, PlyVertexColoursAreBytesThatReadBack) {
       ASSERT_LT(i, 4) << v;
       ++seen[i];
       for (int k = 0; k < 3; ++k) EXPECT_EQ(c[k], bytes[i][k]) << "corner " << i << " channel " << k;
+      // The light itself beside the bytes: unclamped, negative as 0.
+      const float light[3] = {colours[i].x, colours[i].y, colours[i].z};
+      for (int k = 0; k < 3; ++k)
+        EXPECT_EQ(std::bit_cast<float>(LittleU32(ply.rows, row + 27 + 4 * size_t(k))), std::max(light[k], 0.0f))
+            << "corner " << i << " channel " << k;
     } else {
       for (int k = 0; k < 3; ++k) EXPECT_EQ(c[k], 255) << v;
     }
