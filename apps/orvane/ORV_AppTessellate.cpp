@@ -56,6 +56,26 @@ void CollectMeshes(INode* node, std::vector<TriObject*>& out) {
   for (int i = 0; i < node->NumberOfChildren(); ++i) CollectMeshes(node->GetChildNode(i), out);
 }
 
+// The most an object-space area grows in the world through the node's
+// transform: the square of its longest axis (an upper bound of the largest
+// stretch for the rotations and scales scenes carry).
+float AreaScale(INode* node, TimeValue t) {
+  const Matrix3 tm = node->GetObjectTM(t);
+  float longest = 0.0f;
+  for (int i = 0; i < 3; ++i) longest = std::max(longest, Length(tm.GetRow(i)));
+  return longest * longest;
+}
+
+// For every mesh, the largest area scale among the nodes that show it.
+void CollectAreaScales(INode* node, TimeValue t, std::unordered_map<TriObject*, float>& scales) {
+  if (!node) return;
+  if (TriObject* tri = NodeMesh(node)) {
+    float& scale = scales[tri];
+    scale = std::max(scale, AreaScale(node, t));
+  }
+  for (int i = 0; i < node->NumberOfChildren(); ++i) CollectAreaScales(node->GetChildNode(i), t, scales);
+}
+
 }  // namespace
 
 int Orv_AppTessellationRounds(const Mesh& mesh, float maxArea) {
@@ -111,12 +131,18 @@ int Orv_AppTessellateScene(Interface* ip, float maxArea) {
   if (!ip) return 0;
   std::vector<TriObject*> meshes;
   CollectMeshes(ip->GetRootNode(), meshes);
+  // The limit holds in the world: a mesh that its node scales up or down is
+  // divided by the area its faces have there.
+  std::unordered_map<TriObject*, float> scales;
+  CollectAreaScales(ip->GetRootNode(), ip->GetTime(), scales);
   int faces = 0;
   for (TriObject* tri : meshes) {
     Mesh& mesh = tri->GetMesh();
+    const float scale = scales[tri];
     // A mesh whose indices are out of range is left alone for the engine to
     // refuse.
-    if (mesh.CheckIndices()) Orv_AppSubdivideMesh(mesh, Orv_AppTessellationRounds(mesh, maxArea));
+    if (mesh.CheckIndices() && scale > 0.0f)
+      Orv_AppSubdivideMesh(mesh, Orv_AppTessellationRounds(mesh, maxArea / scale));
     faces += mesh.getNumFaces();
   }
   return faces;

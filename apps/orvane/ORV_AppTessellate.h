@@ -4,8 +4,8 @@
 // two triangles lights what stands in front of it as if from its middle, and
 // baked vertex colours have only its corners. Before a calculation the
 // command line divides the faces of the scene's triangle meshes into four,
-// round after round, until no face of an object is larger than the limit
-// (at most ORV_MAX_ROUNDS rounds). Every face of an object is divided in the
+// round after round, until no face of an object is larger than the limit in
+// world space (at most ORV_MAX_ROUNDS rounds). Every face of an object is divided in the
 // same round, so neighbouring faces share their new corners and no cracks
 // appear; material ids, smoothing groups, outer edge visibility and every
 // map channel are carried over.

@@ -75,6 +75,27 @@ TEST(TessellateTest, RoundsStopAtTheLimitAndAtTheCap) {
   EXPECT_EQ(Orv_AppTessellationRounds(m, 0.0f), 0);
 }
 
+// The limit holds in the world: a unit square (two faces of 0.5) scaled by
+// 10 has faces of 50 there and needs three rounds for a limit of 1; scaled
+// by 0.01 it needs none for a limit of 0.001.
+TEST(TessellateTest, TheLimitIsOnTheAreaFacesHaveInTheWorld) {
+  struct Case {
+    float scale, limit;
+    int faces;
+  };
+  for (const Case& c : {Case{10.0f, 1.0f, 2 * 64}, Case{0.01f, 0.001f, 2}, Case{1.0f, 0.2f, 2 * 4}}) {
+    SCOPED_TRACE(c.scale);
+    Interface* ip = GetCOREInterface();
+    ip->Reset();
+    TriObject* tri = CreateNewTriObject();
+    tri->GetMesh() = Square();
+    INode* node = ip->CreateObjectNode(tri, "Square");
+    node->SetNodeTM(0, ScaleMatrix(Point3(c.scale, c.scale, c.scale)));
+    EXPECT_EQ(Orv_AppTessellateScene(ip, c.limit), c.faces);
+    ip->Reset();
+  }
+}
+
 TEST(TessellateTest, TheCornellBoxGetsPatchesOfAboutATenthOfItsSize) {
   GetCOREInterface()->Reset();
   const CornellBoxNodes box = BuildCornellBox(GetCOREInterface());
