@@ -5,6 +5,7 @@
 #include <map>
 
 #include "apps/orvane/ORV_AppNumberChecks.h"
+#include "modules/ORV_HemicubeModule.h"
 
 void Orv_AddCommonOptions(CLI::App& app, ORV_AppCommonOptions& options) {
   app.add_flag("-q,--quiet", options.quiet, "No progress lines on standard error");
@@ -60,6 +61,11 @@ void Orv_AddCalcOptions(CLI::App& app, ORV_CalcOptions& o) {
       ->group(group);
   app.add_flag_function("--standard-lights,!--no-standard-lights", [&o](int64_t n) { o.standardLights = n > 0; },
                         "Direct light of the scene's lights on or off (default on)")
+      ->group(group);
+  app.add_option_function<int>("--hemicube-resolution", [&o](const int& v) { o.hemicubeResolution = v; },
+                               "Pixels across the hemicube's top face, which judges what a shooting patch sees "
+                               "(default 100)")
+      ->check(Orv_WholeNumber(ORV_HEMICUBE_PANELMINRESOLUTION, ORV_HEMICUBE_PANELMAXRESOLUTION))
       ->group(group);
   app.add_flag_function("--ambient,!--no-ambient", [&o](int64_t n) { o.ambient = n > 0; },
                         "Add the light not yet sent as an even ambient term to the output (default on for "

@@ -19,6 +19,11 @@ struct ORV_AppCommonOptions {
 // The percentage of the light sent at which the program's calculations stop
 // by default.
 inline constexpr float ORV_APP_DEFAULT_COMPLETION = 99.0f;
+// The hemicube's resolution in the program's calculations: the light a
+// receiver gets comes from closed forms, so the hemicube only judges what
+// the shooter sees, and at this resolution the Cornell box comes out as
+// well as at 320 in about half the time.
+inline constexpr int ORV_APP_DEFAULT_HEMICUBE_RESOLUTION = 100;
 
 // The calculation.
 struct ORV_CalcOptions {
@@ -36,6 +41,7 @@ struct ORV_CalcOptions {
   // UseAmbience: the unsent light stands in as an even ambient term in the
   // output. Unset: on for render and bake, the system's own setting for solve.
   std::optional<bool> ambient;
+  std::optional<int> hemicubeResolution;  // the hemicube module's resolution
 };
 
 // The image of `render`.

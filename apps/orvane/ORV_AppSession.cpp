@@ -24,6 +24,7 @@
 #include "host/SceneImport.h"
 #include "interface/ORV_ProgressDlg.h"
 #include "interface/ORV_TerminalProgressView.h"
+#include "modules/ORV_HemicubeModule.h"
 #include "modules/ORV_IOWorker.h"
 #include "platform/Orv_WriteTarget.h"
 #include "system/ORV_SolverContext.h"
@@ -191,6 +192,7 @@ void ORV_AppSession::ApplyCalcOptions(const ORV_CalcOptions& o, bool ambientByDe
   if (o.specularLimit) s.SetSpecularLimit(*o.specularLimit);
   if (o.standardLights) s.SetStandardLights(*o.standardLights);
   if (o.ambient || ambientByDefault) s.SetUseAmbience(o.ambient.value_or(true));
+  Orv_GetHemicubeModule()->SetResolution(o.hemicubeResolution.value_or(ORV_APP_DEFAULT_HEMICUBE_RESOLUTION));
 }
 
 bool ORV_AppSession::Solve(std::string& error) {
