@@ -9,6 +9,7 @@
 #include <map>
 #include <set>
 
+#include "host/ImageFile.h"
 #include "host/ReadWholeFile.h"
 
 namespace fs = std::filesystem;
@@ -163,13 +164,6 @@ void FinishEmission(json& doc) {
   }
 }
 
-const char* ImageMimeType(const std::vector<uint8_t>& b) {
-  static const uint8_t png[8] = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1A, '\n'};
-  if (b.size() >= 8 && std::memcmp(b.data(), png, 8) == 0) return "image/png";
-  if (b.size() >= 3 && b[0] == 0xFF && b[1] == 0xD8 && b[2] == 0xFF) return "image/jpeg";
-  return nullptr;
-}
-
 // The file name a copied image takes: its own, made of characters that
 // need no escaping in a uri.
 std::string PlainName(const fs::path& source) {
@@ -244,7 +238,7 @@ bool FinishImages(GltfDocument& doc, const fs::path& staging, const fs::path& ta
       error = "cannot read the texture " + source.filename().string() + ": " + error;
       return false;
     }
-    const char* mime = ImageMimeType(bytes);
+    const char* mime = ImageMimeType(bytes.data(), bytes.size());
     if (!mime) {
       error = "the texture " + source.filename().string() + " is neither PNG nor JPEG";
       return false;

@@ -122,15 +122,23 @@ bool DecodeJpeg(const unsigned char* data, size_t size, HostImage& image, std::s
 
 }  // namespace
 
+const char* ImageMimeType(const unsigned char* data, size_t size) {
+  static const unsigned char kPng[8] = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1a, '\n'};
+  if (!data) return nullptr;
+  if (size >= 8 && std::memcmp(data, kPng, 8) == 0) return "image/png";
+  if (size >= 3 && data[0] == 0xff && data[1] == 0xd8 && data[2] == 0xff) return "image/jpeg";
+  return nullptr;
+}
+
 bool LoadImageMemory(const unsigned char* data, size_t size, HostImage& image, std::string& error) {
   image = HostImage();
-  static const unsigned char kPng[8] = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1a, '\n'};
+  const char* type = ImageMimeType(data, size);
   bool ok = false;
   if (!data || size < 8)
     error = "not an image";
-  else if (std::memcmp(data, kPng, 8) == 0)
+  else if (type && std::strcmp(type, "image/png") == 0)
     ok = DecodePng(data, size, image, error);
-  else if (data[0] == 0xff && data[1] == 0xd8 && data[2] == 0xff)
+  else if (type)
     ok = DecodeJpeg(data, size, image, error);
   else
     error = "neither a PNG nor a JPEG image";

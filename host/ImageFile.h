@@ -6,6 +6,7 @@
 // stored. Reading never throws: a missing, unreadable, oversized or malformed
 // file gives false and a message.
 
+#include <cstddef>
 #include <string>
 #include <vector>
 
@@ -18,6 +19,10 @@ struct HostImage {
 // Largest image accepted (pixels), so that a hostile header cannot make the
 // host allocate without bound.
 constexpr long long kMaxImagePixels = 1LL << 27;
+
+// The media type of PNG or JPEG data by its signature ("image/png",
+// "image/jpeg"); null for anything else.
+const char* ImageMimeType(const unsigned char* data, size_t size);
 
 // Chooses the reader by the file's signature, not its name.
 bool LoadImageFile(const std::string& path, HostImage& image, std::string& error);

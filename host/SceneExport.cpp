@@ -24,6 +24,7 @@
 #include "host/GltfFinish.h"
 #include "host/GeomObject.h"
 #include "host/INode.h"
+#include "host/ImageFile.h"
 #include "host/Interface.h"
 #include "host/Mesh.h"
 #include "host/Mtl.h"
@@ -40,6 +41,7 @@ namespace {
 struct Format {
   const char* ext;
   const char* id;
+  bool IsGltf() const { return ext == std::string(".glb") || ext == std::string(".gltf"); }
 };
 const Format kFormats[] = {{".glb", "glb2"}, {".gltf", "gltf2"}, {".obj", "obj"}, {".ply", "orvply"},
                            {".dae", "collada"}, {".fbx", "fbxa"}, {".3ds", "3ds"}};
@@ -75,9 +77,7 @@ std::string ExportableImage(const std::string& file) {
   std::ifstream in(file, std::ios::binary);
   unsigned char head[8] = {};
   in.read(reinterpret_cast<char*>(head), sizeof head);
-  const bool png = in.gcount() == 8 && std::memcmp(head, "\x89PNG\r\n\x1a\n", 8) == 0;
-  const bool jpeg = in.gcount() >= 3 && head[0] == 0xFF && head[1] == 0xD8 && head[2] == 0xFF;
-  if (!png && !jpeg) return {};
+  if (!ImageMimeType(head, size_t(in.gcount()))) return {};
   std::error_code ec;
   const fs::path absolute = fs::absolute(file, ec);
   return ec ? std::string() : absolute.string();
@@ -385,9 +385,7 @@ bool ExportScene(const std::string& path, Interface* ip, TimeValue t, SceneExpor
     return false;
   }
   // Host Z-up to the file's Y-up; glTF also wants metres.
-  float scale = (format->ext == std::string(".glb") || format->ext == std::string(".gltf"))
-                    ? ip->GetMasterScale(UNITS_METERS)
-                    : 1.0f;
+  float scale = format->IsGltf() ? ip->GetMasterScale(UNITS_METERS) : 1.0f;
   Matrix3 zUpToYUp = RotateXMatrix(-3.14159265358979f / 2) * ScaleMatrix(Point3(scale, scale, scale));
 
   try {
@@ -470,7 +468,7 @@ bool ExportScene(const std::string& path, Interface* ip, TimeValue t, SceneExpor
       error = "cannot write \"" + path + "\": " + (why.empty() ? "the writer failed" : why.substr(0, 300));
       return false;
     }
-    if (format->ext == std::string(".glb") || format->ext == std::string(".gltf")) {
+    if (format->IsGltf()) {
       const GltfFinishOptions finish{options.exposure, target.parent_path()};
       std::string why;
       if (!FinishGltfFile(staged, finish, why)) {

@@ -49,13 +49,6 @@ TriObject* NodeMesh(INode* node) {
   return node ? dynamic_cast<TriObject*>(node->GetObjectRef()) : nullptr;
 }
 
-void CollectMeshes(INode* node, std::vector<TriObject*>& out) {
-  if (!node) return;
-  if (TriObject* tri = NodeMesh(node); tri && std::find(out.begin(), out.end(), tri) == out.end())
-    out.push_back(tri);
-  for (int i = 0; i < node->NumberOfChildren(); ++i) CollectMeshes(node->GetChildNode(i), out);
-}
-
 // The most an object-space area grows in the world through the node's
 // transform: the square of its longest axis (an upper bound of the largest
 // stretch for the rotations and scales scenes carry).
@@ -66,14 +59,24 @@ float AreaScale(INode* node, TimeValue t) {
   return longest * longest;
 }
 
-// For every mesh, the largest area scale among the nodes that show it.
-void CollectAreaScales(INode* node, TimeValue t, std::unordered_map<TriObject*, float>& scales) {
+// The scene's triangle meshes, each once in the order first met, with the
+// largest area scale among the nodes that show it.
+struct SceneMesh {
+  TriObject* tri;
+  float areaScale;
+};
+
+void CollectMeshes(INode* node, TimeValue t, std::vector<SceneMesh>& out) {
   if (!node) return;
   if (TriObject* tri = NodeMesh(node)) {
-    float& scale = scales[tri];
-    scale = std::max(scale, AreaScale(node, t));
+    const float scale = AreaScale(node, t);
+    auto it = std::find_if(out.begin(), out.end(), [tri](const SceneMesh& m) { return m.tri == tri; });
+    if (it == out.end())
+      out.push_back({tri, scale});
+    else
+      it->areaScale = std::max(it->areaScale, scale);
   }
-  for (int i = 0; i < node->NumberOfChildren(); ++i) CollectAreaScales(node->GetChildNode(i), t, scales);
+  for (int i = 0; i < node->NumberOfChildren(); ++i) CollectMeshes(node->GetChildNode(i), t, out);
 }
 
 }  // namespace
@@ -129,20 +132,16 @@ void Orv_AppSubdivideMesh(Mesh& mesh, int rounds) {
 
 int Orv_AppTessellateScene(Interface* ip, float maxArea) {
   if (!ip) return 0;
-  std::vector<TriObject*> meshes;
-  CollectMeshes(ip->GetRootNode(), meshes);
-  // The limit holds in the world: a mesh that its node scales up or down is
-  // divided by the area its faces have there.
-  std::unordered_map<TriObject*, float> scales;
-  CollectAreaScales(ip->GetRootNode(), ip->GetTime(), scales);
+  std::vector<SceneMesh> meshes;
+  CollectMeshes(ip->GetRootNode(), ip->GetTime(), meshes);
   int faces = 0;
-  for (TriObject* tri : meshes) {
-    Mesh& mesh = tri->GetMesh();
-    const float scale = scales[tri];
-    // A mesh whose indices are out of range is left alone for the engine to
-    // refuse.
-    if (mesh.CheckIndices() && scale > 0.0f)
-      Orv_AppSubdivideMesh(mesh, Orv_AppTessellationRounds(mesh, maxArea / scale));
+  for (const SceneMesh& m : meshes) {
+    Mesh& mesh = m.tri->GetMesh();
+    // The limit holds in the world: a mesh that its node scales up or down
+    // is divided by the area its faces have there. A mesh whose indices are
+    // out of range is left alone for the engine to refuse.
+    if (mesh.CheckIndices() && m.areaScale > 0.0f)
+      Orv_AppSubdivideMesh(mesh, Orv_AppTessellationRounds(mesh, maxArea / m.areaScale));
     faces += mesh.getNumFaces();
   }
   return faces;
@@ -150,10 +149,10 @@ int Orv_AppTessellateScene(Interface* ip, float maxArea) {
 
 bool Orv_AppSceneHasArea(Interface* ip) {
   if (!ip) return false;
-  std::vector<TriObject*> meshes;
-  CollectMeshes(ip->GetRootNode(), meshes);
-  for (TriObject* tri : meshes) {
-    const Mesh& mesh = tri->GetMesh();
+  std::vector<SceneMesh> meshes;
+  CollectMeshes(ip->GetRootNode(), ip->GetTime(), meshes);
+  for (const SceneMesh& m : meshes) {
+    const Mesh& mesh = m.tri->GetMesh();
     if (!mesh.CheckIndices()) return true;
     for (const Face& f : mesh.faces)
       if (FaceArea(mesh, f) > ORV_APP_MIN_FACE_AREA) return true;

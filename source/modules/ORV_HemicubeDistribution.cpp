@@ -469,7 +469,7 @@ void ORV_HemicubeDistribution::Distribute(ORV_Patch* shooter) {
     if (gather.weight > 0.0) v->m_Exitance += source * static_cast<float>(gather.sum / gather.weight);
 
   // Ambient term: the unsent energy spread evenly over the environment.
-  env->UpdateAmbient(unsentPower, Power(source) * shooter->m_Area, capturedPower);
+  env->UpdateAmbient(unsentPower, Power(source) * shape.area, capturedPower);
 
   if (specular) {
     SetStatus(m_System, "Distributing Specular Energy...");
@@ -478,7 +478,6 @@ void ORV_HemicubeDistribution::Distribute(ORV_Patch* shooter) {
 
   SetStatus(m_System, "Calculating Global Illumination Step...");
 }
-
 
 float ORV_HemicubeDistribution::ReceivePatch(ORV_Patch* p, int32_t number, const ShooterShape& shooter,
                                              const ORV_Color3& source) {
