@@ -9,6 +9,7 @@
 #include "environment/ORV_Environment.h"
 #include "modules/ORV_HemicubeDistribution.h"
 #include "platform/Orv_Rand.h"
+#include "system/ORV_RenderSeed.h"
 #include "system/ORV_System.h"
 #include "tests/modules/HemicubeRoom.h"
 
@@ -23,7 +24,7 @@ struct Shot {
     worker.SetResolution(320);
     worker.Init(&system);
     worker.ResizeFactors(system.GetEnvironment()->m_NumElements);
-    Orv_SRand(420);
+    Orv_SRand(ORV_RENDER_SEED);
   }
   ORV_System system;
   ORV_HemicubeDistribution worker;

@@ -23,6 +23,7 @@
 #include "host/BitmapTex.h"
 #include "host/GltfFinish.h"
 #include "host/GeomObject.h"
+#include "host/HostPi.h"
 #include "host/INode.h"
 #include "host/ImageFile.h"
 #include "host/Interface.h"
@@ -386,7 +387,7 @@ bool ExportScene(const std::string& path, Interface* ip, TimeValue t, SceneExpor
   }
   // Host Z-up to the file's Y-up; glTF also wants metres.
   float scale = format->IsGltf() ? ip->GetMasterScale(UNITS_METERS) : 1.0f;
-  Matrix3 zUpToYUp = RotateXMatrix(-3.14159265358979f / 2) * ScaleMatrix(Point3(scale, scale, scale));
+  Matrix3 zUpToYUp = RotateXMatrix(-HOST_PI / 2) * ScaleMatrix(Point3(scale, scale, scale));
 
   try {
     auto scene = std::make_unique<aiScene>();

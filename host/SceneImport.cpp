@@ -22,6 +22,7 @@
 #include "host/GenCamera.h"
 #include "host/GenLight.h"
 #include "host/GltfFinish.h"
+#include "host/HostPi.h"
 #include "host/INode.h"
 #include "host/ImageFile.h"
 #include "host/Interface.h"
@@ -36,7 +37,6 @@ namespace fs = std::filesystem;
 
 namespace {
 
-constexpr float kPi = 3.14159265358979f;
 // Corner normals closer than this (cosine) count as shared.
 constexpr float kSameNormalCos = 0.9999f;
 // Messages quote at most this much of a file name or library message.
@@ -479,8 +479,8 @@ class Importer {
         light->SetRGBColor(0, col);
       }
       if (type == SPOT_LGT) {
-        float outer = std::clamp(2.0f * al->mAngleOuterCone * 180.0f / kPi, 1.0f, 179.5f);
-        float inner = std::clamp(2.0f * al->mAngleInnerCone * 180.0f / kPi, 0.5f, outer);
+        float outer = std::clamp(2.0f * al->mAngleOuterCone * 180.0f / HOST_PI, 1.0f, 179.5f);
+        float inner = std::clamp(2.0f * al->mAngleInnerCone * 180.0f / HOST_PI, 0.5f, outer);
         if (inner >= outer) inner = outer * 0.9f;
         light->SetFallsize(0, outer);
         light->SetHotspot(0, inner);
@@ -741,8 +741,8 @@ bool ImportScene(const std::string& path, Interface* ip, SceneImportResult& resu
     int up = 1, upSign = 1;
     FileFrame(scene, ext, metres, up, upSign);
     Matrix3 conv;
-    if (up == 1) conv = RotateXMatrix(upSign * kPi / 2);  // Y up -> Z up
-    else if (upSign < 0) conv = RotateXMatrix(kPi);
+    if (up == 1) conv = RotateXMatrix(upSign * HOST_PI / 2);  // Y up -> Z up
+    else if (upSign < 0) conv = RotateXMatrix(HOST_PI);
     bool emptyScene = ip->GetRootNode()->NumberOfChildren() == 0;
     if (metres > 0.0) {
       if (emptyScene) {

@@ -42,8 +42,8 @@ void SetStatus(ORV_System* system, const char* text) {
   if (system && system->GetProgressDlg()) system->GetProgressDlg()->SetStatusText(text);
 }
 
-// A component of the random turn: 2 * rand / 32767 - 1, in [-1, 1].
-float RandomComponent() { return 2.0f * static_cast<float>(Orv_Rand()) / 32767.0f - 1.0f; }
+// A component of the random turn: 2 * rand / ORV_RAND_MAX - 1, in [-1, 1].
+float RandomComponent() { return 2.0f * static_cast<float>(Orv_Rand()) / static_cast<float>(ORV_RAND_MAX) - 1.0f; }
 
 ORV_Vector3 ElementCentre(const ORV_Element* e) {
   return (e->m_Vertex[0]->m_Position + e->m_Vertex[1]->m_Position + e->m_Vertex[2]->m_Position) * (1.0f / 3.0f);

@@ -708,7 +708,7 @@ ORV_Instance* ORV_ProgressiveRadiosity::PickInstance() {
     for (ORV_Instance* instance : rest) Orv_InsertByEnergy(b, instance);
   if (a.Count() == 0 && b.Count() == 0) return nullptr;
 
-  const float r = static_cast<float>(Orv_Rand()) * (1.0f / 32767.0f);
+  const float r = static_cast<float>(Orv_Rand()) * (1.0f / static_cast<float>(ORV_RAND_MAX));
   if (a.Count() > 0 && system->m_UsePriorityList) {
     if (system->m_UseOnlyPriority) return a[Orv_SkewedIndex(a.Count(), r)];
     if (r < 0.7f) return a.Count() == 1 ? a[0] : a[Orv_SkewedIndex(a.Count(), r / 0.7f)];

@@ -20,6 +20,7 @@
 #include "platform/Orv_Rand.h"
 #include "platform/Orv_WindowRepaint.h"
 #include "system/ORV_BuiltinModules.h"
+#include "system/ORV_RenderSeed.h"
 #include "system/ORV_SolverContext.h"
 
 ORV_System orv_SharedSystem;
@@ -27,9 +28,6 @@ ORV_System orv_SharedSystem;
 ORV_System* Orv_GetSharedSystem() { return &orv_SharedSystem; }
 
 namespace {
-
-// The seed of every render, so that a render repeats exactly.
-constexpr unsigned int ORV_RENDER_SEED = 420;
 
 // Modules of kind 7 derive from ORV_Solver.
 ORV_Solver* SolverAt(ORV_ModuleManager& manager, int i) { return static_cast<ORV_Solver*>(manager.m_Solvers[i]); }

@@ -11,6 +11,7 @@
 #include "modules/ORV_HemicubeDistribution.h"
 #include "modules/Orv_DistributeSpecular.h"
 #include "platform/Orv_Rand.h"
+#include "system/ORV_RenderSeed.h"
 #include "tests/interface/ProgressTestDoubles.h"
 #include "tests/modules/SpecularTestScene.h"
 
@@ -100,7 +101,7 @@ TEST_F(SpecularDistributeTest, SeveralSamplesAimAtRandomPointsOfTheElementAndSha
 
   m_System.m_SpecularSamples = 3;
   m_System.m_SpecularLimit = 1;
-  Orv_SRand(420);
+  Orv_SRand(ORV_RENDER_SEED);
   Distribute();
   ASSERT_EQ(m_Tracer->m_Rays.size(), 5u);  // two from the first run
   const std::vector<ORV_Ray> rays(m_Tracer->m_Rays.begin() + 2, m_Tracer->m_Rays.end());
@@ -114,7 +115,7 @@ TEST_F(SpecularDistributeTest, SeveralSamplesAimAtRandomPointsOfTheElementAndSha
   EXPECT_NE(rays[0].m_Direction, rays[1].m_Direction);
   // The same seed gives the same rays.
   m_Tracer->m_Rays.clear();
-  Orv_SRand(420);
+  Orv_SRand(ORV_RENDER_SEED);
   Distribute();
   ASSERT_EQ(m_Tracer->m_Rays.size(), 3u);
   for (size_t i = 0; i < 3; ++i) EXPECT_EQ(m_Tracer->m_Rays[i].m_Direction, rays[i].m_Direction);

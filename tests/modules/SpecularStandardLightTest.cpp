@@ -11,6 +11,7 @@
 #include "host/ObjLightDesc.h"
 #include "host/SampleShadeContext.h"
 #include "platform/Orv_Rand.h"
+#include "system/ORV_RenderSeed.h"
 #include "tests/modules/SpecularTestScene.h"
 
 namespace {
@@ -85,7 +86,7 @@ TEST_F(SpecularStandardLightTest, OneRayFromTheLightToTheCentreOfEachSpecularPat
 
 TEST_F(SpecularStandardLightTest, SeveralSamplesShareTheLightAtRandomPointsOfThePatch) {
   m_System.m_SpecularSamples = 4;
-  Orv_SRand(420);
+  Orv_SRand(ORV_RENDER_SEED);
   Run();
   const std::vector<ORV_Ray> rays = FromLight();
   ASSERT_EQ(rays.size(), 8u);
