@@ -11,7 +11,7 @@
 #include "platform/Orv_Rand.h"
 #include "system/ORV_RenderSeed.h"
 #include "system/ORV_System.h"
-#include "tests/modules/HemicubeRoom.h"
+#include "tests/support/HemicubeRoom.h"
 
 namespace {
 

@@ -17,7 +17,7 @@
 #include "modules/ORV_HemicubeModule.h"
 #include "modules/ORV_ProgressiveRadiosity.h"
 #include "system/ORV_System.h"
-#include "tests/modules/SolverTestScene.h"
+#include "tests/support/SolverTestScene.h"
 
 namespace {
 

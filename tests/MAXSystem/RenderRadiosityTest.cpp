@@ -12,7 +12,7 @@
 #include "host/INode.h"
 #include "host/Interface.h"
 #include "modules/ORV_UniformGridModule.h"
-#include "tests/modules/SolverTestScene.h"
+#include "tests/support/SolverTestScene.h"
 
 namespace {
 

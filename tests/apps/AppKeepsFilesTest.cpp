@@ -13,7 +13,7 @@
 
 #include "host/Bitmap.h"
 #include "tests/apps/ORV_AppTestSupport.h"
-#include "tests/platform/WriteTargetCases.h"
+#include "tests/support/WriteTargetCases.h"
 
 namespace fs = std::filesystem;
 using namespace orv_app_test;

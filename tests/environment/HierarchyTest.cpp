@@ -8,7 +8,7 @@
 #include "platform/Orv_Rand.h"
 #include "system/ORV_RenderSeed.h"
 #include "system/ORV_System.h"
-#include "tests/environment/EnvironmentFixture.h"
+#include "tests/support/EnvironmentFixture.h"
 
 using namespace orv_test;
 

@@ -1,13 +1,12 @@
 #include <gtest/gtest.h>
 
-#include "HostSceneTest.h"
-
 #include "host/CornellBox.h"
 #include "host/GenCamera.h"
 #include "host/INode.h"
 #include "host/Interface.h"
 #include "host/StdMat.h"
 #include "host/TriObject.h"
+#include "tests/support/HostSceneTest.h"
 
 namespace {
 

@@ -1,7 +1,5 @@
 #include <gtest/gtest.h>
 
-#include "HostSceneTest.h"
-
 #include <cmath>
 #include <filesystem>
 #include <fstream>
@@ -17,6 +15,7 @@
 #include "host/SceneImport.h"
 #include "host/StdMat.h"
 #include "host/TriObject.h"
+#include "tests/support/HostSceneTest.h"
 
 namespace fs = std::filesystem;
 

@@ -9,14 +9,14 @@
 #include <fstream>
 #include <string>
 
-#include "HostSceneTest.h"
 #include "host/Bitmap.h"
 #include "host/CornellBox.h"
 #include "host/SceneExport.h"
 #include "host/SceneFile.h"
 #include "host/SceneImport.h"
 #include "platform/Orv_SameFile.h"
-#include "tests/platform/WriteTargetCases.h"
+#include "tests/support/HostSceneTest.h"
+#include "tests/support/WriteTargetCases.h"
 
 namespace fs = std::filesystem;
 using namespace orv_write_test;

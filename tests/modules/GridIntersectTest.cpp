@@ -7,7 +7,7 @@
 
 #include "foundation/ORV_NameTable.h"
 #include "host/CornellBox.h"
-#include "tests/MAXSystem/ORV_GridTestFixture.h"
+#include "tests/support/ORV_GridTestFixture.h"
 
 namespace {
 

@@ -12,9 +12,9 @@
 #include "system/ORV_BuiltinModules.h"
 #include "system/ORV_RenderSeed.h"
 #include "system/ORV_System.h"
-#include "tests/environment/EnvironmentFixture.h"
-#include "tests/modules/HemicubeRoom.h"
 #include "tests/modules/HemicubeTestUtil.h"
+#include "tests/support/EnvironmentFixture.h"
+#include "tests/support/HemicubeRoom.h"
 
 using orv_test::MeshDesc;
 

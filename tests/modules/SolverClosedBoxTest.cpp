@@ -20,7 +20,7 @@
 #include "foundation/ORV_PackedColor.h"
 #include "platform/Orv_Rand.h"
 #include "system/ORV_RenderSeed.h"
-#include "tests/modules/SolverTestScene.h"
+#include "tests/support/SolverTestScene.h"
 
 namespace {
 

@@ -16,10 +16,10 @@
 #include "platform/Orv_Rand.h"
 #include "system/ORV_RenderSeed.h"
 #include "system/ORV_SolverContext.h"
-#include "tests/environment/EnvironmentFixture.h"
-#include "tests/interface/ProgressTestDoubles.h"
-#include "tests/modules/ORV_TestModules.h"
-#include "tests/modules/SolverTestScene.h"
+#include "tests/support/EnvironmentFixture.h"
+#include "tests/support/ORV_TestModules.h"
+#include "tests/support/ProgressTestDoubles.h"
+#include "tests/support/SolverTestScene.h"
 
 namespace {
 

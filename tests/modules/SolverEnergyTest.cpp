@@ -13,7 +13,7 @@
 #include "platform/Orv_Rand.h"
 #include "system/ORV_RenderSeed.h"
 #include "tests/modules/HemicubeTestUtil.h"
-#include "tests/modules/SolverTestScene.h"
+#include "tests/support/SolverTestScene.h"
 
 namespace {
 

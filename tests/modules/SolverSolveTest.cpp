@@ -17,8 +17,8 @@
 #include "modules/ORV_IOWorker.h"
 #include "platform/Orv_MessageBox.h"
 #include "system/ORV_SolverContext.h"
-#include "tests/interface/ProgressTestDoubles.h"
-#include "tests/modules/SolverTestScene.h"
+#include "tests/support/ProgressTestDoubles.h"
+#include "tests/support/SolverTestScene.h"
 
 namespace {
 

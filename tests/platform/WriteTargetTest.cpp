@@ -12,7 +12,7 @@
 #include "platform/Orv_ReplaceFile.h"
 #include "platform/Orv_SameFile.h"
 #include "platform/Orv_WriteTarget.h"
-#include "tests/platform/WriteTargetCases.h"
+#include "tests/support/WriteTargetCases.h"
 
 namespace fs = std::filesystem;
 using namespace orv_write_test;

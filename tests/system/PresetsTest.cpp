@@ -13,9 +13,9 @@
 #include "platform/Orv_MessageBox.h"
 #include "system/ORV_INIFile.h"
 #include "system/ORV_System.h"
-#include "tests/files/CBFileTestUtil.h"
-#include "tests/modules/ORV_TestModules.h"
-#include "tests/system/ORV_RecordingHost.h"
+#include "tests/support/CBFileTestUtil.h"
+#include "tests/support/ORV_RecordingHost.h"
+#include "tests/support/ORV_TestModules.h"
 
 namespace fs = std::filesystem;
 

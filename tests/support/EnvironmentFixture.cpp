@@ -1,40 +1,8 @@
-#pragma once
-// Builds small environments the way the parser does (shared vertices per
-// surface, one patch per face with its first element, edges listing that
-// element, every entity counted), and checks the environment's structural
-// invariants. Shared by the environment tests and benchmarks.
-
-#include <cmath>
-#include <cstdio>
-#include <set>
-#include <string>
-#include <vector>
-
-#include "environment/ORV_Edge.h"
-#include "environment/ORV_Element.h"
-#include "environment/ORV_Environment.h"
-#include "environment/ORV_Instance.h"
-#include "environment/ORV_Patch.h"
-#include "environment/ORV_Surface.h"
-#include "environment/ORV_Vertex.h"
+#include "tests/support/EnvironmentFixture.h"
 
 namespace orv_test {
 
-struct Face {
-  int v[3];
-  int surface = 0;  // index into the instance's surfaces
-};
-
-struct MeshDesc {
-  const char* name = "Object";
-  std::vector<ORV_Vector3> positions;
-  std::vector<Face> faces;
-  int surfaces = 1;
-};
-
-// Adds an instance built from desc; vertices are shared by the faces of one
-// surface (a surface gets its own copy of a position another surface uses).
-inline ORV_Instance* AddInstance(ORV_Environment& env, const MeshDesc& desc) {
+ORV_Instance* AddInstance(ORV_Environment& env, const MeshDesc& desc) {
   ORV_Instance* instance = new ORV_Instance(&env);
   instance->m_Name = desc.name;
   env.m_Instances.Append(instance);
@@ -74,9 +42,7 @@ inline ORV_Instance* AddInstance(ORV_Environment& env, const MeshDesc& desc) {
   return instance;
 }
 
-// nx by ny unit squares in the plane z = 0, each split into two triangles
-// along alternating diagonals, counter-clockwise seen from +z.
-inline MeshDesc GridMesh(int nx, int ny, float cell = 1.0f, int surfaces = 1) {
+MeshDesc GridMesh(int nx, int ny, float cell, int surfaces) {
   MeshDesc desc;
   desc.name = "Grid";
   desc.surfaces = surfaces;
@@ -97,9 +63,7 @@ inline MeshDesc GridMesh(int nx, int ny, float cell = 1.0f, int surfaces = 1) {
   return desc;
 }
 
-// n triangles around a centre vertex (a vertex of high valence), with
-// alternating corner order so some patches start at the rim.
-inline MeshDesc FanMesh(int n, float radius = 4.0f) {
+MeshDesc FanMesh(int n, float radius) {
   MeshDesc desc;
   desc.name = "Fan";
   desc.positions.push_back(ORV_Vector3(0.0f, 0.0f, 0.0f));
@@ -117,8 +81,7 @@ inline MeshDesc FanMesh(int n, float radius = 4.0f) {
   return desc;
 }
 
-// One triangle with legs of the given length along x and y.
-inline MeshDesc TriangleMesh(float leg) {
+MeshDesc TriangleMesh(float leg) {
   MeshDesc desc;
   desc.name = "Triangle";
   desc.positions = {{0, 0, 0}, {leg, 0, 0}, {0, leg, 0}};
@@ -126,9 +89,7 @@ inline MeshDesc TriangleMesh(float leg) {
   return desc;
 }
 
-// Two triangles of area 8 sharing the edge between positions 1 and 2:
-// patch 0 = (0, 1, 2), patch 1 = (1, 3, 2).
-inline MeshDesc PairMesh() {
+MeshDesc PairMesh() {
   MeshDesc desc;
   desc.name = "Pair";
   desc.positions = {{0, 0, 0}, {4, 0, 0}, {0, 4, 0}, {4, 4, 0}};
@@ -136,8 +97,7 @@ inline MeshDesc PairMesh() {
   return desc;
 }
 
-// A closed tetrahedron: every edge has two patches, faces not coplanar.
-inline MeshDesc TetraMesh() {
+MeshDesc TetraMesh() {
   MeshDesc desc;
   desc.name = "Tetra";
   desc.positions = {{0, 0, 0}, {3, 0, 0}, {0, 3, 0}, {0, 0, 3}};
@@ -145,29 +105,13 @@ inline MeshDesc TetraMesh() {
   return desc;
 }
 
-// Calls f for every leaf edge in the subtree of edge.
-template <class F>
-void ForEachLeaf(const ORV_Edge* edge, F&& f) {
-  if (!edge->IsSplit()) {
-    f(edge);
-    return;
-  }
-  ForEachLeaf(edge->m_Child[0], f);
-  ForEachLeaf(edge->m_Child[1], f);
-}
-
-// The leaf edge lies on a side of element: it or one of its ancestors joins
-// two of the element's corners.
-inline bool Borders(const ORV_Element* element, const ORV_Edge* leaf) {
+bool Borders(const ORV_Element* element, const ORV_Edge* leaf) {
   for (const ORV_Edge* e = leaf; e; e = e->m_Parent)
     if (element->UsesEdge(e->m_Vertex[0], e->m_Vertex[1])) return true;
   return false;
 }
 
-// Checks every structural invariant of env and returns one line per fault.
-// With conforming set, also requires a mesh without T-vertices: every
-// element's three corner edges are leaves.
-inline std::vector<std::string> CheckInvariants(const ORV_Environment& env, bool conforming) {
+std::vector<std::string> CheckInvariants(const ORV_Environment& env, bool conforming) {
   std::vector<std::string> faults;
   auto fault = [&faults](const std::string& text) {
     if (faults.size() < 20) faults.push_back(text);
@@ -236,12 +180,14 @@ inline std::vector<std::string> CheckInvariants(const ORV_Environment& env, bool
           if (!v || v->m_Surface != p->m_Surface) fault("element corner outside the patch's surface");
         const ORV_Vector3 en = (e->m_Vertex[1]->m_Position - e->m_Vertex[0]->m_Position) ^
                                (e->m_Vertex[2]->m_Position - e->m_Vertex[0]->m_Position);
-        if (std::fabs(0.5f * en.Magnitude() - e->m_Area) > 1e-4f * p->m_Area) fault("element area differs from its triangle");
+        if (std::fabs(0.5f * en.Magnitude() - e->m_Area) > 1e-4f * p->m_Area)
+          fault("element area differs from its triangle");
         if (en % pn <= 0.0f) fault("element wound against its patch");
         if (e->m_Partner && (e->m_Partner->m_Partner != e || e->m_Partner->m_Patch != p)) fault("partner not mutual");
         live.push_back(e);
         const ORV_Surface* s = p->m_Surface;
-        const ORV_Edge* sides[3] = {s->GetEdge(e->m_Vertex[0], e->m_Vertex[1]), s->GetEdge(e->m_Vertex[1], e->m_Vertex[2]),
+        const ORV_Edge* sides[3] = {s->GetEdge(e->m_Vertex[0], e->m_Vertex[1]),
+                                    s->GetEdge(e->m_Vertex[1], e->m_Vertex[2]),
                                     s->GetEdge(e->m_Vertex[0], e->m_Vertex[2])};
         for (const ORV_Edge* side : sides) {
           if (!side) {
@@ -298,11 +244,13 @@ inline std::vector<std::string> CheckInvariants(const ORV_Environment& env, bool
           else if (!Borders(el, e))
             fault("leaf edge lists an element it does not border");
         }
-        if (conforming && (listed.size() < 1 || listed.size() > 2)) fault("leaf edge with " + std::to_string(listed.size()) + " elements");
+        if (conforming && (listed.size() < 1 || listed.size() > 2))
+          fault("leaf edge with " + std::to_string(listed.size()) + " elements");
       }
   }
   auto counter = [&fault](const char* name, int counted, int kept) {
-    if (counted != kept) fault(std::string(name) + " counter " + std::to_string(kept) + ", fresh count " + std::to_string(counted));
+    if (counted != kept)
+      fault(std::string(name) + " counter " + std::to_string(kept) + ", fresh count " + std::to_string(counted));
   };
   counter("instance", instances, env.NumInstances());
   counter("surface", surfaces, env.NumSurfaces());
@@ -313,7 +261,7 @@ inline std::vector<std::string> CheckInvariants(const ORV_Environment& env, bool
   return faults;
 }
 
-inline std::string Join(const std::vector<std::string>& lines) {
+std::string Join(const std::vector<std::string>& lines) {
   std::string text;
   for (const std::string& l : lines) text += l + "\n";
   return text;

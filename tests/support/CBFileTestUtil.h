@@ -35,8 +35,8 @@ class ScratchDir {
   }
   std::string File(const char* name) const { return (std::filesystem::path(m_Path) / name).string(); }
   size_t EntryCount() const {
-    return static_cast<size_t>(std::distance(std::filesystem::directory_iterator(m_Path),
-                                             std::filesystem::directory_iterator()));
+    return static_cast<size_t>(
+        std::distance(std::filesystem::directory_iterator(m_Path), std::filesystem::directory_iterator()));
   }
 
  private:

@@ -14,8 +14,8 @@
 #include "modules/ORV_UniformGrid.h"
 #include "modules/ORV_UniformGridModule.h"
 #include "system/ORV_System.h"
-#include "tests/MAXSystem/ORV_SceneHost.h"
-#include "tests/MAXSystem/ORV_SceneTestHelpers.h"
+#include "tests/support/ORV_SceneHost.h"
+#include "tests/support/ORV_SceneTestHelpers.h"
 
 class GridTestFixture : public ::testing::Test {
  protected:

@@ -5,7 +5,7 @@
 #include <atomic>
 
 #include "MAXSystem/ORV_SceneGather.h"
-#include "tests/system/ORV_RecordingHost.h"
+#include "tests/support/ORV_RecordingHost.h"
 
 class ORV_SceneHost : public ORV_RecordingHost {
  public:

@@ -1,21 +1,9 @@
-#pragma once
-// A closed 2 x 2 x 2 room of grid walls facing inwards, built the way the
-// parser builds environments, with a small square lamp just above the
-// floor's centre facing up. Shared by the hemicube tests and benchmark.
-
-#include <algorithm>
-#include <cmath>
-
-#include "environment/ORV_Environment.h"
-#include "tests/environment/EnvironmentFixture.h"
+#include "tests/support/HemicubeRoom.h"
 
 namespace orv_hemi_test {
 
-// A plate of cells x cells squares covering [-1, 1]^2, placed by
-// origin + x u + y v, its normals along normal, reflectance rho.
-inline ORV_Instance* AddWall(ORV_Environment& env, const char* name, int cells, const ORV_Vector3& origin,
-                             const ORV_Vector3& u, const ORV_Vector3& v, const ORV_Vector3& normal,
-                             float rho = 0.5f) {
+ORV_Instance* AddWall(ORV_Environment& env, const char* name, int cells, const ORV_Vector3& origin,
+                      const ORV_Vector3& u, const ORV_Vector3& v, const ORV_Vector3& normal, float rho) {
   orv_test::MeshDesc desc = orv_test::GridMesh(cells, cells, 2.0f / static_cast<float>(cells));
   desc.name = name;
   for (ORV_Vector3& p : desc.positions) p = origin + u * (p.x - 1.0f) + v * (p.y - 1.0f);
@@ -29,10 +17,7 @@ inline ORV_Instance* AddWall(ORV_Environment& env, const char* name, int cells, 
   return instance;
 }
 
-// The room with each of the ceiling and four walls cells[i] x cells[i]
-// squares (2 cells^2 elements each) and, when floorCells > 0, a floor.
-// Returns the lamp's first patch (the lamp has two).
-inline ORV_Patch* BuildRoom(ORV_Environment& env, const int cells[5], int floorCells, float rho = 0.5f) {
+ORV_Patch* BuildRoom(ORV_Environment& env, const int cells[5], int floorCells, float rho) {
   const ORV_Vector3 x(1, 0, 0), y(0, 1, 0), z(0, 0, 1);
   AddWall(env, "Ceiling", cells[0], ORV_Vector3(0, 0, 2), x, y, -z, rho);
   AddWall(env, "WallXMinus", cells[1], ORV_Vector3(-1, 0, 1), y, z, x, rho);
@@ -44,9 +29,7 @@ inline ORV_Patch* BuildRoom(ORV_Environment& env, const int cells[5], int floorC
   return lamp->m_Patches[0];
 }
 
-// The same room with about elements elements spread evenly over the
-// ceiling and walls.
-inline ORV_Patch* BuildRoom(ORV_Environment& env, int elements) {
+ORV_Patch* BuildRoom(ORV_Environment& env, int elements) {
   const int c = std::max(1, static_cast<int>(std::lround(std::sqrt(elements / 10.0))));
   const int cells[5] = {c, c, c, c, c};
   return BuildRoom(env, cells, 0);

@@ -26,9 +26,8 @@ class HostSceneDirTest : public HostSceneTest {
  protected:
   void SetUp() override {
     HostSceneTest::SetUp();
-    dir = std::filesystem::temp_directory_path() /
-          ("orvhost_" + std::to_string(::getpid()) + "_" +
-           ::testing::UnitTest::GetInstance()->current_test_info()->name());
+    dir = std::filesystem::temp_directory_path() / ("orvhost_" + std::to_string(::getpid()) + "_" +
+                                                    ::testing::UnitTest::GetInstance()->current_test_info()->name());
     std::filesystem::create_directories(dir);
   }
   void TearDown() override {
