@@ -181,6 +181,69 @@ struct ChannelBuilder {
   }
 };
 
+// The node mesh's vertex of each of am's vertices: equal points share one,
+// found through weld (point bits -> vertex), new ones are appended.
+std::vector<uint32_t> WeldVertices(const aiMesh* am, Mesh& mesh, std::unordered_map<uint64_t, uint32_t>& weld) {
+  std::vector<uint32_t> remap(am->mNumVertices);
+  for (unsigned v = 0; v < am->mNumVertices; ++v) {
+    const aiVector3D& p = am->mVertices[v];
+    uint32_t bits[3];
+    std::memcpy(bits, &p, sizeof bits);
+    uint64_t key = (uint64_t(bits[0]) * 0x9E3779B97F4A7C15ull) ^ (uint64_t(bits[1]) << 21) ^
+                   (uint64_t(bits[2]) * 0xC2B2AE3D27D4EB4Full);
+    // Collisions of the hash are resolved by comparing the stored point.
+    uint32_t idx;
+    for (;;) {
+      auto [w, fresh] = weld.emplace(key, uint32_t(mesh.verts.size()));
+      if (fresh) {
+        mesh.verts.push_back(ToPoint3(p));
+        idx = w->second;
+        break;
+      }
+      if (mesh.verts[w->second] == ToPoint3(p)) {
+        idx = w->second;
+        break;
+      }
+      ++key;
+    }
+    remap[v] = idx;
+  }
+  return remap;
+}
+
+// Appends am's triangles to mesh with material id id: their vertices through
+// remap, a normal per corner, and the corners of the UV and colour channels.
+void AddMeshFaces(const aiMesh* am, uint16_t id, const std::vector<uint32_t>& remap, Mesh& mesh,
+                  std::vector<Point3>& cornerNormals, ChannelBuilder& uvs, ChannelBuilder& colours) {
+  size_t uvBase = uvs.Begin(), colBase = colours.Begin();
+  bool hasUV = am->HasTextureCoords(0), hasCol = am->HasVertexColors(0);
+  if (hasUV) {
+    uvs.any = true;
+    for (unsigned v = 0; v < am->mNumVertices; ++v) uvs.verts.push_back(ToPoint3(am->mTextureCoords[0][v]));
+  }
+  if (hasCol) {
+    colours.any = true;
+    for (unsigned v = 0; v < am->mNumVertices; ++v) {
+      const aiColor4D& c = am->mColors[0][v];
+      colours.verts.push_back(VertColor(c.r, c.g, c.b));
+    }
+  }
+  for (unsigned f = 0; f < am->mNumFaces; ++f) {
+    const aiFace& af = am->mFaces[f];
+    if (af.mNumIndices != 3) continue;
+    Face face;
+    for (int k = 0; k < 3; ++k) {
+      unsigned ai = af.mIndices[k];
+      face.v[k] = remap[ai];
+      cornerNormals.push_back(am->HasNormals() ? Normalize(ToPoint3(am->mNormals[ai])) : Point3());
+      uvs.Corner(hasUV, uvBase, ai);
+      colours.Corner(hasCol, colBase, ai);
+    }
+    face.setMatID(id);
+    mesh.faces.push_back(face);
+  }
+}
+
 class Importer {
  public:
   Importer(Interface* ip, const aiScene* scene, const fs::path& dir, bool gltf, SceneImportResult& result)
@@ -279,57 +342,8 @@ class Importer {
       auto it = std::find(mtlOfId.begin(), mtlOfId.end(), am->mMaterialIndex);
       uint16_t id = uint16_t(it - mtlOfId.begin());
       if (it == mtlOfId.end()) mtlOfId.push_back(am->mMaterialIndex);
-      std::vector<uint32_t> remap(am->mNumVertices);
-      for (unsigned v = 0; v < am->mNumVertices; ++v) {
-        const aiVector3D& p = am->mVertices[v];
-        uint32_t bits[3];
-        std::memcpy(bits, &p, sizeof bits);
-        uint64_t key = (uint64_t(bits[0]) * 0x9E3779B97F4A7C15ull) ^ (uint64_t(bits[1]) << 21) ^
-                       (uint64_t(bits[2]) * 0xC2B2AE3D27D4EB4Full);
-        // Collisions of the hash are resolved by comparing the stored point.
-        uint32_t idx;
-        for (;;) {
-          auto [w, fresh] = weld.emplace(key, uint32_t(mesh.verts.size()));
-          if (fresh) {
-            mesh.verts.push_back(ToPoint3(p));
-            idx = w->second;
-            break;
-          }
-          if (mesh.verts[w->second] == ToPoint3(p)) {
-            idx = w->second;
-            break;
-          }
-          ++key;
-        }
-        remap[v] = idx;
-      }
-      size_t uvBase = uvs.Begin(), colBase = colours.Begin();
-      bool hasUV = am->HasTextureCoords(0), hasCol = am->HasVertexColors(0);
-      if (hasUV) {
-        uvs.any = true;
-        for (unsigned v = 0; v < am->mNumVertices; ++v) uvs.verts.push_back(ToPoint3(am->mTextureCoords[0][v]));
-      }
-      if (hasCol) {
-        colours.any = true;
-        for (unsigned v = 0; v < am->mNumVertices; ++v) {
-          const aiColor4D& c = am->mColors[0][v];
-          colours.verts.push_back(VertColor(c.r, c.g, c.b));
-        }
-      }
-      for (unsigned f = 0; f < am->mNumFaces; ++f) {
-        const aiFace& af = am->mFaces[f];
-        if (af.mNumIndices != 3) continue;
-        Face face;
-        for (int k = 0; k < 3; ++k) {
-          unsigned ai = af.mIndices[k];
-          face.v[k] = remap[ai];
-          cornerNormals.push_back(am->HasNormals() ? Normalize(ToPoint3(am->mNormals[ai])) : Point3());
-          uvs.Corner(hasUV, uvBase, ai);
-          colours.Corner(hasCol, colBase, ai);
-        }
-        face.setMatID(id);
-        mesh.faces.push_back(face);
-      }
+      const std::vector<uint32_t> remap = WeldVertices(am, mesh, weld);
+      AddMeshFaces(am, id, remap, mesh, cornerNormals, uvs, colours);
       ++m_Result.meshes;
     }
     mesh.InvalidateGeomCache();
@@ -338,6 +352,12 @@ class Importer {
     // Missing normals (no normals in a mesh) count as hard everywhere.
     AssignSmoothingGroups(mesh, cornerNormals);
     m_Result.faces += mesh.getNumFaces();
+    SetNodeMaterial(node, mtlOfId);
+  }
+
+  // One file material on node, or a multi-material of several; the wire
+  // colour follows the material's diffuse colour.
+  void SetNodeMaterial(INode* node, const std::vector<unsigned>& mtlOfId) {
     if (mtlOfId.size() == 1) {
       node->SetMtl(m_Materials[mtlOfId[0]]);
     } else if (mtlOfId.size() > 1) {

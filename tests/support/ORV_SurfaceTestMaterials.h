@@ -25,8 +25,9 @@ struct ORV_TestDefinitionValues {
   int m_Updates = 0;
 };
 
-template <class Base>
-class ORV_TestDefinition : public Base, public ORV_SurfaceDefinition, public ORV_TestDefinitionValues {
+// The surface definition's answers, from the settable values. Kept apart
+// from the host base so that its GetDiffuse does not hide the material's.
+class ORV_TestSurfaceDefinition : public ORV_SurfaceDefinition, public ORV_TestDefinitionValues {
  public:
   void UpdateSurface(ORV_Surface* s, TimeValue) override {
     ++m_Updates;
@@ -47,6 +48,9 @@ class ORV_TestDefinition : public Base, public ORV_SurfaceDefinition, public ORV
   }
   float GetDiffuseStrength(TimeValue) override { return m_Strength; }
 };
+
+template <class Base>
+class ORV_TestDefinition : public Base, public ORV_TestSurfaceDefinition {};
 
 class ORV_TestRadiosityMtlBase : public Mtl {
  public:
