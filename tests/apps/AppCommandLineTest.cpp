@@ -11,6 +11,7 @@
 
 #include "host/Bitmap.h"
 #include "tests/apps/ORV_AppTestSupport.h"
+#include "tests/support/TestData.h"
 
 namespace {
 
@@ -69,7 +70,7 @@ TEST_F(AppCommandLineTest, BadInputGivesOneLineExitOneAndNoFile) {
   std::ofstream(Path("broken.gltf")) << "{ \"asset\": ";
   std::ofstream(Path("notes.xyz")) << "hello\n";
   std::ofstream(Path("fake.orv")) << "not a solution";
-  std::ofstream(Path("dark.obj")) << "v -1 0 -1\nv 1 0 -1\nv 1 0 1\nv -1 0 1\nf 1 4 3\nf 1 3 2\n";
+  std::ofstream(Path("dark.obj")) << Orv_TestDataText("dark_floor.obj");
   const std::vector<std::string> before = ListFolder(m_Folder);
   struct Case {
     std::vector<std::string> args;
