@@ -15,19 +15,20 @@
 #include "MAXSystem/ORV_RenderLight.h"
 #include "MAXSystem/ORV_Renderer.h"
 #include "MAXSystem/Orv_RenderHelpers.h"
+#include "foundation/Orv_Pi.h"
 #include "host/Bitmap.h"
 #include "host/BitmapTex.h"
+#include "host/ChunkIO.h"
 #include "host/ChunkReader.h"
 #include "host/ChunkWriter.h"
-#include "host/ChunkIO.h"
 #include "host/GenCamera.h"
 #include "host/GenLight.h"
 #include "host/INode.h"
+#include "host/Interface.h"
 #include "host/LightObject.h"
 #include "host/Notify.h"
 #include "host/ObjLightDesc.h"
 #include "host/ShadeContext.h"
-#include "host/Interface.h"
 #include "host/StdMat.h"
 #include "host/Texmap.h"
 #include "host/TriObject.h"
@@ -342,7 +343,7 @@ TEST_F(RenderMirrorTest, TheEnvironmentMapIsTheBackdropAndSurroundsTheMirror) {
   const int mx = int(ScreenX(50.0f)), my = kSize / 2;
   const Point3 view = Normalize(FloorPoint(mx + 0.5f, my + 0.5f) - Point3(0, 0, kCameraHeight));
   const AColor up = m_Bitmap.GetPixel(mx, my);
-  EXPECT_NEAR(up.g, 0.5f + std::asin(-view.z) / 3.14159265f, kTol);
+  EXPECT_NEAR(up.g, 0.5f + std::asin(-view.z) / ORV_PI, kTol);
   EXPECT_NEAR(up.b, 0.25f, kTol);
   m_Renderer.Close(nullptr);
   m_RP.envMap = nullptr;

@@ -16,6 +16,7 @@
 #include "environment/ORV_Patch.h"
 #include "environment/ORV_Surface.h"
 #include "environment/ORV_Vertex.h"
+#include "foundation/Orv_Pi.h"
 #include "host/LightDesc.h"
 #include "host/MultiMtl.h"
 #include "host/SampleShadeContext.h"
@@ -344,7 +345,7 @@ TEST_F(SurfacePropertiesTest, ReflectAndRefractVectors) {
   EXPECT_TRUE(ExpectNear(sc.RefractVector(1.0f), sc.m_View, 1e-4f));
   // Into a denser medium the ray bends towards the normal (Snell).
   const Point3 t = sc.RefractVector(1.5f);
-  EXPECT_NEAR(std::sqrt(t.x * t.x + t.y * t.y), std::sin(0.785398f) / 1.5f, 1e-4f);
+  EXPECT_NEAR(std::sqrt(t.x * t.x + t.y * t.y), std::sin(ORV_PI / 4.0f) / 1.5f, 1e-4f);
   // Out of a dense medium at a grazing angle: total internal reflection.
   sc.m_View = Normalize(Point3(1, 0, -0.2f));
   EXPECT_TRUE(ExpectNear(sc.RefractVector(1.0f / 1.5f), sc.ReflectVector(), 1e-4f));

@@ -9,6 +9,7 @@
 #include <fstream>
 #include <sstream>
 
+#include "foundation/Orv_Pi.h"
 #include "host/Bitmap.h"
 #include "tests/apps/ORV_AppTestSupport.h"
 #include "tests/support/TestData.h"
@@ -198,7 +199,7 @@ TEST_F(AppCommandLineTest, RenderShowsTheLitFloorAndTheShadowOfThePlate) {
   // Direct light alone (no ambient term) from the small lamp at (-0.5, 0, 0): reflectance x emission x lamp
   // area x cos^2 / (pi d^2), with the lamp's middle 0.5 across and 1.2 up.
   const float d2 = 0.5f * 0.5f + 1.2f * 1.2f, cos2 = 1.2f * 1.2f / d2;
-  const float expected = kFloorReflectance * kLampEmission * 0.16f * cos2 / (3.14159265f * d2);
+  const float expected = kFloorReflectance * kLampEmission * 0.16f * cos2 / (ORV_PI * d2);
   EXPECT_NEAR(lit, expected, 0.25f * expected);
   EXPECT_NEAR(litOtherSide, lit, 0.3f * lit);
   EXPECT_LT(shadow, 0.35f * lit) << "lit " << lit << " shadow " << shadow;

@@ -6,6 +6,7 @@
 #include <cmath>
 #include <string>
 
+#include "foundation/Orv_Pi.h"
 #include "interface/ORV_RadProgressDlg.h"
 #include "tests/modules/SpecularTestScene.h"
 #include "tests/support/ExpectNear.h"
@@ -154,7 +155,7 @@ TEST_F(SpecularTraceTest, RefractionFollowsSnellsLawAndReflectsTotallyBeyondTheC
     SCOPED_TRACE("ior " + std::to_string(c.ior) + " at " + std::to_string(c.degrees));
     ClearLight();
     glass->m_IOR = c.ior;
-    const float a = c.degrees * 3.14159265f / 180.0f;
+    const float a = c.degrees * ORV_PI / 180.0f;
     const ORV_Vector3 down(std::sin(a), 0.0f, -std::cos(a));
     const ORV_Vector3 hit(0.3f, -0.7f, 0.0f);
     Trace(hit - down * 2.0f, down, ORV_Color3(1, 1, 1));

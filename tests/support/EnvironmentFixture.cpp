@@ -1,5 +1,7 @@
 #include "tests/support/EnvironmentFixture.h"
 
+#include "foundation/Orv_Pi.h"
+
 namespace orv_test {
 
 ORV_Instance* AddInstance(ORV_Environment& env, const MeshDesc& desc) {
@@ -68,7 +70,7 @@ MeshDesc FanMesh(int n, float radius) {
   desc.name = "Fan";
   desc.positions.push_back(ORV_Vector3(0.0f, 0.0f, 0.0f));
   for (int k = 0; k < n; ++k) {
-    const float a = 6.2831853f * static_cast<float>(k) / static_cast<float>(n);
+    const float a = 2.0f * ORV_PI * static_cast<float>(k) / static_cast<float>(n);
     desc.positions.push_back(ORV_Vector3(radius * std::cos(a), radius * std::sin(a), 0.0f));
   }
   for (int k = 0; k < n; ++k) {
