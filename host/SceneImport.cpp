@@ -698,12 +698,11 @@ bool IsSceneFileSupported(const std::string& path) {
   return std::find(std::begin(kExtensions), std::end(kExtensions), ext) != std::end(kExtensions);
 }
 
-bool ImportScene(const std::string& path, Interface* ip, SceneImportResult& result, std::string& error) {
-  result = SceneImportResult();
-  if (!ip) {
-    error = "no host interface";
-    return false;
-  }
+namespace {
+
+// The checks before a read: the file exists, is a regular file of a supported
+// format and, where it is or looks like PLY, has a sound header.
+bool CheckSceneFile(const std::string& path, const std::string& ext, std::string& error) {
   std::error_code ec;
   if (!fs::exists(path, ec)) {
     error = "scene file \"" + Bounded(path) + "\" not found";
@@ -713,7 +712,6 @@ bool ImportScene(const std::string& path, Interface* ip, SceneImportResult& resu
     error = "\"" + Bounded(path) + "\" is not a file";
     return false;
   }
-  std::string ext = LowerExtension(path);
   if (!IsSceneFileSupported(path)) {
     error = "unknown scene format \"" + Bounded(ext) + "\" of \"" + Bounded(path) +
             "\" (supported: .obj, .gltf, .glb, .3ds, .fbx, .dae, .ply)";
@@ -733,6 +731,46 @@ bool ImportScene(const std::string& path, Interface* ip, SceneImportResult& resu
     error = "cannot read \"" + Bounded(path) + "\": " + why;
     return false;
   }
+  return true;
+}
+
+// The transform from the file's frame to the host's (Z up): the file's up
+// axis turned to Z and, when the file names its units, either the scene's
+// units (an empty scene) or a scale to them.
+Matrix3 FileToHost(const aiScene* scene, const std::string& ext, Interface* ip) {
+  double metres = 0;
+  int up = 1, upSign = 1;
+  FileFrame(scene, ext, metres, up, upSign);
+  Matrix3 conv;
+  if (up == 1) conv = RotateXMatrix(upSign * HOST_PI / 2);  // Y up -> Z up
+  else if (upSign < 0) conv = RotateXMatrix(HOST_PI);
+  bool emptyScene = ip->GetRootNode()->NumberOfChildren() == 0;
+  if (metres > 0.0) {
+    if (emptyScene) {
+      if (std::fabs(metres - 1.0) < 1e-9)
+        ip->SetSystemUnits(UNITS_METERS, 1.0f);
+      else if (std::fabs(metres - 0.01) < 1e-9)
+        ip->SetSystemUnits(UNITS_CENTIMETERS, 1.0f);
+      else
+        ip->SetSystemUnits(UNITS_METERS, float(metres));
+    } else {
+      float s = float(metres / double(ip->GetMasterScale(UNITS_METERS)));
+      conv = conv * ScaleMatrix(Point3(s, s, s));
+    }
+  }
+  return conv;
+}
+
+}  // namespace
+
+bool ImportScene(const std::string& path, Interface* ip, SceneImportResult& result, std::string& error) {
+  result = SceneImportResult();
+  if (!ip) {
+    error = "no host interface";
+    return false;
+  }
+  std::string ext = LowerExtension(path);
+  if (!CheckSceneFile(path, ext, error)) return false;
   try {
     std::vector<std::string> opened;
     Assimp::Importer importer;
@@ -757,26 +795,7 @@ bool ImportScene(const std::string& path, Interface* ip, SceneImportResult& resu
       error = "cannot read \"" + Bounded(path) + "\": " + Bounded(importer.GetErrorString());
       return false;
     }
-    double metres = 0;
-    int up = 1, upSign = 1;
-    FileFrame(scene, ext, metres, up, upSign);
-    Matrix3 conv;
-    if (up == 1) conv = RotateXMatrix(upSign * HOST_PI / 2);  // Y up -> Z up
-    else if (upSign < 0) conv = RotateXMatrix(HOST_PI);
-    bool emptyScene = ip->GetRootNode()->NumberOfChildren() == 0;
-    if (metres > 0.0) {
-      if (emptyScene) {
-        if (std::fabs(metres - 1.0) < 1e-9)
-          ip->SetSystemUnits(UNITS_METERS, 1.0f);
-        else if (std::fabs(metres - 0.01) < 1e-9)
-          ip->SetSystemUnits(UNITS_CENTIMETERS, 1.0f);
-        else
-          ip->SetSystemUnits(UNITS_METERS, float(metres));
-      } else {
-        float s = float(metres / double(ip->GetMasterScale(UNITS_METERS)));
-        conv = conv * ScaleMatrix(Point3(s, s, s));
-      }
-    }
+    Matrix3 conv = FileToHost(scene, ext, ip);
     const bool gltf = ext == ".gltf" || ext == ".glb";
     Importer imp(ip, scene, fs::path(path).parent_path(), gltf, result);
     if (gltf) imp.SetEmissiveStrengths(GltfEmissiveStrengths(path));
