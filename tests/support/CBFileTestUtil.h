@@ -14,34 +14,14 @@
 #include <string>
 #include <vector>
 
+#include "tests/support/ScratchDir.h"
+
 namespace cbtest {
 
 using Bytes = std::vector<uint8_t>;
 
-// A fresh directory, removed with its contents when the object goes.
-class ScratchDir {
- public:
-  ScratchDir() {
-    std::string base = (std::filesystem::temp_directory_path() / "orv_cbfile_XXXXXX").string();
-    std::vector<char> name(base.begin(), base.end());
-    name.push_back('\0');
-    const char* made = mkdtemp(name.data());
-    EXPECT_NE(made, nullptr);
-    m_Path = made ? made : "";
-  }
-  ~ScratchDir() {
-    std::error_code ec;
-    std::filesystem::remove_all(m_Path, ec);
-  }
-  std::string File(const char* name) const { return (std::filesystem::path(m_Path) / name).string(); }
-  size_t EntryCount() const {
-    return static_cast<size_t>(
-        std::distance(std::filesystem::directory_iterator(m_Path), std::filesystem::directory_iterator()));
-  }
-
- private:
-  std::string m_Path;
-};
+// The scratch folder of the shared test support.
+using orv_test::ScratchDir;
 
 inline Bytes ReadAll(const std::string& path) {
   std::ifstream in(path, std::ios::binary);

@@ -1,10 +1,14 @@
 #pragma once
-// Fixture for host tests that use the process's one core interface: every
+// Fixtures for host tests that use the process's one core interface: every
 // test starts and ends with an empty scene and default settings.
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
+#include <memory>
+
 #include "host/Interface.h"
+#include "tests/support/ScratchDir.h"
 
 class HostSceneTest : public ::testing::Test {
  protected:
@@ -16,24 +20,20 @@ class HostSceneTest : public ::testing::Test {
   Interface* ip = nullptr;
 };
 
-#include <unistd.h>
-
-#include <filesystem>
-#include <string>
-
-// The same, with a fresh directory for the test's files.
+// The same, with a fresh folder for the test's files.
 class HostSceneDirTest : public HostSceneTest {
  protected:
   void SetUp() override {
     HostSceneTest::SetUp();
-    dir = std::filesystem::temp_directory_path() / ("orvhost_" + std::to_string(::getpid()) + "_" +
-                                                    ::testing::UnitTest::GetInstance()->current_test_info()->name());
-    std::filesystem::create_directories(dir);
+    m_Scratch = std::make_unique<orv_test::ScratchDir>("orvhost_");
+    dir = m_Scratch->Path();
   }
   void TearDown() override {
     HostSceneTest::TearDown();
-    std::error_code ec;
-    std::filesystem::remove_all(dir, ec);
+    m_Scratch.reset();
   }
   std::filesystem::path dir;
+
+ private:
+  std::unique_ptr<orv_test::ScratchDir> m_Scratch;
 };
