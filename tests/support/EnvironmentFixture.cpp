@@ -1,5 +1,9 @@
 #include "tests/support/EnvironmentFixture.h"
 
+#include <cmath>
+#include <cstdio>
+#include <set>
+
 #include "foundation/Orv_Pi.h"
 
 namespace orv_test {

@@ -4,9 +4,6 @@
 // element, every entity counted), and checks the environment's structural
 // invariants. Shared by the environment tests and benchmarks.
 
-#include <cmath>
-#include <cstdio>
-#include <set>
 #include <string>
 #include <vector>
 

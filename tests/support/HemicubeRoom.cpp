@@ -1,5 +1,8 @@
 #include "tests/support/HemicubeRoom.h"
 
+#include <algorithm>
+#include <cmath>
+
 namespace orv_hemi_test {
 
 ORV_Instance* AddWall(ORV_Environment& env, const char* name, int cells, const ORV_Vector3& origin,

@@ -3,9 +3,6 @@
 // parser builds environments, with a small square lamp just above the
 // floor's centre facing up. Shared by the hemicube tests and benchmark.
 
-#include <algorithm>
-#include <cmath>
-
 #include "environment/ORV_Environment.h"
 #include "tests/support/EnvironmentFixture.h"
 
