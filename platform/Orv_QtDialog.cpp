@@ -341,7 +341,8 @@ std::vector<int> ORV_QtDialog::TabOrder() const {
 
 void ORV_QtDialog::Show(bool show) {
   m_Widget->setVisible(show);
-  if (show) m_Widget->raise();
+  // Headless platforms have no stacking order to change.
+  if (show && QGuiApplication::platformName() != QLatin1String("offscreen")) m_Widget->raise();
 }
 
 void ORV_QtDialog::EndDialog(int code) {
