@@ -1,19 +1,24 @@
 // The progress dialogs as Qt windows: every library dialog builds with its
 // ids, texts and tab order; the radiosity dialog's controls reach the system
-// and the preview; the small progress box shows its titles and bar; and
-// during a real calculation of the Cornell box Stop, Pause and the close box
-// reach the solver through the host's message dispatch.
+// and the preview; the small progress box shows its titles and bar; during a
+// real calculation of the Cornell box Stop, Pause and the close box reach
+// the solver through the host's message dispatch, and the window shows the
+// calculation half-way through.
 
 #include <gtest/gtest.h>
 
 #include <QAbstractButton>
 #include <QApplication>
 #include <QComboBox>
+#include <QImage>
 #include <QKeyEvent>
+#include <QLabel>
 #include <QPointer>
 #include <QTimer>
 #include <QWidget>
+#include <cstdlib>
 #include <functional>
+#include <set>
 #include <string>
 
 #include "../interface/ProgressTestDoubles.h"
@@ -280,7 +285,7 @@ QAbstractButton* Button(QWidget* window, int id) {
   return nullptr;
 }
 
-Calculation Calculate(const std::function<void(QWidget* window, ORV_System& system)>& act) {
+Calculation Calculate(const std::function<void(QWidget* window, ORV_System& system)>& act, int steps = 400) {
   ORV_AppCommonOptions common;
   common.quiet = true;
   common.yes = true;
@@ -289,7 +294,7 @@ Calculation Calculate(const std::function<void(QWidget* window, ORV_System& syst
   Calculation result;
   if (!session.LoadScene("", result.error)) return result;
   ORV_CalcOptions calc;
-  calc.steps = 400;
+  calc.steps = steps;
   calc.completion = 100.0f;
   session.ApplyCalcOptions(calc, false);
   ORV_System& system = session.System();
@@ -355,6 +360,45 @@ TEST(ProgressWindowCalculation, ClosingTheDialogInterruptsTheCommand) {
   EXPECT_FALSE(c.solved);
   EXPECT_EQ(c.error, "interrupted");
   EXPECT_LT(c.steps, 400);
+}
+
+// Half-way through a calculation the window shows it running: the picture
+// is the window's size and drawn, the step field reads the step. With
+// ORV_SCREENSHOT set (tools/progress-screenshot.sh, under xvfb-run) the
+// picture is written there.
+TEST(ProgressWindowCalculation, HalfWayPictureShowsTheRunningCalculation) {
+  constexpr int kSteps = 40;
+  QImage picture;
+  std::string stepText;
+  const Calculation c = Calculate(
+      [&](QWidget* window, ORV_System& system) {
+        if (!picture.isNull() || system.m_StepsDone < kSteps / 2) return;
+        for (QLabel* label : window->findChildren<QLabel*>())
+          if (label->property("orvControlId").toInt() == ORV_IDC_RAD_STEPS) stepText = label->text().toStdString();
+        picture = window->grab().toImage();
+      },
+      kSteps);
+  ASSERT_FALSE(picture.isNull()) << c.error;
+  EXPECT_TRUE(c.solved) << c.error;
+  EXPECT_EQ(c.steps, kSteps);
+  // The field shows the latest step report, made just before the step count
+  // went up.
+  const std::string outOf = "  [Out Of " + std::to_string(kSteps) + "]";
+  ASSERT_GT(stepText.size(), outOf.size()) << stepText;
+  EXPECT_EQ(stepText.substr(stepText.size() - outOf.size()), outOf);
+  const int shown = std::atoi(stepText.c_str());
+  EXPECT_GE(shown, kSteps / 2 - 1) << stepText;
+  EXPECT_LE(shown, kSteps / 2) << stepText;
+  EXPECT_GT(picture.width(), 455);
+  EXPECT_GT(picture.height(), 210);
+  // Text, frames and buttons: far more than a blank window's few colours.
+  std::set<QRgb> colours;
+  for (int y = 0; y < picture.height(); y += 2)
+    for (int x = 0; x < picture.width(); x += 2) colours.insert(picture.pixel(x, y));
+  EXPECT_GT(colours.size(), 8u);
+  if (const char* path = std::getenv("ORV_SCREENSHOT")) {
+    EXPECT_TRUE(picture.save(QString::fromUtf8(path), "PNG")) << path;
+  }
 }
 
 }  // namespace
