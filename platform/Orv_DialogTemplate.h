@@ -38,6 +38,7 @@ enum : unsigned int {
   ORV_CTL_CHECKTYPE = 0x8,    // custom button: stays pressed until pressed again
   ORV_CTL_GROUP = 0x10,       // radio button: first of a new group
   ORV_CTL_READONLY = 0x20,    // edit: shows text, takes none
+  ORV_CTL_EDITABLE = 0x40,    // combo box: the user may type a text of his own
 };
 
 // Ids of controls nobody addresses (labels).
@@ -58,6 +59,8 @@ struct ORV_DialogControl {
   // the next image), -1 for a text button.
   int image = -1;
   const char* tip = nullptr;  // a tooltip given as text, when tooltip is 0
+  // Spinners: the range and step (no range when high <= low).
+  double low = 0.0, high = 0.0, step = 1.0;
 };
 
 struct ORV_DialogTemplate {

@@ -50,7 +50,27 @@ ORV_QtSpinner::ORV_QtSpinner(bool integer, QWidget* parent) : QDoubleSpinBox(par
 
 void ORV_QtSpinner::SetLimits(double low, double high) {
   if (low > high) std::swap(low, high);
+  ShowDecimalsOf(low);
+  ShowDecimalsOf(high);
   setRange(low, high);
+}
+
+void ORV_QtSpinner::SetStep(double step) {
+  ShowDecimalsOf(step);
+  setSingleStep(step);
+}
+
+void ORV_QtSpinner::ShowDecimalsOf(double value) {
+  if (m_Integer || !std::isfinite(value)) return;
+  constexpr int kMost = 6;
+  int needed = decimals();
+  double scaled = std::fabs(value) * std::pow(10.0, needed);
+  while (needed < kMost && std::fabs(scaled - std::round(scaled)) > 1e-6 * std::max(1.0, scaled)) {
+    ++needed;
+    scaled *= 10.0;
+  }
+  // Qt rounds the range to the decimals shown, so they come first.
+  if (needed > decimals()) setDecimals(needed);
 }
 
 int ORV_QtSpinner::IntValue() const { return static_cast<int>(std::lround(value())); }

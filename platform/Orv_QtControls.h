@@ -36,9 +36,10 @@ class ORV_QtSpinner : public QDoubleSpinBox {
   ORV_QtSpinner(bool integer, QWidget* parent = nullptr);
 
   bool IsInteger() const { return m_Integer; }
-  // Limits, clamping the value into them; low above high swaps them.
+  // Limits, clamping the value into them; low above high swaps them. A float
+  // spinner shows as many decimals as its limits and step need (3 to 6).
   void SetLimits(double low, double high);
-  void SetStep(double step) { setSingleStep(step); }
+  void SetStep(double step);
   void SetValue(double value) { setValue(value); }
   double Value() const { return value(); }
   int IntValue() const;
@@ -52,6 +53,9 @@ class ORV_QtSpinner : public QDoubleSpinBox {
   void mouseReleaseEvent(QMouseEvent* event) override;
 
  private:
+  // Raises a float spinner's decimals so that value shows exactly.
+  void ShowDecimalsOf(double value);
+
   bool m_Integer;
   bool m_ButtonDown = false;
 };

@@ -236,6 +236,7 @@ QWidget* ORV_QtDialog::MakeControl(const ORV_DialogControl& control) {
     }
     case ORV_ControlClass::ComboBox: {
       auto* combo = new QComboBox(parent);
+      combo->setEditable(control.flags & ORV_CTL_EDITABLE);
       if (!text.isEmpty()) combo->addItems(text.split('\n'));
       return combo;
     }
@@ -260,8 +261,14 @@ QWidget* ORV_QtDialog::MakeControl(const ORV_DialogControl& control) {
     case ORV_ControlClass::CustEdit:
       return new ORV_QtCustEdit(parent);
     case ORV_ControlClass::IntSpinner:
-    case ORV_ControlClass::FloatSpinner:
-      return new ORV_QtSpinner(control.type == ORV_ControlClass::IntSpinner, parent);
+    case ORV_ControlClass::FloatSpinner: {
+      auto* spinner = new ORV_QtSpinner(control.type == ORV_ControlClass::IntSpinner, parent);
+      if (control.high > control.low) {
+        spinner->SetLimits(control.low, control.high);
+        spinner->SetStep(control.step);
+      }
+      return spinner;
+    }
   }
   return new QWidget(parent);
 }
@@ -365,6 +372,8 @@ bool ORV_QtDialog::SetItemText(int id, const std::string& text) {
     edit->setText(value);
   } else if (auto* group = qobject_cast<QGroupBox*>(widget)) {
     group->setTitle(value);
+  } else if (auto* combo = qobject_cast<QComboBox*>(widget); combo && combo->isEditable()) {
+    combo->setEditText(value);
   } else {
     return false;
   }

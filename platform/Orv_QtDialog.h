@@ -13,7 +13,8 @@
 // handled the message. Unhandled, a modal dialog ends with the id of a
 // Command of control 1 or 2, with 2 on Close and on the Escape key; a
 // modeless dialog ignores them and stays until its owner destroys it.
-// A combo box's template text lists its items, one a line. Accessors for a
+// A combo box's template text lists its items, one a line; a spinner takes
+// its range and step from the template. Accessors for a
 // missing id, or a control of another class, do nothing and
 // answer empty, false or -1. Qt's user-interface thread only.
 

@@ -96,12 +96,122 @@ constexpr ORV_DialogControl kExclude[] = {
     {ORV_IDC_EXCL_CANCEL, C::Button, "Cancel", {208, 191, 48, 14}},
 };
 
+// Spinners with their range and step.
+constexpr ORV_DialogControl Spinner(int id, C type, ORV_DialogRect rect, int tooltip, double low, double high,
+                                    double step = 1.0) {
+  return {id, type, nullptr, rect, 0, tooltip, -1, nullptr, low, high, step};
+}
+
+// Rollup 1390: the master switches and the main commands.
+constexpr ORV_DialogControl kPanelControls[] = {
+    {ORV_IDC_SYS_ENABLE, C::CheckBox, "Enable Orvane", {4, 4, 84, 10}, 0, 1559},
+    {ORV_IDC_SYS_FLOATING, C::CustButton, nullptr, {90, 4, 14, 14}, ORV_CTL_CHECKTYPE, 1587, 2},
+    {ORV_IDC_SYS_RADIOSITY, C::CheckBox, "Enable Radiosity", {4, 15, 84, 10}, 0, 1627},
+    {ORV_IDC_SYS_CONTINUE, C::CheckBox, "Continue Calculations", {4, 26, 100, 10}, 0, 1586},
+    {ORV_IDC_SYS_RESET, C::Button, "Reset All", {4, 40, 48, 14}, 0, 1588},
+    {ORV_IDC_SYS_KEEPMESH, C::Button, "Keep Mesh", {56, 40, 48, 14}, 0, 1589},
+    {ORV_IDC_SYS_LOAD, C::Button, "Load Solution...", {4, 58, 100, 14}, 0, 1590},
+    {ORV_IDC_SYS_SAVE, C::Button, "Save Solution...", {4, 74, 100, 14}, 0, 1591},
+    {ORV_IDC_SYS_UPDATECOLORS, C::Button, "Update Vertex Colors", {4, 92, 100, 14}, 0, 1592},
+    {ORV_IDC_SYS_REMOVECOLORS, C::Button, "Remove Vertex Colors", {4, 108, 100, 14}},
+    {ORV_IDC_SYS_LOG, C::Button, "System Log...", {4, 126, 48, 14}, 0, 1593},
+    {ORV_IDC_SYS_ABOUT, C::Button, "About Orvane...", {56, 126, 48, 14}, 0, 1594},
+};
+
+// Rollup 1383: presets, the calculation's settings, solution files, lists, specular light.
+constexpr ORV_DialogControl kPanelSettings[] = {
+    {ORV_IDC_SET_PRESETS, C::ComboBox, nullptr, {4, 4, 100, 13}, ORV_CTL_EDITABLE, 1556},
+    {ORV_IDC_SET_LOADPRESETS, C::Button, "Load", {4, 20, 48, 14}, 0, 1557},
+    {ORV_IDC_SET_SAVEPRESETS, C::Button, "Save", {56, 20, 48, 14}, 0, 1558},
+    {ORV_IDC_SET_USECOMPLETION, C::CheckBox, "Completion.......", {4, 38, 58, 10}, 0, 1560},
+    Spinner(ORV_IDC_SET_COMPLETION, C::FloatSpinner, {64, 37, 40, 12}, 1571, 0.0, 100.0, 0.01),
+    {ORV_IDC_STATIC, C::Static, "Max Steps:", {4, 52, 58, 10}},
+    Spinner(ORV_IDC_SET_STEPS, C::IntSpinner, {64, 51, 40, 12}, 1570, 1.0, 1000000.0),
+    {ORV_IDC_SET_PREVIEWUPDATE, C::CheckBox, "Preview Steps..", {4, 66, 58, 10}, 0, 1562},
+    Spinner(ORV_IDC_SET_PREVIEWSTEPS, C::IntSpinner, {64, 65, 40, 12}, 1573, 1.0, 1000000.0),
+    {ORV_IDC_SET_USEGAMMA, C::CheckBox, "Gamma:", {4, 80, 58, 10}, 0, 1561},
+    Spinner(ORV_IDC_SET_GAMMA, C::FloatSpinner, {64, 79, 40, 12}, 1572, 0.0, 100.0, 0.01),
+    {ORV_IDC_SET_AMBIENT, C::CheckBox, "Add Ambient Energy", {4, 94, 100, 10}, 0, 1564},
+    {ORV_IDC_SET_NORMALIZE, C::CheckBox, "Normalize Output", {4, 105, 100, 10}, 0, 1565},
+    {ORV_IDC_SET_AUTOCOLORS, C::CheckBox, "Auto Vertex Colors", {4, 116, 100, 10}, 0, 1566},
+    {ORV_IDC_SET_EXCLUDEPARTICLES, C::CheckBox, "Exclude Particle Systems", {4, 127, 100, 10}, 0, 1567},
+    {ORV_IDC_SET_VALIDATE, C::CheckBox, "Validate Geometry", {4, 138, 100, 10}, 0, 1626},
+    {ORV_IDC_SET_GLOBALEXCLUDE, C::Button, "Global Exclude...", {4, 151, 100, 14}, 0, 1569},
+    {ORV_IDC_SET_IMPORT, C::CheckBox, "Import Solution", {4, 169, 80, 10}, 0, 1576},
+    {ORV_IDC_SET_IMPORTBROWSE, C::Button, "...", {88, 168, 16, 12}, 0, 1577},
+    {ORV_IDC_SET_IMPORTFILE, C::CustEdit, nullptr, {4, 181, 100, 12}},
+    {ORV_IDC_SET_EXPORT, C::CheckBox, "Export Solution", {4, 197, 80, 10}, 0, 1578},
+    {ORV_IDC_SET_EXPORTBROWSE, C::Button, "...", {88, 196, 16, 12}, 0, 1579},
+    {ORV_IDC_SET_EXPORTFILE, C::CustEdit, nullptr, {4, 209, 100, 12}},
+    {ORV_IDC_SET_USEPRIORITY, C::CheckBox, "Use Priority List", {4, 225, 100, 10}, 0, 1580},
+    {ORV_IDC_SET_PRIORITYLIST, C::Button, "Priority List...", {4, 236, 100, 14}, 0, 1581},
+    {ORV_IDC_SET_ONLYPRIORITY, C::CheckBox, "Use Only Priority List", {4, 252, 100, 10}, 0, 1582},
+    {ORV_IDC_SET_DIRECT, C::CheckBox, "Distribute Direct Energy", {4, 263, 100, 10}, 0, 1583},
+    {ORV_IDC_SET_INDIRECT, C::CheckBox, "Distribute Indirect Energy", {4, 274, 100, 10}, 0, 1584},
+    {ORV_IDC_SET_SPECULAR, C::CheckBox, "Enable Specular Surfaces", {4, 287, 100, 10}, 0, 1563},
+    {ORV_IDC_SET_SPECULARDIRECT, C::CheckBox, "Direct Illumination Only", {4, 298, 100, 10}, 0, 1624},
+    {ORV_IDC_STATIC, C::Static, "Limit:", {4, 311, 58, 10}},
+    Spinner(ORV_IDC_SET_SPECULARLIMIT, C::IntSpinner, {64, 310, 40, 12}, 1574, 1.0, 1000.0),
+    {ORV_IDC_STATIC, C::Static, "Samples:", {4, 325, 58, 10}},
+    Spinner(ORV_IDC_SET_SPECULARSAMPLES, C::IntSpinner, {64, 324, 40, 12}, 1575, 1.0, 1000000.0),
+    {ORV_IDC_STATIC, C::Static, "Decay:", {4, 340, 30, 10}},
+    {ORV_IDC_SET_DECAY, C::ComboBox, "None\nInverse\nInverse Square", {36, 338, 68, 13}, 0, 1623},
+};
+
+// Rollup 1402: meshing before and during the calculation.
+constexpr ORV_DialogControl kPanelMeshing[] = {
+    {ORV_IDC_MESH_ENABLE, C::CheckBox, "Enable Meshing", {4, 4, 100, 10}, 0, 1595},
+    {ORV_IDC_MESH_DIRECTONLY, C::CheckBox, "Direct Illumination Only", {4, 15, 100, 10}, 0, 1625},
+    {ORV_IDC_MESH_USEMINSUBS, C::CheckBox, "Min Subdivisions:", {4, 28, 58, 10}, 0, 1596},
+    Spinner(ORV_IDC_MESH_MINSUBS, C::IntSpinner, {64, 27, 40, 12}, 1597, 0.0, 1000.0),
+    {ORV_IDC_MESH_USEMAXAREA, C::CheckBox, "Max Surface Area:", {4, 42, 58, 10}, 0, 1598},
+    Spinner(ORV_IDC_MESH_MAXAREA, C::FloatSpinner, {64, 41, 40, 12}, 1599, 0.01, 999999.0, 0.1),
+    {ORV_IDC_MESH_ADAPTIVE, C::CheckBox, "Adaptive Tolerance:", {4, 56, 58, 10}, 0, 1600},
+    Spinner(ORV_IDC_MESH_TOLERANCE, C::FloatSpinner, {64, 55, 40, 12}, 1601, 0.0001, 999999.0, 0.1),
+    {ORV_IDC_STATIC, C::Static, "Min Surface Area:", {4, 70, 58, 10}},
+    Spinner(ORV_IDC_MESH_MINAREA, C::FloatSpinner, {64, 69, 40, 12}, 1602, 0.0, 999999.0, 0.1),
+};
+
+// Rollup 1392: the preview's options and the chosen modules.
+constexpr ORV_DialogControl kPanelComponents[] = {
+    {ORV_IDC_COMP_SOURCEPATCH, C::CheckBox, "Show Source Patch", {4, 4, 100, 10}, 0, 1603},
+    {ORV_IDC_COMP_OVERLAYWIRE, C::CheckBox, "Overlay Wireframe", {4, 15, 100, 10}, 0, 1604},
+    {ORV_IDC_COMP_UNSENT, C::CheckBox, "Show Unsent Energy", {4, 26, 100, 10}, 0, 1605},
+    {ORV_IDC_STATIC, C::Static, "Front Shading:", {4, 40, 50, 10}},
+    {ORV_IDC_COMP_FRONTSHADING, C::ComboBox, "Wireframe\nShaded", {56, 39, 48, 13}, 0, 1606},
+    {ORV_IDC_STATIC, C::Static, "Back Shading:", {4, 55, 50, 10}},
+    {ORV_IDC_COMP_BACKSHADING, C::ComboBox, "Culled\nWireframe\nShaded", {56, 54, 48, 13}, 0, 1607},
+    {ORV_IDC_STATIC, C::Static, "Distribution Method:", {4, 70, 100, 9}},
+    {ORV_IDC_COMP_DISTRIBUTION, C::ComboBox, nullptr, {4, 80, 100, 13}, 0, 1609},
+    {ORV_IDC_STATIC, C::Static, "Ray-Trace Acceleration:", {4, 96, 100, 9}},
+    {ORV_IDC_COMP_RAYACCEL, C::ComboBox, nullptr, {4, 106, 100, 13}, 0, 1610},
+};
+
+// Dialog 1404: the floating panel repeats the main commands.
+constexpr ORV_DialogControl kFloatingPanel[] = {
+    {ORV_IDC_FLOAT_CONTINUE, C::CheckBox, "Continue Calculations", {4, 4, 100, 10}, 0, 1586},
+    {ORV_IDC_FLOAT_RESET, C::Button, "Reset All", {4, 18, 48, 14}, 0, 1588},
+    {ORV_IDC_FLOAT_KEEPMESH, C::Button, "Keep Mesh", {56, 18, 48, 14}, 0, 1589},
+    {ORV_IDC_FLOAT_LOAD, C::Button, "Load Solution...", {4, 36, 100, 14}, 0, 1590},
+    {ORV_IDC_FLOAT_SAVE, C::Button, "Save Solution...", {4, 52, 100, 14}, 0, 1591},
+    {ORV_IDC_FLOAT_UPDATECOLORS, C::Button, "Update Vertex Colors", {4, 70, 100, 14}, 0, 1592},
+    {ORV_IDC_FLOAT_REMOVECOLORS, C::Button, "Remove Vertex Colors", {4, 86, 100, 14}},
+};
+
 // Sorted by id.
 constexpr ORV_DialogTemplate kTemplates[] = {
     {ORV_IDD_PROGRESS, "Orvane Progress...", 186, 62, kProgress, std::size(kProgress), Orv_LoadString},
     {ORV_IDD_ABOUT, "About Orvane Global Illumination Tools", 307, 170, nullptr, 0, Orv_LoadString},
     {ORV_IDD_EXCLUDE, "Exclude/Include", 263, 212, kExclude, std::size(kExclude), Orv_LoadString},
     {ORV_IDD_RADPROGRESS, "Orvane Radiosity Solver Progress...", 455, 210, kRadProgress, std::size(kRadProgress),
+     Orv_LoadString},
+    {ORV_IDD_PANEL_SETTINGS, "System Settings", 108, 356, kPanelSettings, std::size(kPanelSettings), Orv_LoadString},
+    {ORV_IDD_PANEL_CONTROLS, "System Controls", 108, 144, kPanelControls, std::size(kPanelControls), Orv_LoadString},
+    {ORV_IDD_PANEL_COMPONENTS, "Component Settings", 108, 124, kPanelComponents, std::size(kPanelComponents),
+     Orv_LoadString},
+    {ORV_IDD_PANEL_MESHING, "Global Meshing Options", 108, 86, kPanelMeshing, std::size(kPanelMeshing),
+     Orv_LoadString},
+    {ORV_IDD_FLOATING_PANEL, "Orvane System Controls", 108, 104, kFloatingPanel, std::size(kFloatingPanel),
      Orv_LoadString},
 };
 

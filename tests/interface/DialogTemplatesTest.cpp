@@ -15,7 +15,10 @@ using C = ORV_ControlClass;
 
 TEST(DialogTemplates, EveryTemplateIsSound) {
   const std::vector<int> ids = Orv_DialogTemplateIds();
-  EXPECT_EQ(ids, (std::vector<int>{ORV_IDD_PROGRESS, ORV_IDD_ABOUT, ORV_IDD_EXCLUDE, ORV_IDD_RADPROGRESS}));
+  EXPECT_EQ(ids, (std::vector<int>{ORV_IDD_PROGRESS, ORV_IDD_ABOUT, ORV_IDD_EXCLUDE, ORV_IDD_RADPROGRESS,
+                                   ORV_IDD_PANEL_SETTINGS, ORV_IDD_PANEL_CONTROLS, ORV_IDD_PANEL_COMPONENTS,
+                                   ORV_IDD_PANEL_MESHING, ORV_IDD_FLOATING_PANEL}));
+  for (size_t i = 1; i < ids.size(); ++i) EXPECT_LT(ids[i - 1], ids[i]);
   for (int id : ids) {
     const ORV_DialogTemplate* dialog = Orv_FindDialogTemplate(id);
     ASSERT_NE(dialog, nullptr) << id;
@@ -131,11 +134,49 @@ TEST(DialogTemplates, SmallDialogsHoldTheirControls) {
   EXPECT_EQ(about.cy, 170);
 }
 
+TEST(DialogTemplates, PanelSpinnersHaveTheirRangesAndSteps) {
+  const struct {
+    int dialog, id;
+    C type;
+    double low, high, step;
+  } spinners[] = {
+      {ORV_IDD_PANEL_SETTINGS, ORV_IDC_SET_STEPS, C::IntSpinner, 1, 1000000, 1},
+      {ORV_IDD_PANEL_SETTINGS, ORV_IDC_SET_COMPLETION, C::FloatSpinner, 0, 100, 0.01},
+      {ORV_IDD_PANEL_SETTINGS, ORV_IDC_SET_GAMMA, C::FloatSpinner, 0, 100, 0.01},
+      {ORV_IDD_PANEL_SETTINGS, ORV_IDC_SET_PREVIEWSTEPS, C::IntSpinner, 1, 1000000, 1},
+      {ORV_IDD_PANEL_SETTINGS, ORV_IDC_SET_SPECULARLIMIT, C::IntSpinner, 1, 1000, 1},
+      {ORV_IDD_PANEL_SETTINGS, ORV_IDC_SET_SPECULARSAMPLES, C::IntSpinner, 1, 1000000, 1},
+      {ORV_IDD_PANEL_MESHING, ORV_IDC_MESH_MINSUBS, C::IntSpinner, 0, 1000, 1},
+      {ORV_IDD_PANEL_MESHING, ORV_IDC_MESH_MAXAREA, C::FloatSpinner, 0.01, 999999, 0.1},
+      {ORV_IDD_PANEL_MESHING, ORV_IDC_MESH_TOLERANCE, C::FloatSpinner, 0.0001, 999999, 0.1},
+      {ORV_IDD_PANEL_MESHING, ORV_IDC_MESH_MINAREA, C::FloatSpinner, 0, 999999, 0.1},
+  };
+  for (const auto& e : spinners) {
+    const ORV_DialogControl* control = Orv_FindDialogTemplate(e.dialog)->Find(e.id);
+    ASSERT_NE(control, nullptr) << e.id;
+    EXPECT_EQ(control->type, e.type) << e.id;
+    EXPECT_DOUBLE_EQ(control->low, e.low) << e.id;
+    EXPECT_DOUBLE_EQ(control->high, e.high) << e.id;
+    EXPECT_DOUBLE_EQ(control->step, e.step) << e.id;
+  }
+  ExpectControls(ORV_IDD_PANEL_SETTINGS, {{ORV_IDC_SET_STEPS, C::IntSpinner, "", "Maximum Number Of Steps To Calculate"},
+                                          {ORV_IDC_SET_DECAY, C::ComboBox, "None\nInverse\nInverse Square",
+                                           "How Specular Light Fades With Distance"},
+                                          {ORV_IDC_SET_GLOBALEXCLUDE, C::Button, "Global Exclude...",
+                                           "Objects Left Out Of (Or Alone In) The Calculation"}});
+  ExpectControls(ORV_IDD_PANEL_CONTROLS, {{ORV_IDC_SYS_ENABLE, C::CheckBox, "Enable Orvane", "Enable/Disable Orvane Tools"}});
+  ExpectControls(ORV_IDD_PANEL_COMPONENTS,
+                 {{ORV_IDC_COMP_BACKSHADING, C::ComboBox, "Culled\nWireframe\nShaded",
+                   "Render Method For Elements Facing Backward"}});
+  ExpectControls(ORV_IDD_FLOATING_PANEL, {{ORV_IDC_FLOAT_RESET, C::Button, "Reset All", "Delete The Solution And Its Mesh"}});
+  EXPECT_EQ(Orv_FindDialogTemplate(ORV_IDD_PANEL_CONTROLS)->Find(ORV_IDC_SYS_FLOATING)->image, 2);
+}
+
 TEST(StringTable, KnownIdsHaveTheirTextAndOthersNone) {
   EXPECT_STREQ(Orv_LoadString(1611), "Stop Orvane Calculations");
   EXPECT_STREQ(Orv_LoadString(1570), "Maximum Number Of Steps To Calculate");
   EXPECT_EQ(Orv_LoadString(0), nullptr);
-  EXPECT_EQ(Orv_LoadString(1612), nullptr);
+  EXPECT_EQ(Orv_LoadString(1608), nullptr);
   EXPECT_EQ(Orv_LoadString(-5), nullptr);
 }
 

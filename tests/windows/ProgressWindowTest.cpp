@@ -27,6 +27,7 @@
 #include "interface/ORV_ProgressDlg.h"
 #include "interface/ORV_RadProgressDlg.h"
 #include "interface/qt/ORV_QtProgressView.h"
+#include "platform/Orv_QtControls.h"
 #include "platform/Orv_QtDialog.h"
 #include "system/ORV_System.h"
 
@@ -62,6 +63,13 @@ TEST(ProgressWindow, EveryLibraryDialogBuildsWithItsIdsTextsAndTabOrder) {
         EXPECT_EQ(built->GetItemText(control.id), control.text) << control.id;
       }
       if (TakesFocus(control.type)) focusOrder.push_back(control.id);
+      if (control.high > control.low) {
+        auto* spinner = qobject_cast<ORV_QtSpinner*>(built->Item(control.id));
+        ASSERT_NE(spinner, nullptr) << control.id;
+        EXPECT_DOUBLE_EQ(spinner->minimum(), control.low) << control.id;
+        EXPECT_DOUBLE_EQ(spinner->maximum(), control.high) << control.id;
+        EXPECT_DOUBLE_EQ(spinner->singleStep(), control.step) << control.id;
+      }
     }
     EXPECT_EQ(built->TabOrder(), focusOrder) << dialogId;
   }
