@@ -23,6 +23,7 @@
 
 #include "platform/Orv_QtControls.h"
 #include "platform/Orv_QtImageList.h"
+#include "platform/Orv_WindowRepaint.h"
 
 namespace {
 
@@ -159,6 +160,7 @@ ORV_QtDialog::~ORV_QtDialog() {
   m_Destroying = true;
   for (const auto& timer : m_Widget->m_Timers) m_Widget->killTimer(timer.second);
   m_Widget->m_Timers.clear();
+  Orv_RemoveRepaintHandler(Orv_QtHandle(m_Widget));
   // Destroyed from inside one of its own messages (a button's click), the
   // window goes once Qt has left the widget's code.
   if (m_InHandler > 0) {
@@ -173,7 +175,8 @@ void ORV_QtDialog::Build(QWidget* owner) {
   m_Widget = new ORV_QtDialogWidget(*this, owner);
   m_Widget->setWindowTitle(QString::fromUtf8(m_Template.caption));
   m_Widget->setFixedSize(UnitsToPixelsX(m_Template.cx), UnitsToPixelsY(m_Template.cy));
-  Orv_QtHandle(m_Widget);
+  // The system repaints its registered dialogs through the handle.
+  Orv_SetRepaintHandler(Orv_QtHandle(m_Widget), [widget = m_Widget] { widget->repaint(); });
   QWidget* previous = nullptr;
   for (const ORV_DialogControl& control : m_Template) {
     QWidget* widget = MakeControl(control);

@@ -7,7 +7,7 @@
 // one to its end and returns the code given to EndDialog. The handler gets
 // Init once the controls exist, then Command (control id and notification)
 // for clicks, toggles, selection and edit changes and spinner buttons; Paint
-// after the dialog painted; KeyUp (Qt key code), MouseDown, MouseUp and
+// after the dialog painted (also when Orv_RepaintWindow asks for it); KeyUp (Qt key code), MouseDown, MouseUp and
 // MouseMove (dialog coordinates, button), Timer (timer id); Close for the
 // close box; Destroy when the dialog goes. A handler returns true when it
 // handled the message. Unhandled, a modal dialog ends with the id of a

@@ -21,6 +21,7 @@
 
 #include "platform/Orv_QtControls.h"
 #include "platform/Orv_QtDialog.h"
+#include "platform/Orv_WindowRepaint.h"
 
 namespace {
 
@@ -144,6 +145,7 @@ TEST(QtDialog, KeyReleaseCloseBoxMouseAndPaintBecomeMessages) {
   auto dialog = ORV_QtDialog::Create(kDialog, nullptr, recorder.Handler());
   ASSERT_TRUE(dialog);
   dialog->Show();
+  QCoreApplication::processEvents();  // the window is exposed
   QKeyEvent press(QEvent::KeyPress, Qt::Key_Escape, Qt::NoModifier);
   QKeyEvent release(QEvent::KeyRelease, Qt::Key_Escape, Qt::NoModifier);
   QCoreApplication::sendEvent(dialog->Widget(), &press);
@@ -166,9 +168,14 @@ TEST(QtDialog, KeyReleaseCloseBoxMouseAndPaintBecomeMessages) {
   EXPECT_EQ(mouse.button, 2);
 
   dialog->Widget()->grab();
-  EXPECT_GE(recorder.Count(ORV_DialogMessageType::Paint), 1);
+  const int paints = recorder.Count(ORV_DialogMessageType::Paint);
+  EXPECT_GE(paints, 1);
+  const ORV_WindowHandle handle = dialog->Handle();
+  EXPECT_TRUE(Orv_RepaintWindow(handle));
+  EXPECT_GT(recorder.Count(ORV_DialogMessageType::Paint), paints) << "the system's repaint reaches the dialog";
   dialog.reset();
   EXPECT_EQ(recorder.Count(ORV_DialogMessageType::Destroy), 1);
+  EXPECT_FALSE(Orv_RepaintWindow(handle));
 }
 
 TEST(QtDialog, TimersSendTheirIdUntilKilled) {
