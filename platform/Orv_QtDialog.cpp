@@ -158,6 +158,7 @@ int ORV_QtDialog::RunModal(const ORV_DialogTemplate& dialog, ORV_WindowHandle ow
 ORV_QtDialog::~ORV_QtDialog() {
   Send({ORV_DialogMessageType::Destroy});
   m_Destroying = true;
+  *m_Alive = false;
   for (const auto& timer : m_Widget->m_Timers) m_Widget->killTimer(timer.second);
   m_Widget->m_Timers.clear();
   Orv_RemoveRepaintHandler(Orv_QtHandle(m_Widget));
@@ -301,8 +302,13 @@ void ORV_QtDialog::Connect(const ORV_DialogControl& control, QWidget* widget) {
 
 bool ORV_QtDialog::Send(const ORV_DialogMessage& message) {
   if (m_Destroying || !m_Handler) return false;
+  // The handler may destroy this dialog: it runs from a copy, and once the
+  // dialog is gone nothing of it is touched and the message counts as handled.
+  const ORV_DialogHandler handler = m_Handler;
+  const std::shared_ptr<bool> alive = m_Alive;
   ++m_InHandler;
-  const bool handled = m_Handler(*this, message);
+  const bool handled = handler(*this, message);
+  if (!*alive) return true;
   --m_InHandler;
   return handled;
 }

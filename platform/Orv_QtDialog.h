@@ -7,16 +7,17 @@
 // one to its end and returns the code given to EndDialog. The handler gets
 // Init once the controls exist, then Command (control id and notification)
 // for clicks, toggles, selection and edit changes and spinner buttons; Paint
-// after the dialog painted (also when Orv_RepaintWindow asks for it); KeyUp (Qt key code), MouseDown, MouseUp and
-// MouseMove (dialog coordinates, button), Timer (timer id); Close for the
-// close box; Destroy when the dialog goes. A handler returns true when it
-// handled the message. Unhandled, a modal dialog ends with the id of a
+// after the dialog painted (also when Orv_RepaintWindow asks for it); KeyUp
+// (Qt key code), MouseDown, MouseUp and MouseMove (dialog coordinates,
+// button), Timer (timer id); Close for the close box; Destroy when the
+// dialog goes. A handler returns true when it handled the message; it may
+// destroy the dialog. Unhandled, a modal dialog ends with the id of a
 // Command of control 1 or 2, with 2 on Close and on the Escape key; a
-// modeless dialog ignores them and stays until its owner destroys it.
-// A combo box's template text lists its items, one a line; a spinner takes
-// its range and step from the template. Accessors for a
-// missing id, or a control of another class, do nothing and
-// answer empty, false or -1. Qt's user-interface thread only.
+// modeless dialog ignores them and stays until its owner destroys it. A
+// combo box's template text lists its items, one a line; a spinner takes its
+// range and step from the template. Accessors for a missing id, or a control
+// of another class, do nothing and answer empty, false or -1. Qt's
+// user-interface thread only.
 
 #include <functional>
 #include <memory>
@@ -140,6 +141,7 @@ class ORV_QtDialog {
   bool m_Modal = false;
   bool m_Destroying = false;
   int m_InHandler = 0;  // depth of handler calls under way
+  std::shared_ptr<bool> m_Alive = std::make_shared<bool>(true);  // false once destroyed
 };
 
 // The Qt widget of a platform window handle and back.
