@@ -495,7 +495,8 @@ void ORV_QtDialog::SetSelection(int id, int index) {
 int ORV_QtDialog::GetSelection(int id) const {
   QWidget* widget = Item(id);
   if (auto* combo = qobject_cast<QComboBox*>(widget)) return combo->currentIndex();
-  if (auto* list = qobject_cast<QListWidget*>(widget)) return list->currentItem() && list->currentItem()->isSelected() ? list->currentRow() : -1;
+  if (auto* list = qobject_cast<QListWidget*>(widget))
+    return list->currentItem() && list->currentItem()->isSelected() ? list->currentRow() : -1;
   if (auto* view = qobject_cast<QTreeWidget*>(widget))
     return view->currentItem() ? view->indexOfTopLevelItem(view->currentItem()) : -1;
   return -1;

@@ -53,43 +53,44 @@ TEST(DialogTemplates, RadiosityProgressDialogHoldsEveryControl) {
   EXPECT_STREQ(dialog.caption, "Orvane Radiosity Solver Progress...");
   EXPECT_EQ(dialog.cx, 455);
   EXPECT_EQ(dialog.cy, 210);
-  ExpectControls(ORV_IDD_RADPROGRESS,
-                 {
-                     {ORV_IDC_CANCEL, C::Button, "Stop", "Stop Orvane Calculations"},
-                     {ORV_IDC_RAD_STATUS, C::Static, "Idle", nullptr},
-                     {ORV_IDC_RAD_STEPS, C::Static, "0  (Out Of 1000)", nullptr},
-                     {ORV_IDC_RAD_COMPLETION, C::Static, "0 %  [Max:  100 %]", nullptr},
-                     {ORV_IDC_RAD_ELAPSED, C::Static, "0:00:00", nullptr},
-                     {ORV_IDC_RAD_AVERAGESTEP, C::Static, "0:00:00", nullptr},
-                     {ORV_IDC_RAD_SOURCEOBJECT, C::Static, "[None]", nullptr},
-                     {ORV_IDC_RAD_SOURCEPATCH, C::Static, "[None]", nullptr},
-                     {ORV_IDC_RAD_SOURCEENERGY, C::Static, "0.0", nullptr},
-                     {ORV_IDC_RAD_RAYSCAST, C::Static, "0", nullptr},
-                     {ORV_IDC_RAD_EFFICIENCY, C::Static, "0 %", nullptr},
-                     {ORV_IDC_RAD_FRAME, C::Static, "0", nullptr},
-                     {ORV_IDC_RAD_OBJECTS, C::Static, "0", nullptr},
-                     {ORV_IDC_RAD_SURFACES, C::Static, "0", nullptr},
-                     {ORV_IDC_RAD_PATCHES, C::Static, "0", nullptr},
-                     {ORV_IDC_RAD_ELEMENTS, C::Static, "0", nullptr},
-                     {ORV_IDC_RAD_VERTICES, C::Static, "0", nullptr},
-                     {ORV_IDC_RAD_PREVIEWFRAME, C::Frame, "", nullptr},
-                     {ORV_IDC_RAD_OVERLAYWIRE, C::CheckBox, "Overlay Wire", "Render Wireframe Over Objects"},
-                     {ORV_IDC_RAD_UNSENTENERGY, C::CheckBox, "Unsent Energy", "Render Unsent Surface Energy?"},
-                     {ORV_IDC_RAD_SHADING, C::ComboBox, "Wireframe\nShaded", "Render Method For Elements Facing Forward"},
-                     {ORV_IDC_RAD_GAMMA, C::CheckBox, "Gamma", "Apply Gamma Correction To Output Illumination?"},
-                     {ORV_IDC_RAD_AMBIENT, C::CheckBox, "Ambient", "Add Ambient Energy To Output Illumination?"},
-                     {ORV_IDC_RAD_NORMALIZE, C::CheckBox, "Normalize", "Normalize Output Illumination?"},
-                     {ORV_IDC_RAD_MESHING, C::CheckBox, "Meshing", "Enable Meshing"},
-                     {ORV_IDC_RAD_SPECULAR, C::CheckBox, "Specular", "Calculate Specular (Caustic) Surfaces?"},
-                     {ORV_IDC_RAD_MOVE, C::CustButton, "", "Move"},
-                     {ORV_IDC_RAD_ROTATE, C::CustButton, "", "Rotate"},
-                     {ORV_IDC_RAD_TILT, C::CustButton, "", "Tilt"},
-                     {ORV_IDC_RAD_FOV, C::CustButton, "", "Field Of View"},
-                     {ORV_IDC_RAD_PAN, C::CustButton, "", "Pan"},
-                     {ORV_IDC_RAD_RESETVIEW, C::CustButton, "", "Reset View"},
-                     {ORV_IDC_RAD_REFRESH, C::CustButton, "", "Refresh Preview"},
-                     {ORV_IDC_RAD_PAUSE, C::CustButton, "Pause", nullptr},
-                 });
+  ExpectControls(
+      ORV_IDD_RADPROGRESS,
+      {
+          {ORV_IDC_CANCEL, C::Button, "Stop", "Stop Orvane Calculations"},
+          {ORV_IDC_RAD_STATUS, C::Static, "Idle", nullptr},
+          {ORV_IDC_RAD_STEPS, C::Static, "0  (Out Of 1000)", nullptr},
+          {ORV_IDC_RAD_COMPLETION, C::Static, "0 %  [Max:  100 %]", nullptr},
+          {ORV_IDC_RAD_ELAPSED, C::Static, "0:00:00", nullptr},
+          {ORV_IDC_RAD_AVERAGESTEP, C::Static, "0:00:00", nullptr},
+          {ORV_IDC_RAD_SOURCEOBJECT, C::Static, "[None]", nullptr},
+          {ORV_IDC_RAD_SOURCEPATCH, C::Static, "[None]", nullptr},
+          {ORV_IDC_RAD_SOURCEENERGY, C::Static, "0.0", nullptr},
+          {ORV_IDC_RAD_RAYSCAST, C::Static, "0", nullptr},
+          {ORV_IDC_RAD_EFFICIENCY, C::Static, "0 %", nullptr},
+          {ORV_IDC_RAD_FRAME, C::Static, "0", nullptr},
+          {ORV_IDC_RAD_OBJECTS, C::Static, "0", nullptr},
+          {ORV_IDC_RAD_SURFACES, C::Static, "0", nullptr},
+          {ORV_IDC_RAD_PATCHES, C::Static, "0", nullptr},
+          {ORV_IDC_RAD_ELEMENTS, C::Static, "0", nullptr},
+          {ORV_IDC_RAD_VERTICES, C::Static, "0", nullptr},
+          {ORV_IDC_RAD_PREVIEWFRAME, C::Frame, "", nullptr},
+          {ORV_IDC_RAD_OVERLAYWIRE, C::CheckBox, "Overlay Wire", "Render Wireframe Over Objects"},
+          {ORV_IDC_RAD_UNSENTENERGY, C::CheckBox, "Unsent Energy", "Render Unsent Surface Energy?"},
+          {ORV_IDC_RAD_SHADING, C::ComboBox, "Wireframe\nShaded", "Render Method For Elements Facing Forward"},
+          {ORV_IDC_RAD_GAMMA, C::CheckBox, "Gamma", "Apply Gamma Correction To Output Illumination?"},
+          {ORV_IDC_RAD_AMBIENT, C::CheckBox, "Ambient", "Add Ambient Energy To Output Illumination?"},
+          {ORV_IDC_RAD_NORMALIZE, C::CheckBox, "Normalize", "Normalize Output Illumination?"},
+          {ORV_IDC_RAD_MESHING, C::CheckBox, "Meshing", "Enable Meshing"},
+          {ORV_IDC_RAD_SPECULAR, C::CheckBox, "Specular", "Calculate Specular (Caustic) Surfaces?"},
+          {ORV_IDC_RAD_MOVE, C::CustButton, "", "Move"},
+          {ORV_IDC_RAD_ROTATE, C::CustButton, "", "Rotate"},
+          {ORV_IDC_RAD_TILT, C::CustButton, "", "Tilt"},
+          {ORV_IDC_RAD_FOV, C::CustButton, "", "Field Of View"},
+          {ORV_IDC_RAD_PAN, C::CustButton, "", "Pan"},
+          {ORV_IDC_RAD_RESETVIEW, C::CustButton, "", "Reset View"},
+          {ORV_IDC_RAD_REFRESH, C::CustButton, "", "Refresh Preview"},
+          {ORV_IDC_RAD_PAUSE, C::CustButton, "Pause", nullptr},
+      });
   // The six mode buttons and Pause are check-type with a pair of images
   // (released i, pressed i + 1); Reset and Refresh spring back.
   const struct {
@@ -159,16 +160,18 @@ TEST(DialogTemplates, PanelSpinnersHaveTheirRangesAndSteps) {
     EXPECT_DOUBLE_EQ(control->high, e.high) << e.id;
     EXPECT_DOUBLE_EQ(control->step, e.step) << e.id;
   }
-  ExpectControls(ORV_IDD_PANEL_SETTINGS, {{ORV_IDC_SET_STEPS, C::IntSpinner, "", "Maximum Number Of Steps To Calculate"},
-                                          {ORV_IDC_SET_DECAY, C::ComboBox, "None\nInverse\nInverse Square",
-                                           "How Specular Light Fades With Distance"},
-                                          {ORV_IDC_SET_GLOBALEXCLUDE, C::Button, "Global Exclude...",
-                                           "Objects Left Out Of (Or Alone In) The Calculation"}});
-  ExpectControls(ORV_IDD_PANEL_CONTROLS, {{ORV_IDC_SYS_ENABLE, C::CheckBox, "Enable Orvane", "Enable/Disable Orvane Tools"}});
-  ExpectControls(ORV_IDD_PANEL_COMPONENTS,
-                 {{ORV_IDC_COMP_BACKSHADING, C::ComboBox, "Culled\nWireframe\nShaded",
-                   "Render Method For Elements Facing Backward"}});
-  ExpectControls(ORV_IDD_FLOATING_PANEL, {{ORV_IDC_FLOAT_RESET, C::Button, "Reset All", "Delete The Solution And Its Mesh"}});
+  ExpectControls(
+      ORV_IDD_PANEL_SETTINGS,
+      {{ORV_IDC_SET_STEPS, C::IntSpinner, "", "Maximum Number Of Steps To Calculate"},
+       {ORV_IDC_SET_DECAY, C::ComboBox, "None\nInverse\nInverse Square", "How Specular Light Fades With Distance"},
+       {ORV_IDC_SET_GLOBALEXCLUDE, C::Button, "Global Exclude...",
+        "Objects Left Out Of (Or Alone In) The Calculation"}});
+  ExpectControls(ORV_IDD_PANEL_CONTROLS,
+                 {{ORV_IDC_SYS_ENABLE, C::CheckBox, "Enable Orvane", "Enable/Disable Orvane Tools"}});
+  ExpectControls(ORV_IDD_PANEL_COMPONENTS, {{ORV_IDC_COMP_BACKSHADING, C::ComboBox, "Culled\nWireframe\nShaded",
+                                             "Render Method For Elements Facing Backward"}});
+  ExpectControls(ORV_IDD_FLOATING_PANEL,
+                 {{ORV_IDC_FLOAT_RESET, C::Button, "Reset All", "Delete The Solution And Its Mesh"}});
   EXPECT_EQ(Orv_FindDialogTemplate(ORV_IDD_PANEL_CONTROLS)->Find(ORV_IDC_SYS_FLOATING)->image, 2);
 }
 
