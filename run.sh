@@ -13,6 +13,7 @@ PACKAGES=(cmake g++ make pkg-config zlib1g-dev libjpeg-dev libpng-dev libopenexr
           libgl-dev libglu1-mesa-dev libegl-dev qt6-base-dev libembree-dev libcli11-dev
           libgtest-dev libgmock-dev libbenchmark-dev xvfb)
 PACKAGES+=(nlohmann-json3-dev)  # glTF JSON of baked scenes
+PACKAGES+=(libqt6opengl6-dev libxkbcommon-dev)  # Qt windows: dialogs, preview
 
 install_missing() {
   local missing=()

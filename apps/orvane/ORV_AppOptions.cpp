@@ -12,6 +12,12 @@ void Orv_AddCommonOptions(CLI::App& app, ORV_AppCommonOptions& options) {
   app.add_flag("-y,--yes", options.yes, "Answer every question with Yes");
 }
 
+void Orv_AddWindowOption(CLI::App& app, ORV_AppCommonOptions& options) {
+  app.add_flag("--window", options.window,
+               "Show the calculation's progress dialog (Stop, Pause, the settings that act while it runs); "
+               "closing it stops the command with no output. Needs a display");
+}
+
 void Orv_AddSceneArgument(CLI::App& app, ORV_SceneOptions& options) {
   app.add_option("scene", options.scene,
                  "Scene file (.obj, .gltf, .glb, .3ds, .fbx, .dae, .ply); the built-in Cornell box without one");

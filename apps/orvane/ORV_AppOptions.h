@@ -14,6 +14,7 @@ class App;
 struct ORV_AppCommonOptions {
   bool quiet = false;  // no progress lines
   bool yes = false;    // answer every question with Yes
+  bool window = false;  // show the progress dialog as a window (solve, render)
 };
 
 // The percentage of the light sent at which the program's calculations stop
@@ -70,6 +71,8 @@ struct ORV_SceneOptions {
 };
 
 void Orv_AddCommonOptions(CLI::App& app, ORV_AppCommonOptions& options);
+// --window, for the commands that calculate with the progress dialog.
+void Orv_AddWindowOption(CLI::App& app, ORV_AppCommonOptions& options);
 void Orv_AddCalcOptions(CLI::App& app, ORV_CalcOptions& options);
 void Orv_AddImageOptions(CLI::App& app, ORV_ImageOptions& options);
 // The optional SCENE argument and --patch-area.

@@ -11,6 +11,7 @@
 #include "MAXSystem/ORV_Renderer.h"
 #include "apps/orvane/ORV_AppCommands.h"
 #include "apps/orvane/ORV_AppSession.h"
+#include "apps/orvane/ORV_AppWindows.h"
 #include "apps/orvane/ORV_AppTessellate.h"
 #include "host/Bitmap.h"
 #include "host/INode.h"
@@ -73,6 +74,7 @@ bool Orv_AppCheckImagePath(const std::string& path, std::string& error) {
 bool Orv_AppRender(const ORV_AppCommonOptions& common, const ORV_SceneOptions& scene, const ORV_CalcOptions& calc,
                    const ORV_ImageOptions& image, std::string& error) {
   if (!Orv_AppCheckImagePath(scene.output, error)) return false;
+  if (common.window && !ORV_AppWindows::CanShow(error)) return false;
   if (!scene.save.empty() && !Orv_AppCheckSolutionPath(scene.save, true, error)) return false;
   if (!scene.load.empty() && !Orv_AppCheckSolutionPath(scene.load, false, error)) return false;
 

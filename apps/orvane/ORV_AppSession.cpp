@@ -12,6 +12,7 @@
 #include "MAXSystem/ORV_EnvironmentParser.h"
 #include "MAXSystem/ORV_MAXInterface.h"
 #include "apps/orvane/ORV_AppTessellate.h"
+#include "apps/orvane/ORV_AppWindows.h"
 #include "environment/ORV_Environment.h"
 #include "environment/ORV_Instance.h"
 #include "environment/ORV_Surface.h"
@@ -23,6 +24,7 @@
 #include "host/Interface.h"
 #include "host/SceneImport.h"
 #include "interface/ORV_ProgressDlg.h"
+#include "interface/ORV_ProgressPreview.h"
 #include "interface/ORV_TerminalProgressView.h"
 #include "modules/ORV_HemicubeModule.h"
 #include "modules/ORV_IOWorker.h"
@@ -86,15 +88,20 @@ ORV_AppSession::ORV_AppSession(const ORV_AppCommonOptions& common)
   g_Interrupted.store(false);
   std::signal(SIGINT, OnInterrupt);
   GetCOREInterface()->SetMessagePump([] { return !g_Interrupted.load(); });
-  // No preview window on a terminal. Light leaves the engine linear; image
-  // and scene writers encode it for their formats.
-  m_System->m_PreviewUpdate = false;
+  if (common.window)
+    m_Windows = std::make_unique<ORV_AppWindows>(
+        m_Responder, common.yes, [] { return g_Interrupted.load(); }, [] { g_Interrupted.store(true); });
+  // A window draws the preview as the solution develops, when there is one.
+  m_System->m_PreviewUpdate = m_Windows && Orv_GetProgressPreviewFactory();
+  // Light leaves the engine linear; image and scene writers encode it for
+  // their formats.
   m_System->m_UseGamma = false;
   // On, without the light: commands that render add it to the scene.
   m_System->SetEnableOrvane(true, false);
 }
 
 ORV_AppSession::~ORV_AppSession() {
+  m_Windows.reset();
   m_System->RenderEnd(Time());
   m_System->Reset();
   m_System->SetEnableOrvane(false, false);

@@ -4,7 +4,8 @@
 // dialogs (quiet with --quiet) and the command line's message responder; it
 // loads the OrvTools plug-in and the scene (a file, or the built-in Cornell
 // box), divides large faces, applies the calculation settings,
-// and runs the calculation through the system's render cycle. It switches
+// and runs the calculation through the system's render cycle. With --window
+// the progress dialogs are windows instead (ORV_AppWindows). It switches
 // the system on only when a command needs the global illumination light.
 //
 // Every operation returns false with a one-line reason in error; messages
@@ -23,6 +24,7 @@
 class INode;
 class ORV_System;
 class ORV_TerminalProgressViewFactory;
+class ORV_AppWindows;
 
 class ORV_AppSession {
  public:
@@ -87,6 +89,7 @@ class ORV_AppSession {
   ORV_System* m_System;
   ORV_AppResponder m_Responder;
   std::unique_ptr<ORV_TerminalProgressViewFactory> m_Views;
+  std::unique_ptr<ORV_AppWindows> m_Windows;  // --window only
   INode* m_FirstCamera = nullptr;
   std::string m_SceneName;
   ORV_AppInputFiles m_Inputs;

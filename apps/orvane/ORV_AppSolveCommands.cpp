@@ -8,6 +8,7 @@
 
 #include "apps/orvane/ORV_AppCommands.h"
 #include "apps/orvane/ORV_AppSession.h"
+#include "apps/orvane/ORV_AppWindows.h"
 #include "host/Interface.h"
 #include "host/SceneExport.h"
 #include "system/ORV_System.h"
@@ -65,6 +66,7 @@ bool Orv_AppCheckBakePath(const std::string& path, std::string& error) {
 
 bool Orv_AppSolve(const ORV_AppCommonOptions& common, const ORV_SceneOptions& scene, const ORV_CalcOptions& calc,
                   std::string& error) {
+  if (common.window && !ORV_AppWindows::CanShow(error)) return false;
   ORV_AppSession session(common);
   if (!Prepare(session, scene, calc, {}, false, error)) return false;
   PrintLog(session.System());

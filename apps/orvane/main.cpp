@@ -56,8 +56,10 @@ int main(int argc, char** argv) {
       command("render", "Calculate the solution and render an image (.png, .exr, .hdr)", "Image file to write", true, true);
   Orv_AddCalcOptions(*render, calc);
   Orv_AddImageOptions(*render, image);
+  Orv_AddWindowOption(*render, common);
   CLI::App* solve = command("solve", "Calculate the solution and print the system log", nullptr, false, true);
   Orv_AddCalcOptions(*solve, calc);
+  Orv_AddWindowOption(*solve, common);
   CLI::App* bake = command("bake", "Write the solution as vertex colours of the meshes (.glb, .gltf, .ply)",
                            "Scene file to write", true, true);
   Orv_AddCalcOptions(*bake, calc);

@@ -110,6 +110,12 @@ class ORV_ProgressView {
   virtual int GetComboSelection(int id) const = 0;
   virtual void SetProgressRange(int id, int low, int high) = 0;
   virtual void SetProgressPos(int id, int pos) = 0;
+
+  // The window of control id and its client size in pixels, for a part that
+  // puts a window of its own there (the preview in frame 1286); null and
+  // false in views without windows.
+  virtual ORV_WindowHandle GetItemWindow(int /*id*/) const { return nullptr; }
+  virtual bool GetItemSize(int /*id*/, int& /*width*/, int& /*height*/) const { return false; }
 };
 
 // Makes the views of the progress dialogs. A front end installs one at start

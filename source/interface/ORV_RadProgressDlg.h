@@ -18,6 +18,7 @@
 #include <atomic>
 #include <memory>
 
+#include "interface/ORV_ProgressPreview.h"
 #include "interface/ORV_ProgressView.h"
 #include "platform/ORV_WindowHandle.h"
 
@@ -59,6 +60,8 @@ class ORV_RadProgressDlg : public ORV_ProgressViewListener {
   void SetPause(bool pause);
   // Enables or disables the Pause button.
   void EnablePause(bool enable);
+  // While open, asks the preview for a drawing (nothing without a preview).
+  void RenderPreview();
   void SetStatusText(const char* text);
   void SetSourceObject(const char* text);
   // The Meshing box, read live by the solver before each refinement; while
@@ -66,11 +69,14 @@ class ORV_RadProgressDlg : public ORV_ProgressViewListener {
   bool UseMeshing() const;
 
   bool IsOpen() const { return m_View != nullptr; }
+  bool HasPreview() const { return m_Preview != nullptr; }
+  // The preview's navigation mode (ORV_NAV_*): the mode buttons choose it,
+  // pressing the active mode's button again turns navigation off.
+  int NavigationMode() const { return m_NavigationMode; }
   ORV_WindowHandle GetWindow() const { return m_Window; }
 
-  // Commands of the dialog: Stop and Escape, Pause, the Shading combo and the
-  // setting check boxes. The preview's navigation buttons belong to the
-  // preview window.
+  // Commands of the dialog: Stop and Escape, Pause, the Shading combo, the
+  // setting check boxes and the preview's navigation buttons.
   void OnViewCommand(int controlId) override;
 
  private:
@@ -85,6 +91,10 @@ class ORV_RadProgressDlg : public ORV_ProgressViewListener {
   void ShowSource();
   void ShowRayTracer();
   void RefreshStopButton();
+  // The preview in frame 1286, when a preview factory is installed.
+  void CreatePreview();
+  // A mode button: that mode, or none when it is the active one.
+  void ChooseNavigationMode(int mode);
   // Two dispatches; false when the second one fails.
   bool DispatchTwice();
 
@@ -95,6 +105,8 @@ class ORV_RadProgressDlg : public ORV_ProgressViewListener {
   long m_AverageStepTime = 0;
   ORV_System* m_System;
   std::unique_ptr<ORV_ProgressView> m_View;
+  std::unique_ptr<ORV_ProgressPreview> m_Preview;
+  int m_NavigationMode = ORV_NAV_NONE;
 };
 
 // Text of a float field as the dialog shows it: "%g", with ".0" added to a

@@ -492,8 +492,10 @@ void ORV_ProgressiveRadiosity::Run() {
     ChooseShooter();
     dialog->UpdateProgress();
     const int32_t every = m_System->m_UpdateSteps;
-    if (m_System->m_PreviewUpdate && m_System->m_StepsDone > 0 && every > 0 && m_System->m_StepsDone % every == 0)
+    if (m_System->m_PreviewUpdate && m_System->m_StepsDone > 0 && every > 0 && m_System->m_StepsDone % every == 0) {
       Status("Rendering Preview...");
+      dialog->RenderPreview();
+    }
   }
   dialog->EnablePause(false);
 }
