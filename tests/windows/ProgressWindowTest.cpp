@@ -21,7 +21,7 @@
 #include <set>
 #include <string>
 
-#include "../interface/ProgressTestDoubles.h"
+#include "tests/support/ProgressTestDoubles.h"
 #include "apps/orvane/ORV_AppSession.h"
 #include "interface/ORV_DialogTemplates.h"
 #include "interface/ORV_ProgressDlg.h"
