@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <vector>
 
@@ -14,6 +15,7 @@
 #include "environment/ORV_Surface.h"
 #include "environment/ORV_Vertex.h"
 #include "host/IDerivedObject.h"
+#include "host/MacroScript.h"
 #include "host/INode.h"
 #include "host/Interface.h"
 #include "host/Modifier.h"
@@ -108,6 +110,21 @@ TEST_F(ScriptCommandsTest, EveryCommandExistsAndRefusesArgumentsBeforeActing) {
   EXPECT_TRUE(windows.Openings().empty());
   EXPECT_TRUE(std::filesystem::is_empty(m_Folder));
   Orv_SetTextWindowPresenter(nullptr);
+}
+
+TEST(ScriptMacros, EveryShippedMacroRunsACommandThatExists) {
+  std::vector<MacroButton> macros;
+  std::string error;
+  ASSERT_TRUE(ReadMacroScript(ORV_MACRO_SCRIPT_FILE, macros, error)) << error;
+  std::vector<std::string> bodies;
+  for (const MacroButton& macro : macros) {
+    EXPECT_NE(FindScriptPrimitive(macro.body), nullptr) << macro.name << ": " << macro.body;
+    bodies.push_back(macro.body);
+  }
+  std::sort(bodies.begin(), bodies.end());
+  std::vector<std::string> commands(std::begin(kCommands), std::end(kCommands));
+  std::sort(commands.begin(), commands.end());
+  EXPECT_EQ(bodies, commands);
 }
 
 TEST_F(ScriptCommandsTest, ResetForgetsTheEnvironmentAndKeepMeshClearsOnlyTheLight) {
