@@ -88,8 +88,9 @@ bool Orv_AppScript(const ORV_AppCommonOptions& common, const ORV_ScriptOptions& 
   session.ApplyCalcOptions(calc, true);
   bool ok;
   {
-    // The interpreter ends before the session it reaches.
-    py::scoped_interpreter python;
+    // The interpreter ends before the session it reaches. Ctrl-C stays the
+    // session's: it stops a calculation, which the script sees as an error.
+    py::scoped_interpreter python(false);
     Orv_PyLendSession(&session, &calc);
     ok = Run(script, error);
     Orv_PyEndSession();

@@ -15,15 +15,23 @@ ORV_System& System() { return *Orv_GetSharedSystem(); }
 
 std::string TextOf(const ORV_String& text) { return text.Length() > 0 ? text.GetText() : ""; }
 
-// The file dialog of the solution files, starting at initial; empty when
-// cancelled. The chosen name is used once: initial stays as it was.
-std::string BrowseSolution(const ORV_String& initial, bool save) {
-  ORV_IOManager* io = System().GetIOManager();
+// Loads or saves the solution of the current frame in the file chosen in
+// the dialog, which starts at the import or export file. The chosen name is
+// used once: those files stay as they were. A cancelled dialog gives an
+// empty name, which the system turns down without a message.
+void TransferSolution(bool save) {
+  ORV_System& system = System();
+  ORV_IOManager* io = system.GetIOManager();
   ORV_FileRequest request;
-  request.initial = TextOf(initial);
+  request.initial = TextOf(save ? system.m_ExportFile : system.m_ImportFile);
   request.filter = TextOf(save ? io->GetExportFilter() : io->GetImportFilter());
   request.save = save;
-  return Orv_ChooseFile(request);
+  const ORV_String file(Orv_ChooseFile(request).c_str());
+  if (save)
+    system.SaveSolution(file, system.GetCurrentFrame());
+  else
+    system.LoadSolution(file, system.GetCurrentFrame());
+  system.UpdateDialogs();
 }
 
 double Reset(int argCount) {
@@ -42,19 +50,13 @@ double ResetKeepMesh(int argCount) {
 
 double LoadSolution(int argCount) {
   Orv_CheckArgCount("orvaneLoadSolution", 0, argCount);
-  ORV_System& system = System();
-  const std::string file = BrowseSolution(system.m_ImportFile, false);
-  system.LoadSolution(ORV_String(file.c_str()), system.GetCurrentFrame());
-  system.UpdateDialogs();
+  TransferSolution(false);
   return 0.0;
 }
 
 double SaveSolution(int argCount) {
   Orv_CheckArgCount("orvaneSaveSolution", 0, argCount);
-  ORV_System& system = System();
-  const std::string file = BrowseSolution(system.m_ExportFile, true);
-  system.SaveSolution(ORV_String(file.c_str()), system.GetCurrentFrame());
-  system.UpdateDialogs();
+  TransferSolution(true);
   return 0.0;
 }
 

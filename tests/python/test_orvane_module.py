@@ -7,6 +7,7 @@ argument-count error."""
 import json
 import os
 import shutil
+import signal
 import struct
 import tempfile
 import unittest
@@ -142,6 +143,14 @@ class Pipeline(unittest.TestCase):
             with self.assertRaises(RuntimeError) as caught:
                 call()
             self.assertEqual(str(caught.exception), "no scene loaded: call load_scene first")
+
+    def test_ctrl_c_is_pythons_again_once_the_session_ends(self):
+        orvane.close()
+        with self.assertRaises(KeyboardInterrupt):
+            os.kill(os.getpid(), signal.SIGINT)
+            signal.sigtimedwait([], 0.1) if hasattr(signal, "sigtimedwait") else None
+            for _ in range(1000):
+                pass
 
 
 if __name__ == "__main__":
