@@ -114,8 +114,6 @@ std::string LoadScene(const std::optional<std::string>& path, std::optional<floa
   session->Inputs().Add(scene);
   if (!session->LoadScene(scene, error, patchArea)) Fail(error);
   StartSession(std::move(session));
-  State().calc = ORV_CalcOptions();
-  State().preset.clear();
   ApplySettings();
   return State().current->SceneName();
 }
@@ -155,6 +153,8 @@ void Solve(const std::optional<std::string>& save) {
     CheckOutputs({*save});
   }
   ApplySettings();
+  // A new calculation: the system takes a solution it holds for the frame as done.
+  if (HasSolution(session.System())) session.System().Reset();
   Require(session.Solve(error), error);
   if (save) Require(session.SaveSolution(*save, error), error);
 }
@@ -279,7 +279,7 @@ void Orv_DefinePythonBindings(py::module_& m) {
   m.def("load_scene", &LoadScene, py::arg("path") = py::none(), py::kw_only(), py::arg("patch_area") = py::none(),
         py::arg("quiet") = true, py::arg("yes") = false,
         "Loads a scene file (.obj, .gltf, .glb, .3ds, .fbx, .dae, .ply), or the built-in Cornell box without one, "
-        "in a new session; returns the scene's name. Settings go back to the program's defaults.");
+        "in a new session; returns the scene's name. The settings given with set() and load_preset stay.");
   m.def("set", &Set, py::arg("name"), py::arg("value"),
         "Sets a calculation setting by the name of the command line's option: set('completion', 99), "
         "set('steps', 200), set('meshing', True).");
@@ -287,7 +287,7 @@ void Orv_DefinePythonBindings(py::module_& m) {
         "Uses a preset of the presets file; settings given with set() apply over it.");
   m.def("save_preset", &SavePreset, py::arg("name"), "Stores the current settings as a preset.");
   m.def("preset_names", &PresetNames, "The names of the presets file's presets.");
-  m.def("solve", &Solve, py::arg("save") = py::none(), "Calculates the solution; stores it in save (.orv) if given.");
+  m.def("solve", &Solve, py::arg("save") = py::none(), "Calculates the solution anew; stores it in save (.orv) if given.");
   m.def("save_solution", &SaveSolution, py::arg("path"), "Stores the solution (.orv).");
   m.def("load_solution", &LoadSolution, py::arg("path"), "Uses a stored solution (.orv) of the loaded scene.");
   m.def("render", &Render, py::arg("path"), py::kw_only(), py::arg("save") = py::none(),

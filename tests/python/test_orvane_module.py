@@ -43,6 +43,7 @@ class Pipeline(unittest.TestCase):
 
     def tearDown(self):
         orvane.close()
+        orvane.set("steps", 1000)
         shutil.rmtree(self.folder)
 
     def path(self, name):
@@ -60,10 +61,13 @@ class Pipeline(unittest.TestCase):
         orvane.render(image, width=40, height=30, antialias="none")
         self.assertEqual(png_size(image), (40, 30))
 
-        # A new session over the same scene reads the same light back.
+        # A new session over the same scene reads the same light back; the
+        # settings stay.
         orvane.load_scene()
         orvane.load_solution(solution)
         self.assertEqual(orvane.vertex_exitance(), solved)
+        orvane.solve()
+        self.assertIn("Steps:\t\t\t%d (Out Of %d)" % (STEPS, STEPS), orvane.log())
 
         baked = self.path("box.glb")
         orvane.bake(baked, exposure=2.0)
