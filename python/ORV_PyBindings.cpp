@@ -102,6 +102,8 @@ void StartSession(std::unique_ptr<ORV_AppSession> session) {
 }
 
 std::string LoadScene(const std::optional<std::string>& path, std::optional<float> patchArea, bool quiet, bool yes) {
+  if (State().current && !State().owned)
+    Fail("the program's session holds the scene of --scene; load_scene is for Python programs");
   std::string error;
   if (patchArea && !Orv_PyCheckNumber("--patch-area", *patchArea, Orv_Number(0.0, false), error)) Refuse(error);
   ORV_AppCommonOptions common;
