@@ -25,6 +25,19 @@ void Orv_CloseTextWindow(const std::string& caption);
 // one; null restores the terminal presenter. The caller keeps ownership.
 ORV_TextWindowPresenter* Orv_SetTextWindowPresenter(ORV_TextWindowPresenter* presenter);
 
+// Installs a presenter for the lifetime of the scope and restores the previous one.
+class ORV_ScopedTextWindows {
+ public:
+  explicit ORV_ScopedTextWindows(ORV_TextWindowPresenter* presenter)
+      : m_Previous(Orv_SetTextWindowPresenter(presenter)) {}
+  ~ORV_ScopedTextWindows() { Orv_SetTextWindowPresenter(m_Previous); }
+  ORV_ScopedTextWindows(const ORV_ScopedTextWindows&) = delete;
+  ORV_ScopedTextWindows& operator=(const ORV_ScopedTextWindows&) = delete;
+
+ private:
+  ORV_TextWindowPresenter* m_Previous;
+};
+
 // Prints the caption and the text (line ends "\r\n" as "\n") on standard
 // output when a window opens.
 class ORV_TerminalTextWindows : public ORV_TextWindowPresenter {

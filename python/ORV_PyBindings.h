@@ -7,8 +7,8 @@
 // commands) become functions of the module under their own names.
 //
 // Every failure raises a Python exception with the one-line message the
-// command line prints: ValueError for a bad setting or argument,
-// RuntimeError for an operation that failed, the module's ArgCountError (a
+// command line prints: ValueError for a bad setting or argument and for an
+// output refused before any work, RuntimeError for an operation that failed, the module's ArgCountError (a
 // TypeError) for a command called with arguments.
 
 #include <pybind11/pybind11.h>

@@ -85,7 +85,7 @@ class ScriptCommandsTest : public ::testing::Test {
 
 TEST_F(ScriptCommandsTest, EveryCommandExistsAndRefusesArgumentsBeforeActing) {
   ORV_RecordingTextWindows windows;
-  Orv_SetTextWindowPresenter(&windows);
+  ORV_ScopedTextWindows presenter(&windows);
   ORV_ScriptedFileChooser files({m_Folder + "/never.orv"});
   ORV_ScopedFileChooser chooser(&files);
   const std::vector<float> before = Exitance();
@@ -109,7 +109,6 @@ TEST_F(ScriptCommandsTest, EveryCommandExistsAndRefusesArgumentsBeforeActing) {
   EXPECT_TRUE(files.Requests().empty());
   EXPECT_TRUE(windows.Openings().empty());
   EXPECT_TRUE(std::filesystem::is_empty(m_Folder));
-  Orv_SetTextWindowPresenter(nullptr);
 }
 
 TEST(ScriptMacros, EveryShippedMacroRunsACommandThatExists) {
@@ -195,7 +194,7 @@ TEST_F(ScriptCommandsTest, VertexColoursAreAppliedAtTheHostsTimeAndRemoved) {
 
 TEST_F(ScriptCommandsTest, AboutAndSystemLogOpenTheirWindows) {
   ORV_RecordingTextWindows windows;
-  Orv_SetTextWindowPresenter(&windows);
+  ORV_ScopedTextWindows presenter(&windows);
   EXPECT_EQ(Run("orvaneSystemLog"), 0.0);
   EXPECT_TRUE(System().GetInfoWindow()->IsOpen());
   const auto log = windows.OpenWindows().find(ORV_InfoWindow::ORV_CAPTION);
@@ -215,7 +214,6 @@ TEST_F(ScriptCommandsTest, AboutAndSystemLogOpenTheirWindows) {
   System().GetInfoWindow()->Close();
   System().GetAboutDlg()->Hide();
   EXPECT_TRUE(windows.OpenWindows().empty());
-  Orv_SetTextWindowPresenter(nullptr);
 }
 
 }  // namespace
