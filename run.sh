@@ -14,6 +14,7 @@ PACKAGES=(cmake g++ make pkg-config zlib1g-dev libjpeg-dev libpng-dev libopenexr
           libgtest-dev libgmock-dev libbenchmark-dev xvfb)
 PACKAGES+=(nlohmann-json3-dev)  # glTF JSON of baked scenes
 PACKAGES+=(libqt6opengl6-dev libxkbcommon-dev)  # Qt windows: dialogs, preview
+PACKAGES+=(python3-dev pybind11-dev)  # orvane script and the orvane Python module
 
 install_missing() {
   local missing=()
@@ -61,6 +62,8 @@ case "$cmd" in
     if [ "${1:-}" = "--sanitize" ]; then
       configure_and_build "$ROOT/build-sanitize" RelWithDebInfo -DORV_SANITIZE=ON -DORV_BUILD_BENCH=OFF
       export ASAN_OPTIONS=detect_leaks=1:abort_on_error=1 UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1
+      # Python's own allocations live until exit (orvane script, the Python module test).
+      export LSAN_OPTIONS=suppressions="$ROOT/tests/python/lsan-python.supp":print_suppressions=0
       ctest --test-dir "$ROOT/build-sanitize" --output-on-failure -j "$JOBS"
     else
       configure_and_build "$ROOT/build" RelWithDebInfo

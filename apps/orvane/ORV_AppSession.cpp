@@ -86,7 +86,7 @@ ORV_AppSession::ORV_AppSession(const ORV_AppCommonOptions& common)
   m_Views = ORV_TerminalProgressViewFactory::ForStandardError(common.quiet);
   Orv_SetProgressViewFactory(m_Views.get());
   g_Interrupted.store(false);
-  std::signal(SIGINT, OnInterrupt);
+  m_PreviousInterrupt = std::signal(SIGINT, OnInterrupt);
   GetCOREInterface()->SetMessagePump([] { return !g_Interrupted.load(); });
   if (common.window)
     m_Windows = std::make_unique<ORV_AppWindows>(
@@ -107,7 +107,8 @@ ORV_AppSession::~ORV_AppSession() {
   m_System->SetEnableOrvane(false, false);
   GetCOREInterface()->SetMessagePump({});
   GetCOREInterface()->Reset();
-  std::signal(SIGINT, SIG_DFL);
+  // The handler of the program around the session (Python keeps one of its own).
+  std::signal(SIGINT, m_PreviousInterrupt == SIG_ERR ? SIG_DFL : m_PreviousInterrupt);
   Orv_SetProgressViewFactory(nullptr);
   Orv_SetMessageResponder(nullptr);
 }

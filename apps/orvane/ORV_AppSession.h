@@ -94,6 +94,7 @@ class ORV_AppSession {
   std::string m_SceneName;
   ORV_AppInputFiles m_Inputs;
   int m_LightObjects = 0;  // light objects the scene file brought
+  void (*m_PreviousInterrupt)(int) = nullptr;  // SIGINT's handler before the session
 };
 
 // Loads the OrvTools plug-in: beside the program (also in plugins/ there),

@@ -29,7 +29,9 @@
 #include "modules/ORV_ModuleManager.h"
 #include "platform/ORV_CriticalSection.h"
 #include "platform/ORV_WindowHandle.h"
+#include "interface/ORV_AboutDlg.h"
 #include "system/ORV_HostInterface.h"
+#include "system/ORV_InfoWindow.h"
 
 class ORV_Element;
 class ORV_Environment;
@@ -114,6 +116,10 @@ class ORV_System {
   // the block of every active solver (only while Orvane is enabled) and the
   // ray tracer's statistics. Lines end with "\r\n".
   void UpdateSystemLog();
+  // Opens the log window (GetInfoWindow) with the last log built.
+  void DisplayLog() { m_InfoWindow.Open(); }
+  ORV_InfoWindow* GetInfoWindow() { return &m_InfoWindow; }
+  ORV_AboutDlg* GetAboutDlg() { return &m_AboutDlg; }
   // Writes a log text to file in one step, with "\n" line ends. An empty
   // name (a cancelled file dialog) writes nothing and shows nothing; a file
   // that cannot be written is reported and left as it was. True when written.
@@ -385,6 +391,8 @@ class ORV_System {
 
   ORV_Environment* m_Environment;     // owned
   ORV_RadProgressDlg* m_ProgressDlg;  // owned
+  ORV_InfoWindow m_InfoWindow;
+  ORV_AboutDlg m_AboutDlg;
   ORV_CriticalSection m_DialogLock;  // guards m_Dialogs
   ORV_Table<ORV_WindowHandle> m_Dialogs;
   ORV_ModuleManager m_ModuleManager;
