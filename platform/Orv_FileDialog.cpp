@@ -45,6 +45,7 @@ std::string Orv_FileDialog(const ORV_FileRequest& request) {
   ORV_FileDialogResponder* responder = g_Responder.load();
   if (!responder) return {};
   std::string path = responder->BrowseFile(request);
+  if (path.size() > ORV_MAX_CHOSEN_PATH) return {};
   if (path.empty() || !request.save || request.defaultExtension.empty()) return path;
   if (std::filesystem::path(path).extension().empty()) {
     const std::string& ext = request.defaultExtension;
@@ -55,7 +56,8 @@ std::string Orv_FileDialog(const ORV_FileRequest& request) {
 
 std::string Orv_FolderDialog(ORV_WindowHandle owner, const std::string& title, const std::string& start) {
   ORV_FileDialogResponder* responder = g_Responder.load();
-  return responder ? responder->BrowseFolder(owner, title, start) : std::string();
+  std::string path = responder ? responder->BrowseFolder(owner, title, start) : std::string();
+  return path.size() > ORV_MAX_CHOSEN_PATH ? std::string() : path;
 }
 
 ORV_FileDialogResponder* Orv_SetFileDialogResponder(ORV_FileDialogResponder* responder) {

@@ -43,6 +43,9 @@ class ORV_FileDialogResponder {
   virtual std::string BrowseFolder(ORV_WindowHandle owner, const std::string& title, const std::string& start) = 0;
 };
 
+// Longest name a responder hands on; a longer answer counts as a cancel.
+inline constexpr size_t ORV_MAX_CHOSEN_PATH = 4096;
+
 // The path the installed responder chose, or empty (cancel, no responder).
 // A save request's name without an extension gets the default extension.
 std::string Orv_FileDialog(const ORV_FileRequest& request);
@@ -59,6 +62,8 @@ class ORV_ScriptedFileDialogs : public ORV_FileDialogResponder {
   explicit ORV_ScriptedFileDialogs(std::vector<std::string> answers = {}) : m_Answers(std::move(answers)) {}
   std::string BrowseFile(const ORV_FileRequest& request) override;
   std::string BrowseFolder(ORV_WindowHandle owner, const std::string& title, const std::string& start) override;
+  void Add(const std::string& answer) { m_Answers.push_back(answer); }
+  size_t Pending() const { return m_Answers.size() - m_Next; }
   const std::vector<ORV_FileRequest>& Requests() const { return m_Requests; }
 
  private:
@@ -66,4 +71,17 @@ class ORV_ScriptedFileDialogs : public ORV_FileDialogResponder {
   std::vector<std::string> m_Answers;
   size_t m_Next = 0;
   std::vector<ORV_FileRequest> m_Requests;
+};
+
+// Installs a responder for the lifetime of the scope and restores the previous one.
+class ORV_ScopedFileDialogResponder {
+ public:
+  explicit ORV_ScopedFileDialogResponder(ORV_FileDialogResponder* responder)
+      : m_Previous(Orv_SetFileDialogResponder(responder)) {}
+  ~ORV_ScopedFileDialogResponder() { Orv_SetFileDialogResponder(m_Previous); }
+  ORV_ScopedFileDialogResponder(const ORV_ScopedFileDialogResponder&) = delete;
+  ORV_ScopedFileDialogResponder& operator=(const ORV_ScopedFileDialogResponder&) = delete;
+
+ private:
+  ORV_FileDialogResponder* m_Previous;
 };

@@ -16,7 +16,7 @@
 #include "environment/ORV_Vertex.h"
 #include "host/SceneExport.h"
 #include "host/ScriptPrimitive.h"
-#include "platform/Orv_FileChooser.h"
+#include "platform/Orv_FileDialog.h"
 #include "python/ORV_PySettings.h"
 #include "system/ORV_System.h"
 
@@ -31,8 +31,8 @@ struct PySession {
   ORV_CalcOptions calc;
   std::string preset;  // applied before calc at every calculation and output
   // Answers for the commands' file dialogs, installed with the session.
-  ORV_ScriptedFileChooser files;
-  std::unique_ptr<ORV_ScopedFileChooser> chooser;
+  ORV_ScriptedFileDialogs files;
+  std::unique_ptr<ORV_ScopedFileDialogResponder> chooser;
 };
 
 PySession& State() {
@@ -98,7 +98,7 @@ void StartSession(std::unique_ptr<ORV_AppSession> session) {
   PySession& state = State();
   state.owned = std::move(session);
   state.current = state.owned.get();
-  state.chooser = std::make_unique<ORV_ScopedFileChooser>(&state.files);
+  state.chooser = std::make_unique<ORV_ScopedFileDialogResponder>(&state.files);
 }
 
 std::string LoadScene(const std::optional<std::string>& path, std::optional<float> patchArea, bool quiet, bool yes) {
@@ -263,13 +263,13 @@ void Orv_PyLendSession(ORV_AppSession* session, const ORV_CalcOptions* calc) {
   state.current = session;
   state.calc = calc ? *calc : ORV_CalcOptions();
   state.preset.clear();
-  if (session) state.chooser = std::make_unique<ORV_ScopedFileChooser>(&state.files);
+  if (session) state.chooser = std::make_unique<ORV_ScopedFileDialogResponder>(&state.files);
 }
 
 void Orv_PyEndSession() {
   PySession& state = State();
   state.chooser.reset();
-  state.files = ORV_ScriptedFileChooser();
+  state.files = ORV_ScriptedFileDialogs();
   state.current = nullptr;
   state.owned.reset();
 }

@@ -6,14 +6,11 @@
 
 #include "files/ORV_IOManager.h"
 #include "host/ScriptPrimitive.h"
-#include "platform/Orv_FileChooser.h"
 #include "system/ORV_System.h"
 
 namespace {
 
 ORV_System& System() { return *Orv_GetSharedSystem(); }
-
-std::string TextOf(const ORV_String& text) { return text.Length() > 0 ? text.GetText() : ""; }
 
 // Loads or saves the solution of the current frame in the file chosen in
 // the dialog, which starts at the import or export file. The chosen name is
@@ -22,11 +19,7 @@ std::string TextOf(const ORV_String& text) { return text.Length() > 0 ? text.Get
 void TransferSolution(bool save) {
   ORV_System& system = System();
   ORV_IOManager* io = system.GetIOManager();
-  ORV_FileRequest request;
-  request.initial = TextOf(save ? system.m_ExportFile : system.m_ImportFile);
-  request.filter = TextOf(save ? io->GetExportFilter() : io->GetImportFilter());
-  request.save = save;
-  const ORV_String file(Orv_ChooseFile(request).c_str());
+  const ORV_String file = io->BrowseFile(save ? system.m_ExportFile : system.m_ImportFile, save);
   if (save)
     system.SaveSolution(file, system.GetCurrentFrame());
   else

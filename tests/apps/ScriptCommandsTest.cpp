@@ -20,7 +20,7 @@
 #include "host/Interface.h"
 #include "host/Modifier.h"
 #include "host/ScriptPrimitive.h"
-#include "platform/Orv_FileChooser.h"
+#include "platform/Orv_FileDialog.h"
 #include "platform/Orv_MessageBox.h"
 #include "platform/Orv_TextWindow.h"
 #include "system/ORV_System.h"
@@ -86,8 +86,8 @@ class ScriptCommandsTest : public ::testing::Test {
 TEST_F(ScriptCommandsTest, EveryCommandExistsAndRefusesArgumentsBeforeActing) {
   ORV_RecordingTextWindows windows;
   ORV_ScopedTextWindows presenter(&windows);
-  ORV_ScriptedFileChooser files({m_Folder + "/never.orv"});
-  ORV_ScopedFileChooser chooser(&files);
+  ORV_ScriptedFileDialogs files({m_Folder + "/never.orv"});
+  ORV_ScopedFileDialogResponder chooser(&files);
   const std::vector<float> before = Exitance();
   ASSERT_GT(Sum(before), 0.0f);
   for (const char* name : kCommands) {
@@ -141,15 +141,16 @@ TEST_F(ScriptCommandsTest, ResetForgetsTheEnvironmentAndKeepMeshClearsOnlyTheLig
 TEST_F(ScriptCommandsTest, SaveAndLoadGoThroughTheFileDialogAndKeepTheLight) {
   const std::string file = m_Folder + "/box.orv";
   System().SetExportFile("start.orv");
-  ORV_ScriptedFileChooser files({file, file});
-  ORV_ScopedFileChooser chooser(&files);
+  ORV_ScriptedFileDialogs files({file, file});
+  ORV_ScopedFileDialogResponder chooser(&files);
   const std::vector<float> solved = Exitance();
   EXPECT_EQ(Run("orvaneSaveSolution"), 0.0);
   ASSERT_TRUE(std::filesystem::is_regular_file(file));
   ASSERT_EQ(files.Requests().size(), 1u);
   EXPECT_TRUE(files.Requests()[0].save);
-  EXPECT_EQ(files.Requests()[0].initial, "start.orv");
-  EXPECT_NE(files.Requests()[0].filter.find("*.ORV"), std::string::npos);
+  EXPECT_EQ(files.Requests()[0].initialFile, "start.orv");
+  ASSERT_FALSE(files.Requests()[0].filters.empty());
+  EXPECT_EQ(files.Requests()[0].filters[0].patterns, std::vector<std::string>{"*.ORV"});
   // The chosen file is used once: the export file stays.
   EXPECT_STREQ(System().m_ExportFile.GetText(), "start.orv");
 
@@ -167,8 +168,8 @@ TEST_F(ScriptCommandsTest, LoadChangesNothingWhenCancelledOrWhenTheResetIsDeclin
   Run("orvaneResetKeepMesh");
   ORV_ScriptedResponder no({ORV_IDNO});
   ORV_ScopedResponder responder(&no);
-  ORV_ScriptedFileChooser files({"", file});
-  ORV_ScopedFileChooser chooser(&files);
+  ORV_ScriptedFileDialogs files({"", file});
+  ORV_ScopedFileDialogResponder chooser(&files);
   EXPECT_EQ(Run("orvaneLoadSolution"), 0.0);  // cancelled
   EXPECT_TRUE(no.Messages().empty());
   EXPECT_EQ(Run("orvaneLoadSolution"), 0.0);  // No to the reset question

@@ -74,4 +74,32 @@ TEST(FileDialog, SaveGetsTheDefaultExtensionOnlyWhereANameHasNone) {
   }
 }
 
+TEST(FileDialog, ScriptedAnswersComeInOrderThenCancelAndTheScopeRestoresTheResponder) {
+  ORV_FileDialogResponder* outer = Orv_SetFileDialogResponder(nullptr);
+  {
+    ORV_ScriptedFileDialogs files({"a.orv"});
+    ORV_ScopedFileDialogResponder scope(&files);
+    files.Add("b.orv");
+    EXPECT_EQ(files.Pending(), 2u);
+    ORV_FileRequest request;
+    request.initialFile = "start.orv";
+    EXPECT_EQ(Orv_FileDialog(request), "a.orv");
+    EXPECT_EQ(Orv_FileDialog(request), "b.orv");
+    EXPECT_EQ(Orv_FileDialog(request), "");  // used up: cancelled
+    EXPECT_EQ(files.Pending(), 0u);
+    ASSERT_EQ(files.Requests().size(), 3u);
+    EXPECT_EQ(files.Requests()[0].initialFile, "start.orv");
+  }
+  EXPECT_EQ(Orv_SetFileDialogResponder(outer), nullptr);
+}
+
+TEST(FileDialog, AnOverLongNameCountsAsCancelled) {
+  ORV_ScriptedFileDialogs files({std::string(ORV_MAX_CHOSEN_PATH + 1, 'x'), std::string(ORV_MAX_CHOSEN_PATH, 'y'),
+                                 std::string(ORV_MAX_CHOSEN_PATH + 1, 'z')});
+  ORV_ScopedFileDialogResponder scope(&files);
+  EXPECT_EQ(Orv_FileDialog(ORV_FileRequest()), "");
+  EXPECT_EQ(Orv_FileDialog(ORV_FileRequest()).size(), ORV_MAX_CHOSEN_PATH);
+  EXPECT_EQ(Orv_FolderDialog(nullptr, "Folder", "/"), "");
+}
+
 }  // namespace
