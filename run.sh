@@ -10,9 +10,10 @@ JOBS=$(nproc)
 
 # Debian packages the project builds with (see the table in README.md).
 PACKAGES=(cmake g++ make pkg-config zlib1g-dev libjpeg-dev libpng-dev libopenexr-dev libassimp-dev
-          libgl-dev libglu1-mesa-dev libegl-dev qt6-base-dev libembree-dev libcli11-dev
+          libgl-dev libglu1-mesa-dev libegl-dev qt6-base-dev libqt6opengl6-dev libembree-dev libcli11-dev
           libgtest-dev libgmock-dev libbenchmark-dev xvfb)
 PACKAGES+=(nlohmann-json3-dev)  # glTF JSON of baked scenes
+PACKAGES+=(libgl1-mesa-dri libegl-mesa0)  # Mesa's llvmpipe: the preview draws headless through EGL
 
 install_missing() {
   local missing=()
