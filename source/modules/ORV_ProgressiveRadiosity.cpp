@@ -492,8 +492,10 @@ void ORV_ProgressiveRadiosity::Run() {
     ChooseShooter();
     dialog->UpdateProgress();
     const int32_t every = m_System->m_UpdateSteps;
-    if (m_System->m_PreviewUpdate && m_System->m_StepsDone > 0 && every > 0 && m_System->m_StepsDone % every == 0)
+    if (m_System->m_PreviewUpdate && m_System->m_StepsDone > 0 && every > 0 && m_System->m_StepsDone % every == 0) {
       Status("Rendering Preview...");
+      dialog->RenderPreview();
+    }
   }
   dialog->EnablePause(false);
 }
@@ -615,13 +617,18 @@ bool ORV_ProgressiveRadiosity::Step() {
       if (!buffers.Allocate(*env)) {
         // No shot this step: the energy goes back to the shooter, so it is
         // shot later rather than lost.
+        ORV_Lock lock(system->m_EnvironmentLock);
         shooter->m_Unshot += system->m_SourceEnergy;
         return false;
       }
       Orv_SaveLightInfo(env, buffers.patchLight, buffers.vertexLight, buffers.patches, buffers.vertices);
     }
 
-    if (m_Distributor) m_Distributor->Distribute(shooter);
+    if (m_Distributor) {
+      // The preview reads the light under the same lock.
+      ORV_Lock lock(system->m_EnvironmentLock);
+      m_Distributor->Distribute(shooter);
+    }
 
     if (WaitWhilePaused()) break;
     // Without the light saved before the shot there is nothing to undo.
@@ -648,6 +655,8 @@ bool ORV_ProgressiveRadiosity::Step() {
 void ORV_ProgressiveRadiosity::ChooseShooter() {
   ORV_System* system = m_System;
   ORV_Environment* env = system->GetEnvironment();
+  // The shooter and the unsent energies are the preview's to read under it.
+  ORV_Lock lock(system->m_EnvironmentLock);
   system->m_Shooter = nullptr;
   const bool priority = system->m_UsePriorityList;
   ORV_Instance* picked = nullptr;
