@@ -240,13 +240,13 @@ void ORV_RenderWindow::Navigate() {
   m_View.viewMatrix.Invert();
 }
 
+bool ORV_RenderWindow::IsRendering() {
+  ORV_Lock lock(m_WindowLock);
+  return m_Rendering;
+}
+
 void ORV_RenderWindow::DrawUnlessRendering() {
-  bool rendering;
-  {
-    ORV_Lock lock(m_WindowLock);
-    rendering = m_Rendering;
-  }
-  if (!rendering) RenderEnvironment();
+  if (!IsRendering()) RenderEnvironment();
 }
 
 void ORV_RenderWindow::RenderEnvironment() {

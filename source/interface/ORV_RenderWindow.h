@@ -87,6 +87,8 @@ class ORV_RenderWindow : public ORV_Window {
 
   // Waits until every drawing thread has ended.
   void WaitForDrawings();
+  // A drawing thread is at work.
+  bool IsRendering();
   // Requests dropped because a drawing was at work.
   int GetDroppedDrawings() const { return m_Dropped.load(); }
 
