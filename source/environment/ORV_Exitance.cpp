@@ -29,9 +29,13 @@ void ForEachVertex(const ORV_Environment& env, F&& f) {
 }  // namespace
 
 ORV_Color3 ORV_Vertex::GetAdjustedExitance(bool adjust, bool raw) const {
+  const ORV_Environment* env = GetEnvironment();
+  return GetAdjustedExitance(adjust, raw, Orv_GetEnvironmentSettings(env ? env->GetSystem() : nullptr));
+}
+
+ORV_Color3 ORV_Vertex::GetAdjustedExitance(bool adjust, bool raw, const ORV_EnvironmentSettings& s) const {
   ORV_Color3 c = m_Exitance;
   const ORV_Environment* env = GetEnvironment();
-  const ORV_EnvironmentSettings s = Orv_GetEnvironmentSettings(env ? env->GetSystem() : nullptr);
   if (s.UseAmbience && env) c += env->m_Ambient;
   if (adjust) {
     if (s.NormalizeOutput && env && env->m_MaxIntensity > 0.0f) c /= env->m_MaxIntensity;

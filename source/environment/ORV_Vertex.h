@@ -12,6 +12,8 @@
 #include "foundation/ORV_Table.h"
 #include "foundation/ORV_Vector3.h"
 
+struct ORV_EnvironmentSettings;
+
 class ORV_Edge;
 class ORV_CBFile;
 class ORV_RecordIndex;
@@ -58,6 +60,9 @@ class ORV_Vertex {
   // intensity and gamma-corrected as the system's output settings ask; unless
   // raw, multiplied by the vertex reflectance.
   ORV_Color3 GetAdjustedExitance(bool adjust, bool raw) const;
+  // The same with the given settings in place of the system's current ones
+  // (for a reader on another thread that took them on the settings' thread).
+  ORV_Color3 GetAdjustedExitance(bool adjust, bool raw, const ORV_EnvironmentSettings& settings) const;
 
   // Solution records. Load reads position, normal, exitance and (in newer
   // files) the colour; the stored edge list is passed over, since the

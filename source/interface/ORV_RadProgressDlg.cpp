@@ -95,6 +95,8 @@ void ORV_RadProgressDlg::InitDialog() {
 
 void ORV_RadProgressDlg::EndProgress() {
   if (!m_View) return;
+  // The preview's drawings end first: they read the settings written below.
+  m_Preview.Destroy();
   const bool meshing = m_View->IsItemChecked(ORV_IDC_RAD_MESHING);
   const bool changed = meshing != m_System->m_DoMeshing;
   m_System->m_DoMeshing = meshing;
@@ -102,7 +104,6 @@ void ORV_RadProgressDlg::EndProgress() {
     m_System->SystemUnRegisterDialog(m_Window);
     m_System->EnableKeyboardShortcuts();
   }
-  m_Preview.Destroy();
   std::unique_ptr<ORV_ProgressView> view = std::move(m_View);
   m_Window = nullptr;
   view->Close();

@@ -4,6 +4,7 @@
 
 #include "environment/ORV_Element.h"
 #include "environment/ORV_Environment.h"
+#include "environment/ORV_EnvironmentSettings.h"
 #include "environment/ORV_Instance.h"
 #include "environment/ORV_Patch.h"
 #include "environment/ORV_Surface.h"
@@ -41,6 +42,7 @@ struct ORV_RenderWindow::Frame {
   };
 
   ORV_PreviewView view;
+  ORV_EnvironmentSettings output;  // how vertex light is adjusted for showing
   bool showSolution = true;
   bool overlayWireframe = false;
   bool showSourcePatch = true;
@@ -260,6 +262,7 @@ void ORV_RenderWindow::RenderEnvironment() {
   auto frame = std::make_shared<Frame>();
   const ORV_System& s = *m_System;
   frame->view = m_View;
+  frame->output = Orv_GetEnvironmentSettings(m_System);
   frame->showSolution = s.m_ShowSolution;
   frame->overlayWireframe = s.m_OverlayWireframe;
   frame->showSourcePatch = s.m_ShowSourcePatch;
@@ -302,6 +305,7 @@ void ORV_RenderWindow::Draw(const Frame& request) {
     m_Device.Flush();
     m_Device.UpdateFrameBuffer();
     m_Device.EndDraw();
+    ++m_Done;
   }
   Invalidate(nullptr, false);
   UpdateWindow();
@@ -331,7 +335,7 @@ void ORV_RenderWindow::CopyEnvironment(Frame& frame) {
         Frame::Element e;
         for (int i = 0; i < 3; ++i) {
           e.position[i] = element->m_Vertex[i]->m_Position;
-          e.exitance[i] = element->m_Vertex[i]->GetAdjustedExitance(true, false);
+          e.exitance[i] = element->m_Vertex[i]->GetAdjustedExitance(true, false, frame.output);
         }
         e.partner = element->m_Partner != nullptr;
         frame.elements.push_back(e);

@@ -7,7 +7,8 @@
 //
 // Contract: every operation runs on the host's thread (the thread that runs
 // the calculation, the dialog and the mouse). RenderEnvironment copies the
-// view and the preview options there and starts a drawing thread; at most
+// view, the preview options and the output settings (gamma, ambience,
+// normalisation) there and starts a drawing thread; at most
 // one drawing is at work per window, and a request that finds one at work is
 // dropped. A drawing holds the system's environment lock while it reads the
 // environment (positions, light, unsent energy, the shooter), so the
@@ -91,6 +92,8 @@ class ORV_RenderWindow : public ORV_Window {
   bool IsRendering();
   // Requests dropped because a drawing was at work.
   int GetDroppedDrawings() const { return m_Dropped.load(); }
+  // Drawings finished and presented, over the object's life.
+  int GetDrawingsDone() const { return m_Done.load(); }
 
   void OnCreate(const ORV_CreateInfo& info) override;
   intptr_t OnDestroy() override;
@@ -130,4 +133,5 @@ class ORV_RenderWindow : public ORV_Window {
 
   std::vector<std::unique_ptr<ORV_Thread>> m_Threads;  // host thread only
   std::atomic<int> m_Dropped{0};
+  std::atomic<int> m_Done{0};
 };
