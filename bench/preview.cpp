@@ -1,6 +1,6 @@
 // The preview on the headless OpenGL context: the time of one drawing of the
-// Cornell box meshed to a maximum element area (about 10,000 and 100,000
-// elements), in a 640 x 480 preview; and a whole calculation with and without
+// Cornell box meshed to a maximum element area (10,000 elements and around
+// 100,000), in a 640 x 480 preview; and a whole calculation with and without
 // the preview drawing every third step, to show what the preview costs the
 // solve. Counters: elements, steps, drawings done.
 
@@ -69,8 +69,10 @@ void BM_PreviewFrame(benchmark::State& state) {
   state.counters["drawings"] = preview.GetDrawingsDone();
   dialog->EndProgress();
 }
-// Maximum element areas in square millimetres: 11,552 and about 100,000 elements.
-BENCHMARK(BM_PreviewFrame)->Arg(500)->Arg(30)->Unit(benchmark::kMillisecond)->UseRealTime();
+// Maximum element areas in square millimetres: 11,552, 61,952 and 184,832
+// elements (the count steps with the subdivisions each patch needs, so
+// 100,000 lies between the last two).
+BENCHMARK(BM_PreviewFrame)->Arg(500)->Arg(40)->Arg(36)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 // A calculation of 90 steps at 11,552 elements; argument 1 draws the preview
 // every third step, 0 shows no preview.

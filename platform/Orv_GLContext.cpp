@@ -4,6 +4,7 @@
 #include <EGL/eglext.h>
 #include <GL/gl.h>
 
+#include <cstdlib>
 #include <mutex>
 #include <vector>
 
@@ -33,6 +34,10 @@ thread_local ORV_GLContextData* t_Current = nullptr;
 // machine has no EGL or no Mesa driver.
 EGLDisplay Display() {
   static EGLDisplay display = [] {
+    // Mesa's software rasteriser starts a thread per core by default; the
+    // preview draws beside a calculation, so it draws on its own thread
+    // unless the user chose otherwise.
+    setenv("LP_NUM_THREADS", "0", 0);
     auto getPlatformDisplay =
         reinterpret_cast<PFNEGLGETPLATFORMDISPLAYEXTPROC>(eglGetProcAddress("eglGetPlatformDisplayEXT"));
     if (!getPlatformDisplay) return EGL_NO_DISPLAY;

@@ -8,6 +8,24 @@
 #include <QPainter>
 #include <QScreen>
 
+namespace {
+
+// The window's message for a button going down or up; 0 for other buttons.
+unsigned int ButtonMessage(Qt::MouseButton button, bool down) {
+  switch (button) {
+    case Qt::LeftButton:
+      return down ? ORV_MSG_LBUTTONDOWN : ORV_MSG_LBUTTONUP;
+    case Qt::RightButton:
+      return down ? ORV_MSG_RBUTTONDOWN : ORV_MSG_RBUTTONUP;
+    case Qt::MiddleButton:
+      return down ? ORV_MSG_MBUTTONDOWN : ORV_MSG_MBUTTONUP;
+    default:
+      return 0;
+  }
+}
+
+}  // namespace
+
 // Whether the widget still exists; read on the widget's thread only, by the
 // repaint requests that presented images queue there.
 struct ORV_PreviewWidget::Liveness {
@@ -89,35 +107,11 @@ void ORV_PreviewWidget::Forward(unsigned int message, QMouseEvent* event) {
 }
 
 void ORV_PreviewWidget::mousePressEvent(QMouseEvent* event) {
-  switch (event->button()) {
-    case Qt::LeftButton:
-      Forward(ORV_MSG_LBUTTONDOWN, event);
-      break;
-    case Qt::RightButton:
-      Forward(ORV_MSG_RBUTTONDOWN, event);
-      break;
-    case Qt::MiddleButton:
-      Forward(ORV_MSG_MBUTTONDOWN, event);
-      break;
-    default:
-      break;
-  }
+  if (const unsigned int message = ButtonMessage(event->button(), true)) Forward(message, event);
 }
 
 void ORV_PreviewWidget::mouseReleaseEvent(QMouseEvent* event) {
-  switch (event->button()) {
-    case Qt::LeftButton:
-      Forward(ORV_MSG_LBUTTONUP, event);
-      break;
-    case Qt::RightButton:
-      Forward(ORV_MSG_RBUTTONUP, event);
-      break;
-    case Qt::MiddleButton:
-      Forward(ORV_MSG_MBUTTONUP, event);
-      break;
-    default:
-      break;
-  }
+  if (const unsigned int message = ButtonMessage(event->button(), false)) Forward(message, event);
 }
 
 void ORV_PreviewWidget::mouseMoveEvent(QMouseEvent* event) { Forward(ORV_MSG_MOUSEMOVE, event); }

@@ -298,6 +298,8 @@ void ORV_RenderWindow::EndRendering() {
 }
 
 void ORV_RenderWindow::Draw(const Frame& request) {
+  // The calculation comes first: the preview takes what it leaves.
+  Orv_SetBackgroundPriority();
   if (!BeginRendering()) return;
   Frame frame = request;
   CopyEnvironment(frame);

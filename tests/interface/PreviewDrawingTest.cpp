@@ -111,6 +111,21 @@ TEST_F(PreviewDrawingTest, ARequestWhileADrawingIsAtWorkIsDroppedAndReturnsAtOnc
   EXPECT_EQ(Orv_Red(m_Scene.ReadBack()[0]), 255);
 }
 
+TEST_F(PreviewDrawingTest, RefreshAndResetViewEachDrawTheCurrentState) {
+  m_Scene.Light(ORV_Color3(0.0f, 1.0f, 0.0f), ORV_Color3());
+  m_Scene.Dialog().StartProgress(&m_Scene.m_System);
+  ORV_ViewRecord& view = m_Scene.m_Factory.Last();
+  view.Click(ORV_IDC_RAD_REFRESH, false);
+  m_Scene.Preview().WaitForDrawings();
+  EXPECT_EQ(m_Scene.Preview().GetDrawingsDone(), 1);
+  EXPECT_EQ(Orv_Green(m_Scene.ReadBack()[0]), 255);
+  m_Scene.Light(ORV_Color3(0.0f, 0.0f, 1.0f), ORV_Color3());
+  view.Click(ORV_IDC_RAD_RESETVIEW, false);
+  m_Scene.Preview().WaitForDrawings();
+  EXPECT_EQ(m_Scene.Preview().GetDrawingsDone(), 2);
+  EXPECT_EQ(Orv_Blue(m_Scene.ReadBack()[0]), 255);
+}
+
 TEST_F(PreviewDrawingTest, ACancelledCalculationDrawsNothing) {
   m_Scene.Light(ORV_Color3(0.0f, 1.0f, 0.0f), ORV_Color3());
   m_Scene.Dialog().StartProgress(&m_Scene.m_System);
