@@ -6,13 +6,13 @@
 // m_Color is applied. The owning surface creates and deletes vertices; they
 // never move.
 
+#include "environment/ORV_EnvironmentSettings.h"
 #include "foundation/ORV_Color3.h"
 #include "foundation/ORV_PackedColor.h"
 #include "foundation/ORV_MemoryPool.h"
 #include "foundation/ORV_Table.h"
 #include "foundation/ORV_Vector3.h"
 
-struct ORV_EnvironmentSettings;
 
 class ORV_Edge;
 class ORV_CBFile;
@@ -60,9 +60,6 @@ class ORV_Vertex {
   // intensity and gamma-corrected as the system's output settings ask; unless
   // raw, multiplied by the vertex reflectance.
   ORV_Color3 GetAdjustedExitance(bool adjust, bool raw) const;
-  // The same with the given settings in place of the system's current ones
-  // (for a reader on another thread that took them on the settings' thread).
-  ORV_Color3 GetAdjustedExitance(bool adjust, bool raw, const ORV_EnvironmentSettings& settings) const;
 
   // Solution records. Load reads position, normal, exitance and (in newer
   // files) the colour; the stored edge list is passed over, since the
@@ -77,3 +74,19 @@ class ORV_Vertex {
   ORV_Table<ORV_Edge*> m_Edges;
   ORV_Surface* m_Surface = nullptr;
 };
+
+class ORV_Environment;
+
+// What turns a vertex's exitance into its output colour: the output
+// settings and the environment's ambient term and maximum intensity.
+struct ORV_ExitanceOutput {
+  ORV_EnvironmentSettings settings;
+  ORV_Color3 ambient;
+  float maxIntensity = 0.0f;
+};
+// The current ones of env (the settings' defaults and no ambient for null).
+ORV_ExitanceOutput Orv_GetExitanceOutput(const ORV_Environment* env);
+// GetAdjustedExitance of a vertex with this exitance and colour (its
+// reflectance), under output.
+ORV_Color3 Orv_AdjustExitance(const ORV_ExitanceOutput& output, const ORV_Color3& exitance,
+                              const ORV_PackedColor& color, bool adjust, bool raw);

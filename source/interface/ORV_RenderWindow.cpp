@@ -29,7 +29,8 @@ constexpr float kPi = 3.14159f;
 struct ORV_RenderWindow::Frame {
   struct Element {
     ORV_Vector3 position[3];
-    ORV_Color3 exitance[3];
+    ORV_Color3 exitance[3];  // the vertices' light as stored, then as shown
+    ORV_PackedColor color[3];
     bool partner = false;
   };
   struct Patch {
@@ -42,7 +43,7 @@ struct ORV_RenderWindow::Frame {
   };
 
   ORV_PreviewView view;
-  ORV_EnvironmentSettings output;  // how vertex light is adjusted for showing
+  ORV_ExitanceOutput output;  // how vertex light is adjusted for showing
   bool showSolution = true;
   bool overlayWireframe = false;
   bool showSourcePatch = true;
@@ -262,7 +263,7 @@ void ORV_RenderWindow::RenderEnvironment() {
   auto frame = std::make_shared<Frame>();
   const ORV_System& s = *m_System;
   frame->view = m_View;
-  frame->output = Orv_GetEnvironmentSettings(m_System);
+  frame->output.settings = Orv_GetEnvironmentSettings(m_System);
   frame->showSolution = s.m_ShowSolution;
   frame->overlayWireframe = s.m_OverlayWireframe;
   frame->showSourcePatch = s.m_ShowSourcePatch;
@@ -298,11 +299,12 @@ void ORV_RenderWindow::EndRendering() {
 }
 
 void ORV_RenderWindow::Draw(const Frame& request) {
-  // The calculation comes first: the preview takes what it leaves.
-  Orv_SetBackgroundPriority();
   if (!BeginRendering()) return;
   Frame frame = request;
   CopyEnvironment(frame);
+  // The calculation comes first: the drawing takes the time it leaves. Only
+  // after the copy, so the environment lock is never held at low priority.
+  Orv_SetBackgroundPriority();
   if (DrawCopy(frame)) {
     m_Device.Flush();
     m_Device.UpdateFrameBuffer();
@@ -315,9 +317,22 @@ void ORV_RenderWindow::Draw(const Frame& request) {
 }
 
 void ORV_RenderWindow::CopyEnvironment(Frame& frame) {
-  ORV_Lock lock(m_System->m_EnvironmentLock);
+  {
+    ORV_Lock lock(m_System->m_EnvironmentLock);
+    CopyEnvironmentLocked(frame);
+  }
+  // The output adjustment (gamma above all) is most of the reading's work;
+  // it runs on the copy, without the lock.
+  for (Frame::Element& e : frame.elements)
+    for (int i = 0; i < 3; ++i) e.exitance[i] = Orv_AdjustExitance(frame.output, e.exitance[i], e.color[i], true, false);
+}
+
+void ORV_RenderWindow::CopyEnvironmentLocked(Frame& frame) {
+  const ORV_Environment* env = m_System->GetEnvironment();
+  frame.output.ambient = env->m_Ambient;
+  frame.output.maxIntensity = env->m_MaxIntensity;
   const ORV_Patch* shooter = m_System->m_Shooter;
-  for (ORV_Instance* instance : m_System->GetEnvironment()->m_Instances) {
+  for (ORV_Instance* instance : env->m_Instances) {
     if (!instance) continue;
     for (ORV_Patch* patch : instance->m_Patches) {
       if (!patch) continue;
@@ -337,7 +352,8 @@ void ORV_RenderWindow::CopyEnvironment(Frame& frame) {
         Frame::Element e;
         for (int i = 0; i < 3; ++i) {
           e.position[i] = element->m_Vertex[i]->m_Position;
-          e.exitance[i] = element->m_Vertex[i]->GetAdjustedExitance(true, false, frame.output);
+          e.exitance[i] = element->m_Vertex[i]->m_Exitance;
+          e.color[i] = element->m_Vertex[i]->m_Color;
         }
         e.partner = element->m_Partner != nullptr;
         frame.elements.push_back(e);

@@ -112,8 +112,10 @@ class ORV_RenderWindow : public ORV_Window {
   void Draw(const Frame& frame);
   bool BeginRendering();
   void EndRendering();
-  // Reads the environment into the frame under the environment lock.
+  // Reads the environment into the frame under the environment lock, then
+  // turns the copied light into the colours shown.
   void CopyEnvironment(Frame& frame);
+  void CopyEnvironmentLocked(Frame& frame);
   // Draws the frame's copy; false when a cancel stopped it.
   bool DrawCopy(const Frame& frame);
 

@@ -291,8 +291,11 @@ bool ORV_ProgressiveRadiosity::Prepare(int32_t time) {
   bool update = m_System->m_ContinueCalculations;
   m_System->m_Convergence = 1.0f;
   m_System->m_TotalUnsent = 0.0f;
-  m_System->m_Shooter = nullptr;
-  env->ResetAmbient();
+  {
+    ORV_Lock lock(m_System->m_EnvironmentLock);
+    m_System->m_Shooter = nullptr;
+    env->ResetAmbient();
+  }
   if (env->m_Instances.Count() == 0) {
     m_System->m_ContinueCalculations = false;
     update = false;
@@ -302,7 +305,10 @@ bool ORV_ProgressiveRadiosity::Prepare(int32_t time) {
 
   if (!InitDistributor()) return false;
   if (Cancelled()) return false;
-  env->FindMaxIntensity();
+  {
+    ORV_Lock lock(m_System->m_EnvironmentLock);
+    env->FindMaxIntensity();
+  }
   Status("Finished Preparing Environment.");
   return !Cancelled();
 }
@@ -487,7 +493,10 @@ void ORV_ProgressiveRadiosity::Run() {
   ChooseShooter();
   dialog->UpdateProgress();
   while (!Step()) {
-    env->FindMaxIntensity();
+    {
+      ORV_Lock lock(m_System->m_EnvironmentLock);
+      env->FindMaxIntensity();
+    }
     if (WaitWhilePaused()) break;
     ChooseShooter();
     dialog->UpdateProgress();
