@@ -13,7 +13,6 @@
 #include "foundation/ORV_Table.h"
 #include "foundation/ORV_Vector3.h"
 
-
 class ORV_Edge;
 class ORV_CBFile;
 class ORV_RecordIndex;
