@@ -24,7 +24,6 @@
 #include "host/Interface.h"
 #include "host/SceneImport.h"
 #include "interface/ORV_ProgressDlg.h"
-#include "interface/ORV_ProgressPreview.h"
 #include "interface/ORV_TerminalProgressView.h"
 #include "modules/ORV_HemicubeModule.h"
 #include "modules/ORV_IOWorker.h"
@@ -91,8 +90,8 @@ ORV_AppSession::ORV_AppSession(const ORV_AppCommonOptions& common)
   if (common.window)
     m_Windows = std::make_unique<ORV_AppWindows>(
         m_Responder, common.yes, [] { return g_Interrupted.load(); }, [] { g_Interrupted.store(true); });
-  // A window draws the preview as the solution develops, when there is one.
-  m_System->m_PreviewUpdate = m_Windows && Orv_GetProgressPreviewFactory();
+  // A window draws the preview as the solution develops.
+  m_System->m_PreviewUpdate = m_Windows != nullptr;
   // Light leaves the engine linear; image and scene writers encode it for
   // their formats.
   m_System->m_UseGamma = false;

@@ -6,6 +6,7 @@
 #include "host/Interface.h"
 #include "interface/qt/ORV_QtProgressView.h"
 #include "platform/Orv_QtApplication.h"
+#include "platform/Orv_QtPreviewWidget.h"
 #include "platform/Orv_QtResponders.h"
 
 namespace {
@@ -39,11 +40,14 @@ ORV_AppWindows::ORV_AppWindows(ORV_AppResponder& responder, bool assumeYes, std:
   if (!assumeYes) m_Responder.SetAsker(m_Messages.get());
   m_PreviousFiles = Orv_SetFileDialogResponder(m_Files.get());
   m_PreviousViews = Orv_SetProgressViewFactory(m_Views.get());
+  // The preview's camera menu as a Qt menu.
+  Orv_SetMenuChooser(&Orv_QtChooseMenuItem);
   GetCOREInterface()->SetMessagePump(
       [interrupted = std::move(interrupted)] { return Orv_QtDispatchMessages() && !interrupted(); });
 }
 
 ORV_AppWindows::~ORV_AppWindows() {
+  Orv_SetMenuChooser(nullptr);
   Orv_SetProgressViewFactory(m_PreviousViews);
   Orv_SetFileDialogResponder(m_PreviousFiles);
   m_Responder.SetAsker(nullptr);

@@ -15,16 +15,18 @@ namespace {
 
 constexpr const char* kNone = "[None]";
 
-// The mode buttons and the modes they choose.
-struct ModeButton {
-  int id;
-  int mode;
-};
-constexpr ModeButton kModeButtons[] = {{ORV_IDC_RAD_MOVE, ORV_NAV_MOVE},
-                                       {ORV_IDC_RAD_ROTATE, ORV_NAV_ROTATE},
-                                       {ORV_IDC_RAD_TILT, ORV_NAV_TILT},
-                                       {ORV_IDC_RAD_FOV, ORV_NAV_FOV},
-                                       {ORV_IDC_RAD_PAN, ORV_NAV_PAN}};
+// The preview's mode buttons and their navigation modes.
+constexpr int kModeButtons[][2] = {{ORV_IDC_RAD_MOVE, ORV_NAV_MOVE},
+                                   {ORV_IDC_RAD_ROTATE, ORV_NAV_ROTATE},
+                                   {ORV_IDC_RAD_TILT, ORV_NAV_TILT},
+                                   {ORV_IDC_RAD_FOV, ORV_NAV_FOV},
+                                   {ORV_IDC_RAD_PAN, ORV_NAV_PAN}};
+
+int NavigationModeOfButton(int controlId) {
+  for (const auto& button : kModeButtons)
+    if (button[0] == controlId) return button[1];
+  return ORV_NAV_NONE;
+}
 
 }  // namespace
 
@@ -58,9 +60,9 @@ void ORV_RadProgressDlg::StartProgress(ORV_System* system) {
   InitDialog();
 }
 
-// The dialog's opening: the settings into their controls, the preview, the
-// frame and the counts, the step clock, the Pause button, the registration
-// with the host.
+// The dialog's opening: the settings into their controls, the frame and the
+// counts, the step clock, the Pause button, the registration with the host.
+// The preview window inside frame 1286 is created by the preview.
 void ORV_RadProgressDlg::InitDialog() {
   ORV_System* system = m_System;
   const int frontShading = system->m_FrontShading > 0 ? system->m_FrontShading : 1;
@@ -72,10 +74,11 @@ void ORV_RadProgressDlg::InitDialog() {
   m_View->SetItemChecked(ORV_IDC_RAD_NORMALIZE, system->m_NormalizeOutput);
   m_View->SetItemChecked(ORV_IDC_RAD_MESHING, system->m_DoMeshing);
   m_View->SetItemChecked(ORV_IDC_RAD_SPECULAR, system->m_DoSpecular);
-  CreatePreview();
 
   SetNumber(ORV_IDC_RAD_FRAME, system->m_SolutionFrame);
   ShowEnvironmentCounts();
+
+  CreatePreview();
 
   m_LastStepClock = Orv_Clock();
   m_AverageStepTime = 0;
@@ -92,6 +95,9 @@ void ORV_RadProgressDlg::InitDialog() {
 
 void ORV_RadProgressDlg::EndProgress() {
   if (!m_View) return;
+  // The preview's drawings end first: they read the settings written below.
+  m_View->ShowPreview(nullptr);
+  m_Preview.Destroy();
   const bool meshing = m_View->IsItemChecked(ORV_IDC_RAD_MESHING);
   const bool changed = meshing != m_System->m_DoMeshing;
   m_System->m_DoMeshing = meshing;
@@ -99,13 +105,31 @@ void ORV_RadProgressDlg::EndProgress() {
     m_System->SystemUnRegisterDialog(m_Window);
     m_System->EnableKeyboardShortcuts();
   }
-  // The preview's window lives in the dialog's frame: it goes first.
-  m_Preview.reset();
   std::unique_ptr<ORV_ProgressView> view = std::move(m_View);
   m_Window = nullptr;
   view->Close();
   // The panels show DoMeshing too.
   if (changed) m_System->UpdateDialogs();
+}
+
+void ORV_RadProgressDlg::CreatePreview() {
+  int width = 0, height = 0;
+  if (!m_View->GetPreviewArea(width, height) || width <= 0 || height <= 0) return;
+  m_System->UpdateSystemView(width, height);
+  if (!m_Preview.Create(m_Window, ORV_Rect{0, 0, width, height}, m_System)) return;
+  m_Preview.ShowWindow(true);
+  m_View->ShowPreview(m_Preview.GetHandle());
+  m_Preview.UpdateWindow();
+  RefreshModeButtons();
+}
+
+void ORV_RadProgressDlg::RefreshModeButtons() {
+  for (const auto& button : kModeButtons)
+    m_View->SetItemChecked(button[0], m_Preview.GetNavigationMode() == button[1]);
+}
+
+void ORV_RadProgressDlg::RenderPreview() {
+  if (m_View) m_Preview.RenderEnvironment();
 }
 
 bool ORV_RadProgressDlg::UpdateProgress() {
@@ -173,32 +197,6 @@ void ORV_RadProgressDlg::EnablePause(bool enable) {
   if (m_View) m_View->EnableItem(ORV_IDC_RAD_PAUSE, enable);
 }
 
-void ORV_RadProgressDlg::RenderPreview() {
-  if (m_View && m_Preview) m_Preview->RenderEnvironment();
-}
-
-void ORV_RadProgressDlg::CreatePreview() {
-  m_NavigationMode = ORV_NAV_NONE;
-  for (const ModeButton& button : kModeButtons) m_View->SetItemChecked(button.id, false);
-  const ORV_WindowHandle frame = m_View->GetItemWindow(ORV_IDC_RAD_PREVIEWFRAME);
-  int width = 0, height = 0;
-  if (!frame || !m_View->GetItemSize(ORV_IDC_RAD_PREVIEWFRAME, width, height)) return;
-  // The preview's view starts from the system's, fitted to the frame.
-  m_System->UpdateSystemView(width, height);
-  ORV_ProgressPreviewFactory* factory = Orv_GetProgressPreviewFactory();
-  if (!factory) return;
-  std::unique_ptr<ORV_ProgressPreview> preview = factory->CreatePreview();
-  if (preview && preview->Create(m_System, frame, width, height)) m_Preview = std::move(preview);
-}
-
-void ORV_RadProgressDlg::ChooseNavigationMode(int mode) {
-  m_NavigationMode = m_NavigationMode == mode ? ORV_NAV_NONE : mode;
-  // Only the active mode's button shows pressed.
-  for (const ModeButton& button : kModeButtons)
-    m_View->SetItemChecked(button.id, button.mode == m_NavigationMode && m_NavigationMode != ORV_NAV_NONE);
-  if (m_Preview) m_Preview->SetNavigationMode(m_NavigationMode);
-}
-
 void ORV_RadProgressDlg::SetStatusText(const char* text) { SetText(ORV_IDC_RAD_STATUS, text); }
 
 void ORV_RadProgressDlg::SetSourceObject(const char* text) { SetText(ORV_IDC_RAD_SOURCEOBJECT, text); }
@@ -212,20 +210,9 @@ void ORV_RadProgressDlg::OnViewCommand(int controlId) {
   if (!m_View) return;
   ORV_System* system = m_System;
   const bool checked = m_View->IsItemChecked(controlId);
-  for (const ModeButton& button : kModeButtons)
-    if (button.id == controlId) {
-      ChooseNavigationMode(button.mode);
-      return;
-    }
   switch (controlId) {
     case ORV_IDC_CANCEL:
       SetCancel(true);
-      return;
-    case ORV_IDC_RAD_RESETVIEW:
-      if (m_Preview) m_Preview->ResetView();
-      return;
-    case ORV_IDC_RAD_REFRESH:
-      RenderPreview();
       return;
     case ORV_IDC_RAD_PAUSE:
       m_Pause = checked;
@@ -254,6 +241,20 @@ void ORV_RadProgressDlg::OnViewCommand(int controlId) {
     case ORV_IDC_RAD_SPECULAR:
       system->m_DoSpecular = checked;
       break;
+    case ORV_IDC_RAD_MOVE:
+    case ORV_IDC_RAD_ROTATE:
+    case ORV_IDC_RAD_TILT:
+    case ORV_IDC_RAD_FOV:
+    case ORV_IDC_RAD_PAN:
+      m_Preview.PressModeButton(NavigationModeOfButton(controlId));
+      RefreshModeButtons();
+      return;
+    case ORV_IDC_RAD_RESETVIEW:
+      m_Preview.ResetViewAndDraw();
+      return;
+    case ORV_IDC_RAD_REFRESH:
+      m_Preview.RenderEnvironment();
+      return;
     default:
       // Meshing is read live.
       return;

@@ -18,8 +18,8 @@
 #include <atomic>
 #include <memory>
 
-#include "interface/ORV_ProgressPreview.h"
 #include "interface/ORV_ProgressView.h"
+#include "interface/ORV_RenderWindow.h"
 #include "platform/ORV_WindowHandle.h"
 
 class ORV_System;
@@ -60,7 +60,7 @@ class ORV_RadProgressDlg : public ORV_ProgressViewListener {
   void SetPause(bool pause);
   // Enables or disables the Pause button.
   void EnablePause(bool enable);
-  // While open, asks the preview for a drawing (nothing without a preview).
+  // While open, starts a preview drawing (dropped when one is at work).
   void RenderPreview();
   void SetStatusText(const char* text);
   void SetSourceObject(const char* text);
@@ -69,14 +69,15 @@ class ORV_RadProgressDlg : public ORV_ProgressViewListener {
   bool UseMeshing() const;
 
   bool IsOpen() const { return m_View != nullptr; }
-  bool HasPreview() const { return m_Preview != nullptr; }
-  // The preview's navigation mode (ORV_NAV_*): the mode buttons choose it,
-  // pressing the active mode's button again turns navigation off.
-  int NavigationMode() const { return m_NavigationMode; }
   ORV_WindowHandle GetWindow() const { return m_Window; }
+  // The preview window; it has a window only while the dialog is open with a
+  // view that shows a preview.
+  ORV_RenderWindow& GetPreview() { return m_Preview; }
 
-  // Commands of the dialog: Stop and Escape, Pause, the Shading combo, the
-  // setting check boxes and the preview's navigation buttons.
+  // Commands of the dialog: Stop and Escape, Pause, the Shading combo and the
+  // setting check boxes; the preview's mode buttons (pressing the active one
+  // turns navigation off; only the active one shows pressed), Reset View and
+  // Refresh Preview.
   void OnViewCommand(int controlId) override;
 
  private:
@@ -91,10 +92,10 @@ class ORV_RadProgressDlg : public ORV_ProgressViewListener {
   void ShowSource();
   void ShowRayTracer();
   void RefreshStopButton();
-  // The preview in frame 1286, when a preview factory is installed.
+  // The preview window in the view's preview area, when it has one.
   void CreatePreview();
-  // A mode button: that mode, or none when it is the active one.
-  void ChooseNavigationMode(int mode);
+  // The mode buttons' pressed states from the preview's mode.
+  void RefreshModeButtons();
   // Two dispatches; false when the second one fails.
   bool DispatchTwice();
 
@@ -105,8 +106,7 @@ class ORV_RadProgressDlg : public ORV_ProgressViewListener {
   long m_AverageStepTime = 0;
   ORV_System* m_System;
   std::unique_ptr<ORV_ProgressView> m_View;
-  std::unique_ptr<ORV_ProgressPreview> m_Preview;
-  int m_NavigationMode = ORV_NAV_NONE;
+  ORV_RenderWindow m_Preview;
 };
 
 // Text of a float field as the dialog shows it: "%g", with ".0" added to a

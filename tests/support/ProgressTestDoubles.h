@@ -104,8 +104,13 @@ struct ORV_ViewRecord {
 
 class ORV_ScriptedProgressView : public ORV_ProgressView {
  public:
-  ORV_ScriptedProgressView(std::shared_ptr<ORV_ViewRecord> record, ORV_WindowHandle window, bool openSucceeds)
-      : m_Record(std::move(record)), m_Window(window), m_OpenSucceeds(openSucceeds) {}
+  ORV_ScriptedProgressView(std::shared_ptr<ORV_ViewRecord> record, ORV_WindowHandle window, bool openSucceeds,
+                           int previewWidth = 0, int previewHeight = 0)
+      : m_Record(std::move(record)),
+        m_Window(window),
+        m_OpenSucceeds(openSucceeds),
+        m_PreviewWidth(previewWidth),
+        m_PreviewHeight(previewHeight) {}
   ~ORV_ScriptedProgressView() override {
     if (m_Record->m_IsOpen) m_Record->m_Events.push_back("destroyed while open");
   }
@@ -141,11 +146,17 @@ class ORV_ScriptedProgressView : public ORV_ProgressView {
     m_Record->m_High = high;
   }
   void SetProgressPos(int, int pos) override { m_Record->m_Positions.push_back(pos); }
+  bool GetPreviewArea(int& width, int& height) const override {
+    width = m_PreviewWidth;
+    height = m_PreviewHeight;
+    return width > 0 && height > 0;
+  }
 
  private:
   std::shared_ptr<ORV_ViewRecord> m_Record;
   ORV_WindowHandle m_Window;
   bool m_OpenSucceeds;
+  int m_PreviewWidth, m_PreviewHeight;
 };
 
 // Makes scripted views and keeps the record of each, newest last.
@@ -156,12 +167,14 @@ class ORV_ScriptedViewFactory : public ORV_ProgressViewFactory {
   ORV_WindowHandle m_Window = Orv_TestWindow(0x200);
   bool m_OpenSucceeds = true;
   bool m_MakeViews = true;
+  int m_PreviewWidth = 0, m_PreviewHeight = 0;  // a preview area when both are positive
 
   std::unique_ptr<ORV_ProgressView> CreateView(int dialogId) override {
     m_Requests.push_back(dialogId);
     if (!m_MakeViews) return nullptr;
     m_Records.push_back(std::make_shared<ORV_ViewRecord>());
-    return std::make_unique<ORV_ScriptedProgressView>(m_Records.back(), m_Window, m_OpenSucceeds);
+    return std::make_unique<ORV_ScriptedProgressView>(m_Records.back(), m_Window, m_OpenSucceeds, m_PreviewWidth,
+                                                      m_PreviewHeight);
   }
   ORV_ViewRecord& Last() { return *m_Records.back(); }
 };

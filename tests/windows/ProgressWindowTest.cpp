@@ -26,9 +26,11 @@
 #include "interface/ORV_DialogTemplates.h"
 #include "interface/ORV_ProgressDlg.h"
 #include "interface/ORV_RadProgressDlg.h"
+#include "interface/ORV_RenderWindow.h"
 #include "interface/qt/ORV_QtProgressView.h"
 #include "platform/Orv_QtControls.h"
 #include "platform/Orv_QtDialog.h"
+#include "platform/Orv_QtPreviewWidget.h"
 #include "system/ORV_System.h"
 
 namespace {
@@ -75,43 +77,6 @@ TEST(ProgressWindow, EveryLibraryDialogBuildsWithItsIdsTextsAndTabOrder) {
   }
 }
 
-// A preview that records what the dialog asks of it.
-struct PreviewLog {
-  ORV_WindowHandle frame = nullptr;
-  int width = 0, height = 0;
-  int drawings = 0, resets = 0;
-  std::vector<int> modes;
-  bool frameAliveAtEnd = false;
-  bool destroyed = false;
-};
-
-class RecordingPreview : public ORV_ProgressPreview {
- public:
-  explicit RecordingPreview(PreviewLog& log) : m_Log(log) {}
-  ~RecordingPreview() override {
-    m_Log.frameAliveAtEnd = Orv_QtWidget(m_Log.frame) != nullptr;
-    m_Log.destroyed = true;
-  }
-  bool Create(ORV_System*, ORV_WindowHandle frame, int width, int height) override {
-    m_Log.frame = frame;
-    m_Log.width = width;
-    m_Log.height = height;
-    return true;
-  }
-  void RenderEnvironment() override { ++m_Log.drawings; }
-  void SetNavigationMode(int mode) override { m_Log.modes.push_back(mode); }
-  void ResetView() override { ++m_Log.resets; }
-
- private:
-  PreviewLog& m_Log;
-};
-
-class RecordingPreviewFactory : public ORV_ProgressPreviewFactory {
- public:
-  PreviewLog log;
-  std::unique_ptr<ORV_ProgressPreview> CreatePreview() override { return std::make_unique<RecordingPreview>(log); }
-};
-
 // Passes on the views of another factory and keeps the latest, so that a
 // test reaches the dialog its progress object holds.
 class WatchingFactory : public ORV_ProgressViewFactory {
@@ -134,14 +99,12 @@ class RadProgressWindowTest : public ::testing::Test {
       : m_Views([this] { ++m_Closes; }),
         m_Watching(m_Views, m_LastView),
         m_Scope(&m_Watching),
-        m_PreviousPreview(Orv_SetProgressPreviewFactory(&m_Previews)),
         m_Dlg(&m_System) {
     m_Host = new ORV_TestHost;
     m_System.SetHostInterface(m_Host);
   }
   ~RadProgressWindowTest() override {
     m_Dlg.EndProgress();
-    Orv_SetProgressPreviewFactory(m_PreviousPreview);
   }
 
   ORV_QtDialog& Open() {
@@ -162,8 +125,6 @@ class RadProgressWindowTest : public ::testing::Test {
   ORV_QtProgressViewFactory m_Views;
   WatchingFactory m_Watching;
   ORV_ScopedProgressViewFactory m_Scope;
-  RecordingPreviewFactory m_Previews;
-  ORV_ProgressPreviewFactory* m_PreviousPreview;
   ORV_System m_System;
   ORV_TestHost* m_Host;  // owned by the system
   ORV_RadProgressDlg m_Dlg;
@@ -185,10 +146,16 @@ TEST_F(RadProgressWindowTest, ControlsReachTheSystemAndThePreview) {
   EXPECT_EQ(m_Dialog->GetSelection(ORV_IDC_RAD_SHADING), 1);
   EXPECT_EQ(m_Dialog->GetItemText(ORV_IDC_CANCEL), "Stop");
   EXPECT_EQ(m_Host->m_Registered, std::vector<ORV_WindowHandle>{m_Dlg.GetWindow()});
-  EXPECT_EQ(m_Previews.log.frame, m_Dialog->ItemHandle(ORV_IDC_RAD_PREVIEWFRAME));
-  EXPECT_GT(m_Previews.log.width, 100);
-  EXPECT_GT(m_Previews.log.height, 50);
-  EXPECT_TRUE(m_Dlg.HasPreview());
+  // The preview window sits in frame 1286, shown by a widget of the frame.
+  ORV_RenderWindow& preview = m_Dlg.GetPreview();
+  ASSERT_NE(preview.GetHandle(), nullptr) << "no preview: is Mesa's EGL there?";
+  QWidget* frame = m_Dialog->Item(ORV_IDC_RAD_PREVIEWFRAME);
+  auto shown = frame->findChildren<ORV_PreviewWidget*>();
+  ASSERT_EQ(shown.size(), 1);
+  EXPECT_EQ(shown[0]->GetWindow(), preview.GetHandle());
+  EXPECT_GT(shown[0]->width(), 100);
+  EXPECT_GT(shown[0]->height(), 50);
+  QPointer<ORV_PreviewWidget> widget = shown[0];
 
   Click(ORV_IDC_RAD_OVERLAYWIRE);
   EXPECT_TRUE(m_System.m_OverlayWireframe);
@@ -208,12 +175,13 @@ TEST_F(RadProgressWindowTest, ControlsReachTheSystemAndThePreview) {
   EXPECT_TRUE(m_Dialog->IsItemChecked(ORV_IDC_RAD_PAN));
   Click(ORV_IDC_RAD_PAN);
   EXPECT_FALSE(m_Dialog->IsItemChecked(ORV_IDC_RAD_PAN));
-  EXPECT_EQ(m_Previews.log.modes, (std::vector<int>{ORV_NAV_ROTATE, ORV_NAV_PAN, ORV_NAV_NONE}));
+  EXPECT_EQ(preview.GetNavigationMode(), ORV_NAV_NONE);
+  Click(ORV_IDC_RAD_TILT);
+  EXPECT_EQ(preview.GetNavigationMode(), ORV_NAV_TILT);
   Click(ORV_IDC_RAD_REFRESH);
   Click(ORV_IDC_RAD_RESETVIEW);
   m_Dlg.RenderPreview();
-  EXPECT_EQ(m_Previews.log.drawings, 2);
-  EXPECT_EQ(m_Previews.log.resets, 1);
+  preview.WaitForDrawings();
 
   Click(ORV_IDC_RAD_PAUSE);
   EXPECT_TRUE(m_Dlg.IsPaused());
@@ -226,8 +194,8 @@ TEST_F(RadProgressWindowTest, ControlsReachTheSystemAndThePreview) {
   EXPECT_EQ(m_Closes, 0) << "Stop ends the calculation, not the command";
 
   m_Dlg.EndProgress();
-  EXPECT_TRUE(m_Previews.log.destroyed);
-  EXPECT_TRUE(m_Previews.log.frameAliveAtEnd) << "the preview goes before its frame";
+  EXPECT_TRUE(widget.isNull()) << "the widget lets go of the preview before the dialog goes";
+  EXPECT_EQ(preview.GetHandle(), nullptr);
   EXPECT_FALSE(m_System.m_DoMeshing) << "the Meshing box is written back";
   EXPECT_TRUE(m_Host->m_Registered.empty());
 }

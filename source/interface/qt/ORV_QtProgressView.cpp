@@ -5,6 +5,7 @@
 
 #include "interface/ORV_DialogTemplates.h"
 #include "platform/Orv_QtDialog.h"
+#include "platform/Orv_QtPreviewWidget.h"
 
 ORV_QtProgressView::ORV_QtProgressView(std::function<void()> onClose) : m_OnClose(std::move(onClose)) {}
 
@@ -49,6 +50,7 @@ bool ORV_QtProgressView::Open(int dialogId, const char* caption, ORV_WindowHandl
 
 void ORV_QtProgressView::Close() {
   m_Listener = nullptr;
+  m_PreviewWidget = nullptr;  // a child of the dialog, which goes now
   m_Dialog.reset();
 }
 
@@ -82,17 +84,29 @@ void ORV_QtProgressView::SetProgressPos(int id, int pos) {
   if (m_Dialog) m_Dialog->SetProgressPos(id, pos);
 }
 
-ORV_WindowHandle ORV_QtProgressView::GetItemWindow(int id) const {
-  return m_Dialog ? m_Dialog->ItemHandle(id) : nullptr;
-}
-
-bool ORV_QtProgressView::GetItemSize(int id, int& width, int& height) const {
-  QWidget* item = m_Dialog ? m_Dialog->Item(id) : nullptr;
-  if (!item) return false;
-  const QRect inside = item->contentsRect();
+bool ORV_QtProgressView::GetPreviewArea(int& width, int& height) const {
+  width = height = 0;
+  QWidget* frame = m_Dialog ? m_Dialog->Item(ORV_IDC_RAD_PREVIEWFRAME) : nullptr;
+  if (!frame) return false;
+  const QRect inside = frame->contentsRect();
   width = inside.width();
   height = inside.height();
   return width > 0 && height > 0;
+}
+
+void ORV_QtProgressView::ShowPreview(ORV_PlainWindowHandle window) {
+  QWidget* frame = m_Dialog ? m_Dialog->Item(ORV_IDC_RAD_PREVIEWFRAME) : nullptr;
+  if (!window) {
+    // The window goes after this: the widget lets go of it first.
+    delete m_PreviewWidget;
+    m_PreviewWidget = nullptr;
+    return;
+  }
+  if (!frame) return;
+  if (!m_PreviewWidget) m_PreviewWidget = new ORV_PreviewWidget(frame);
+  m_PreviewWidget->setGeometry(frame->contentsRect());
+  m_PreviewWidget->Attach(window);
+  m_PreviewWidget->show();
 }
 
 std::unique_ptr<ORV_ProgressView> ORV_QtProgressViewFactory::CreateView(int dialogId) {

@@ -10,6 +10,7 @@
 
 #include "interface/ORV_ProgressView.h"
 
+class ORV_PreviewWidget;
 class ORV_QtDialog;
 
 class ORV_QtProgressView : public ORV_ProgressView {
@@ -30,8 +31,8 @@ class ORV_QtProgressView : public ORV_ProgressView {
   int GetComboSelection(int id) const override;
   void SetProgressRange(int id, int low, int high) override;
   void SetProgressPos(int id, int pos) override;
-  ORV_WindowHandle GetItemWindow(int id) const override;
-  bool GetItemSize(int id, int& width, int& height) const override;
+  bool GetPreviewArea(int& width, int& height) const override;
+  void ShowPreview(ORV_PlainWindowHandle window) override;
 
   // The dialog while open (tests reach its widgets through it), else null.
   ORV_QtDialog* Dialog() const { return m_Dialog.get(); }
@@ -40,6 +41,8 @@ class ORV_QtProgressView : public ORV_ProgressView {
   std::function<void()> m_OnClose;
   ORV_ProgressViewListener* m_Listener = nullptr;
   std::unique_ptr<ORV_QtDialog> m_Dialog;
+  // The preview window's widget in frame 1286, owned by the frame.
+  ORV_PreviewWidget* m_PreviewWidget = nullptr;
 };
 
 // Qt views for both progress dialogs; null views without a Qt application.
