@@ -42,6 +42,7 @@ struct ORV_CalcOptions {
   // output. Unset: on for render and bake, the system's own setting for solve.
   std::optional<bool> ambient;
   std::optional<int> hemicubeResolution;  // the hemicube module's resolution
+  std::optional<int> threads;             // ThreadCount
 };
 
 // The image of `render`.

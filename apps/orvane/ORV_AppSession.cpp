@@ -191,6 +191,7 @@ void ORV_AppSession::ApplyCalcOptions(const ORV_CalcOptions& o, bool ambientByDe
   if (o.specular) s.SetDoSpecular(*o.specular);
   if (o.specularLimit) s.SetSpecularLimit(*o.specularLimit);
   if (o.standardLights) s.SetStandardLights(*o.standardLights);
+  if (o.threads) s.SetThreadCount(*o.threads);
   if (o.ambient || ambientByDefault) s.SetUseAmbience(o.ambient.value_or(true));
   Orv_GetHemicubeModule()->SetResolution(o.hemicubeResolution.value_or(ORV_APP_DEFAULT_HEMICUBE_RESOLUTION));
 }

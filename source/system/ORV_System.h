@@ -18,6 +18,8 @@
 
 #include <atomic>
 #include <cstdint>
+#include <memory>
+#include <mutex>
 
 #include "foundation/ORV_Color3.h"
 #include "foundation/ORV_Matrix4.h"
@@ -42,6 +44,7 @@ class ORV_RadProgressDlg;
 class ORV_RayAccel;
 class ORV_SolverContext;
 class ORV_SpecularRay;
+class ORV_ThreadPool;
 class RendContext;
 class RenderGlobalContext;
 
@@ -212,6 +215,7 @@ class ORV_System {
   void SetSpecularSamples(int32_t samples);
   void SetSpecularDecay(int32_t decay);
   void SetSpecularDirectOnly(bool on);
+  void SetThreadCount(int32_t threads);  // negative values are ignored
   void SetImportSolution(bool on);
   // Also switches the import off when the name becomes empty, and on when a
   // name is given where there was none.
@@ -295,6 +299,13 @@ class ORV_System {
   int32_t m_SpecularSamples = 1;
   int32_t m_SpecularDecay = 0;
   bool m_SpecularDirectOnly = true;
+
+  // Threads the calculation and the renderer use; 0: every core of the
+  // machine. Results do not depend on it.
+  int32_t m_ThreadCount = 0;
+  // The pool of that many threads, made on first use and again after the
+  // setting changed. Holders keep an earlier pool alive while they use it.
+  std::shared_ptr<ORV_ThreadPool> GetThreadPool();
 
   // Import and export of solutions during rendering.
   bool m_ImportSolution = false;
@@ -389,6 +400,8 @@ class ORV_System {
   ORV_Table<ORV_WindowHandle> m_Dialogs;
   ORV_ModuleManager m_ModuleManager;
   ORV_HostInterface* m_HostInterface = nullptr;
+  std::mutex m_ThreadPoolLock;  // guards m_ThreadPool
+  std::shared_ptr<ORV_ThreadPool> m_ThreadPool;
 };
 
 // The library's one system.
