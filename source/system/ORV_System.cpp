@@ -218,6 +218,16 @@ bool ORV_System::FindRadiance(ORV_SolverContext& context) {
   return true;
 }
 
+bool ORV_System::IsSolvePending(int32_t time) {
+  ORV_Lock lock(m_SolveLock);
+  if (time != m_CurrentTime) return false;
+  for (int i = 0; i < m_ModuleManager.m_Solvers.Count(); ++i) {
+    ORV_Solver* solver = SolverAt(m_ModuleManager, i);
+    if (solver->IsActive() && !solver->IsSolved(time)) return true;
+  }
+  return false;
+}
+
 void ORV_System::RenderEnd(int32_t time) {
   ORV_Lock lock(m_RenderLock);
   if (m_RenderActive == 0) return;

@@ -111,6 +111,9 @@ class ORV_System {
   // query of a frame solves every active solver that is not up to date, on the
   // querying thread, while other querying threads wait.
   bool FindRadiance(ORV_SolverContext& context);
+  // True when the next radiance query of the time would run a calculation
+  // first (an active solver is not up to date for the current frame).
+  bool IsSolvePending(int32_t time);
 
   // Rebuilds m_LogText, the plain-text summary of the current solution: the
   // scene, the solution frame, the environment's validity interval in frames,

@@ -79,6 +79,8 @@ TEST_F(AppCommandLineTest, BadInputGivesOneLineExitOneAndNoFile) {
       {{}, "subcommand is required"},
       {{"solve", "--frob"}, "--frob"},
       {{"solve", "--steps", "0"}, "--steps"},
+      {{"solve", "--threads", "-2"}, "--threads"},
+      {{"render", "--threads", "many", "-o", "x.png"}, "--threads"},
       {{"solve", "missing.gltf"}, "no such file"},
       {{"solve", "notes.xyz"}, "unknown scene format"},
       {{"solve", "broken.gltf"}, "cannot read scene"},
