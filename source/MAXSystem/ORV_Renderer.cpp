@@ -323,10 +323,19 @@ bool ORV_Renderer::RenderImage(Bitmap* bitmap, RendProgressCallback* prog) {
   std::vector<Row> rows;
   int refreshFrom = y0;
   for (int first = y0; first <= y1;) {
-    const bool alone = radiance && m_System->IsSolvePending(m_Params.time);
+    const bool pending = m_System->IsSolvePending(m_Params.time);
+    const bool alone = radiance && pending;
     const int last = alone ? first : std::min(y1, first + groupRows - 1);
     rows.resize(size_t(last - first + 1));
-    pool->Run(last - first + 1, [&](int32_t i) { RenderRow(first + i, rows[size_t(i)]); });
+    // With the solution current the rows' queries only read.
+    if (!pending) m_System->BeginReadOnlyQueries();
+    try {
+      pool->Run(last - first + 1, [&](int32_t i) { RenderRow(first + i, rows[size_t(i)]); });
+    } catch (...) {
+      if (!pending) m_System->EndReadOnlyQueries();
+      throw;
+    }
+    if (!pending) m_System->EndReadOnlyQueries();
     for (int y = first; y <= last; ++y) {
       const Row& row = rows[size_t(y - first)];
       WriteRow(bitmap, y, row);

@@ -203,7 +203,9 @@ void ORV_System::FrameBegin(int32_t time, const RendContext* rc, RenderGlobalCon
 
 bool ORV_System::FindRadiance(ORV_SolverContext& context) {
   context.m_Radiance.Black();
-  {
+  if (m_ReadOnlyQueries.load(std::memory_order_acquire) > 0) {
+    if (context.m_Time != m_CurrentTime) return false;
+  } else {
     ORV_Lock lock(m_SolveLock);
     if (context.m_Time != m_CurrentTime) return false;
     for (int i = 0; i < m_ModuleManager.m_Solvers.Count(); ++i) {
@@ -367,6 +369,10 @@ void ORV_System::CloseRayTracer() {
 bool ORV_System::RayIntersect(const ORV_Ray& ray, ORV_TraceContext& from, ORV_TraceContext& hit, int32_t time,
                               ORV_NameTable* exclusions) {
   ORV_RayAccel* tracer;
+  if (m_ReadOnlyQueries.load(std::memory_order_acquire) > 0) {
+    tracer = m_RayTracer;
+    if (tracer && tracer->IsValid(time)) return tracer->Intersect(ray, from, hit, exclusions);
+  }
   {
     ORV_Lock lock(m_TraceLock);
     tracer = m_RayTracer;

@@ -114,6 +114,14 @@ class ORV_System {
   // True when the next radiance query of the time would run a calculation
   // first (an active solver is not up to date for the current frame).
   bool IsSolvePending(int32_t time);
+  // Between Begin and End (nested calls count), the caller vouches that the
+  // solution is current and nothing changes the settings, the environment
+  // or the ray tracer: radiance queries then skip the solve check and ray
+  // queries of a tracer that holds for their time skip the trace lock, so
+  // many threads query without waiting for each other. The renderer's rows
+  // run so.
+  void BeginReadOnlyQueries() { m_ReadOnlyQueries.fetch_add(1, std::memory_order_acq_rel); }
+  void EndReadOnlyQueries() { m_ReadOnlyQueries.fetch_sub(1, std::memory_order_acq_rel); }
 
   // Rebuilds m_LogText, the plain-text summary of the current solution: the
   // scene, the solution frame, the environment's validity interval in frames,
@@ -403,6 +411,7 @@ class ORV_System {
   ORV_Table<ORV_WindowHandle> m_Dialogs;
   ORV_ModuleManager m_ModuleManager;
   ORV_HostInterface* m_HostInterface = nullptr;
+  std::atomic<int32_t> m_ReadOnlyQueries{0};
   std::mutex m_ThreadPoolLock;  // guards m_ThreadPool
   std::shared_ptr<ORV_ThreadPool> m_ThreadPool;
 };
