@@ -45,7 +45,9 @@ void ORV_ThreadPool::Run(int32_t count, const std::function<void(int32_t)>& part
     m_Error = nullptr;
     ++m_Job;
   }
-  m_Wake.notify_all();
+  // Wake only the workers the parts can keep busy.
+  const int32_t helpers = std::min<int32_t>(count - 1, static_cast<int32_t>(m_Workers.size()));
+  for (int32_t i = 0; i < helpers; ++i) m_Wake.notify_one();
   RunParts();
   std::unique_lock<std::mutex> lock(m_Lock);
   m_Done.wait(lock, [this] { return m_Next >= m_Count && m_Running == 0; });

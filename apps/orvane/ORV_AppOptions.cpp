@@ -72,6 +72,11 @@ void Orv_AddCalcOptions(CLI::App& app, ORV_CalcOptions& o) {
                                "is the same on any number")
       ->check(Orv_WholeNumber(0, 1024))
       ->group(group);
+  const std::map<std::string, int> accelerators{{"grid", 0}, {"embree", 1}};
+  app.add_option_function<int>("--ray-accel", [&o](const int& v) { o.embree = v == 1; },
+                               "Ray acceleration: grid (default, the uniform grid) or embree")
+      ->transform(CLI::CheckedTransformer(accelerators, CLI::ignore_case))
+      ->group(group);
   app.add_flag_function("--ambient,!--no-ambient", [&o](int64_t n) { o.ambient = n > 0; },
                         "Add the light not yet sent as an even ambient term to the output (default on for "
                         "render and bake)")

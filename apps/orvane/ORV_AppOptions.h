@@ -43,6 +43,7 @@ struct ORV_CalcOptions {
   std::optional<bool> ambient;
   std::optional<int> hemicubeResolution;  // the hemicube module's resolution
   std::optional<int> threads;             // ThreadCount
+  std::optional<bool> embree;             // the ray accelerator: Embree, or the uniform grid
 };
 
 // The image of `render`.
