@@ -8,8 +8,8 @@
 // hands the shot's energy to the receiving vertices and patches.
 //
 // Contract: Init acquires the delta-form-factor tables, the item buffer and
-// the span table for the resolution set by SetResolution; Close releases
-// them and the factor array. Factors are indexed by the element numbering of
+// the scan converter for the resolution set by SetResolution; Close releases
+// them, the factor array and the buffers of the threaded shot. Factors are indexed by the element numbering of
 // the environment: instances, their patches, each patch's elements, from 0.
 // Factors are point-to-area form factors from the shooter's centre.
 //
@@ -20,6 +20,11 @@
 // the shooter's triangle, and each receiving element's unshot energy the
 // mean of that factor over the element, so the result does not depend on
 // where in the shooter or the receiver a point lies.
+//
+// Threads: ComputeFactors and Distribute spread their work over the
+// system's thread pool and add every sum in a fixed order, so a shot gives
+// the same bits on any number of threads. One worker shoots one shot at a
+// time.
 
 #include <cstdint>
 #include <memory>
