@@ -377,16 +377,19 @@ void ORV_HemicubeDistribution::MergeRow(int32_t row) {
   runs.clear();
   // Neighbouring pixels mostly show the same element: sum each run before
   // adding it. The row's two halves read the quadrant forwards and mirrored.
+  const uint32_t* firstItems = m_ChunkBuffers[0]->GetElements() + start;
+  const float* firstDepths = m_ChunkBuffers[0]->GetDepths() + start;
   uint32_t run = ORV_INDEXBUFFER_EMPTY;
   float sum = 0.0f;
   for (int32_t x = 0; x < 2 * h; ++x) {
-    uint32_t n = m_ChunkBuffers[0]->GetElements()[start + x];
-    float depth = m_ChunkBuffers[0]->GetDepths()[start + x];
+    uint32_t n = firstItems[x];
+    float depth = firstDepths[x];
     for (int32_t k = 1; k < m_Chunks; ++k) {
-      const float d = m_ChunkBuffers[static_cast<size_t>(k)]->GetDepths()[start + x];
+      const ORV_IndexBuffer& chunk = *m_ChunkBuffers[static_cast<size_t>(k)];
+      const float d = chunk.GetDepths()[start + x];
       if (d < depth) {
         depth = d;
-        n = m_ChunkBuffers[static_cast<size_t>(k)]->GetElements()[start + x];
+        n = chunk.GetElements()[start + x];
       }
     }
     if (n != run) {
