@@ -477,8 +477,8 @@ void ORV_HemicubeDistribution::Distribute(ORV_Patch* shooter) {
     // unshot energy, a vertex's gathered factors, the shot's totals) is
     // added afterwards in element order, so the sums do not depend on the
     // number of threads.
-    ListPatches(*env, shooter, shape);
     const std::shared_ptr<ORV_ThreadPool> pool = m_System->GetThreadPool();
+    ListPatches(*env, shooter, shape, *pool);
     ForEachIndex(*pool, m_ElementShots.size(), 256,
                  [&](size_t i) { PrepareElement(m_ElementShots[i], shape); });
     GiveVertexSlots();
@@ -520,10 +520,11 @@ void ORV_HemicubeDistribution::Distribute(ORV_Patch* shooter) {
 }
 
 void ORV_HemicubeDistribution::ListPatches(const ORV_Environment& env, const ORV_Patch* shooterPatch,
-                                           const ShooterShape& shooter) {
+                                           const ShooterShape& shooter, ORV_ThreadPool& pool) {
   m_PatchShots.clear();
   m_ElementShots.clear();
   m_PassedOver.clear();
+  // Every patch in order with the number of its first element.
   int32_t number = 0;
   for (ORV_Instance* instance : env.m_Instances) {
     if (!instance) continue;
@@ -531,32 +532,46 @@ void ORV_HemicubeDistribution::ListPatches(const ORV_Environment& env, const ORV
     const bool excluded = shooterPatch->CheckExclusion(instance->m_Name.GetText());
     for (ORV_Patch* p : instance->m_Patches) {
       if (!p) continue;
-      const ORV_Surface* surface = p->m_Surface;
-      bool passOver = excluded || p == shooterPatch || !surface || !(surface->m_Flags & ORV_SURFACE_DIFFUSE) ||
-                      !HasCorners(p);
-      if (!passOver && !(surface->m_Flags & ORV_SURFACE_RECEIVEBACK)) {
-        const ORV_Vector3 toShooter = (shooter.centre - PatchCentre(p)).Normalized();
-        passOver = PatchNormal(p) % toShooter < 1e-10f;
-      }
-      const int32_t elementCount = p->m_Elements.Count();
-      PatchShot patchShot{p, !passOver, static_cast<int32_t>(m_ElementShots.size()), 0};
-      if (!passOver) {
-        patchShot.shotCount = elementCount;
-        for (int32_t k = 0; k < elementCount; ++k) {
-          ElementShot shot;
-          shot.element = p->m_Elements[k];
-          shot.patch = p;
-          shot.number = number + k;
-          m_ElementShots.push_back(shot);
-        }
-      } else if (!excluded) {
-        m_PassedOver.push_back(p);
-      }
-      m_PatchShots.push_back(patchShot);
-      number += elementCount;
+      m_PatchShots.push_back({p, number, excluded});
+      number += p->m_Elements.Count();
     }
     m_System->DispatchMessages();
   }
+  // Which patches receive: those facing the shooter (or receiving from
+  // behind), diffuse, whole and not the shooter.
+  ForEachIndex(pool, m_PatchShots.size(), 256, [&](size_t i) {
+    PatchShot& patchShot = m_PatchShots[i];
+    const ORV_Patch* p = patchShot.patch;
+    const ORV_Surface* surface = p->m_Surface;
+    bool passOver = patchShot.excluded || p == shooterPatch || !surface || !(surface->m_Flags & ORV_SURFACE_DIFFUSE) ||
+                    !HasCorners(p);
+    if (!passOver && !(surface->m_Flags & ORV_SURFACE_RECEIVEBACK)) {
+      const ORV_Vector3 toShooter = (shooter.centre - PatchCentre(p)).Normalized();
+      passOver = PatchNormal(p) % toShooter < 1e-10f;
+    }
+    patchShot.receives = !passOver;
+  });
+  int32_t shots = 0;
+  for (PatchShot& patchShot : m_PatchShots) {
+    if (patchShot.receives) {
+      patchShot.firstShot = shots;
+      patchShot.shotCount = patchShot.patch->m_Elements.Count();
+      shots += patchShot.shotCount;
+    } else if (!patchShot.excluded) {
+      m_PassedOver.push_back(patchShot.patch);
+    }
+  }
+  m_ElementShots.resize(static_cast<size_t>(shots));
+  ForEachIndex(pool, m_PatchShots.size(), 256, [&](size_t i) {
+    const PatchShot& patchShot = m_PatchShots[i];
+    for (int32_t k = 0; k < patchShot.shotCount; ++k) {
+      ElementShot& shot = m_ElementShots[static_cast<size_t>(patchShot.firstShot + k)];
+      shot = ElementShot();
+      shot.element = patchShot.patch->m_Elements[k];
+      shot.patch = patchShot.patch;
+      shot.number = patchShot.firstNumber + k;
+    }
+  });
 }
 
 void ORV_HemicubeDistribution::PrepareElement(ElementShot& shot, const ShooterShape& shooter) const {

@@ -43,6 +43,7 @@ class ORV_Environment;
 class ORV_Instance;
 class ORV_Patch;
 class ORV_System;
+class ORV_ThreadPool;
 class ORV_Vertex;
 
 // Bit of ORV_Surface::m_Flags: the surface receives from behind as well, so
@@ -164,6 +165,8 @@ class ORV_HemicubeDistribution : public ORV_DistributionMethod {
   // (receiving patches only).
   struct PatchShot {
     ORV_Patch* patch = nullptr;
+    int32_t firstNumber = 0;  // of its first element
+    bool excluded = false;    // by the shooter
     bool receives = false;
     int32_t firstShot = 0;
     int32_t shotCount = 0;
@@ -194,7 +197,8 @@ class ORV_HemicubeDistribution : public ORV_DistributionMethod {
   bool PrepareParts(int32_t chunks);
 
   // The hand-out of one shot in steps (see Distribute).
-  void ListPatches(const ORV_Environment& env, const ORV_Patch* shooterPatch, const ShooterShape& shooter);
+  void ListPatches(const ORV_Environment& env, const ORV_Patch* shooterPatch, const ShooterShape& shooter,
+                   ORV_ThreadPool& pool);
   void PrepareElement(ElementShot& shot, const ShooterShape& shooter) const;
   void GiveVertexSlots();
   void ReceiveElement(ElementShot& shot, const ShooterShape& shooter, const ORV_Color3& source) const;
