@@ -87,8 +87,7 @@ void BM_SolveCornellBox(benchmark::State& state) {
   state.counters["rss_growth_MB"] = PeakResidentMB() - before;
 }
 // Maximum element areas in square millimetres: 3,872, 11,552, 61,952 and
-// about 100,000 elements (the count steps with the subdivisions each patch
-// needs).
+// 184,832 elements (the count steps with the subdivisions each patch needs).
 BENCHMARK(BM_SolveCornellBox)
     ->ArgsProduct({{800, 500, 50, 30}, {1, 0}})
     ->ArgNames({"max_area", "threads"})
