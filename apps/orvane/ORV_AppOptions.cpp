@@ -73,6 +73,16 @@ void Orv_AddCalcOptions(CLI::App& app, ORV_CalcOptions& o) {
                                "(default 100)")
       ->check(Orv_WholeNumber(ORV_HEMICUBE_PANELMINRESOLUTION, ORV_HEMICUBE_PANELMAXRESOLUTION))
       ->group(group);
+  app.add_option_function<int>("--threads", [&o](const int& v) { o.threads = v; },
+                               "Threads of the calculation and the renderer (default 0: every core); the result "
+                               "is the same on any number")
+      ->check(Orv_WholeNumber(0, 1024))
+      ->group(group);
+  const std::map<std::string, int> accelerators{{"grid", 0}, {"embree", 1}};
+  app.add_option_function<int>("--ray-accel", [&o](const int& v) { o.embree = v == 1; },
+                               "Ray acceleration: grid (default, the uniform grid) or embree")
+      ->transform(CLI::CheckedTransformer(accelerators, CLI::ignore_case))
+      ->group(group);
   app.add_flag_function("--ambient,!--no-ambient", [&o](int64_t n) { o.ambient = n > 0; },
                         "Add the light not yet sent as an even ambient term to the output (default on for "
                         "render and bake)")

@@ -43,6 +43,8 @@ struct ORV_CalcOptions {
   // output. Unset: on for render and bake, the system's own setting for solve.
   std::optional<bool> ambient;
   std::optional<int> hemicubeResolution;  // the hemicube module's resolution
+  std::optional<int> threads;             // ThreadCount
+  std::optional<bool> embree;             // the ray accelerator: Embree, or the uniform grid
 };
 
 // The image of `render`.

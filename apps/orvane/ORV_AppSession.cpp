@@ -18,6 +18,7 @@
 #include "environment/ORV_Surface.h"
 #include "environment/ORV_Vertex.h"
 #include "files/ORV_IOManager.h"
+#include "modules/ORV_ObjectTypes.h"
 #include "host/CornellBox.h"
 #include "host/INode.h"
 #include "host/PluginManager.h"
@@ -198,6 +199,8 @@ void ORV_AppSession::ApplyCalcOptions(const ORV_CalcOptions& o, bool ambientByDe
   if (o.specular) s.SetDoSpecular(*o.specular);
   if (o.specularLimit) s.SetSpecularLimit(*o.specularLimit);
   if (o.standardLights) s.SetStandardLights(*o.standardLights);
+  if (o.threads) s.SetThreadCount(*o.threads);
+  if (o.embree) s.SetRayAccelModule(*o.embree ? ORV_EMBREEACCEL_CLASSID : ORV_UNIFORMGRID_CLASSID, ORV_TYPE_RAYACCEL);
   if (o.ambient || ambientByDefault) s.SetUseAmbience(o.ambient.value_or(true));
   Orv_GetHemicubeModule()->SetResolution(o.hemicubeResolution.value_or(ORV_APP_DEFAULT_HEMICUBE_RESOLUTION));
 }

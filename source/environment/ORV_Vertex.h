@@ -72,6 +72,9 @@ class ORV_Vertex {
   ORV_PackedColor m_Color;
   ORV_Table<ORV_Edge*> m_Edges;
   ORV_Surface* m_Surface = nullptr;
+  // Scratch number of the vertex in the working arrays of the shot being
+  // distributed; -1 outside a shot. Never stored.
+  int32_t m_ShotSlot = -1;
 };
 
 class ORV_Environment;

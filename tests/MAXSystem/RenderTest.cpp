@@ -7,6 +7,8 @@
 
 #include <gtest/gtest.h>
 
+#include <mutex>
+
 #include <cmath>
 #include <functional>
 #include <string>
@@ -441,7 +443,8 @@ TEST_F(RenderTest, RegionRendersOnlyItsPixels) {
 
 // A light whose descriptor records what a shading point tells it, as the
 // global illumination light reads it (node, face, barycentric point, world
-// position and normal, time), and lights every point with one colour.
+// position and normal, time), and lights every point with one colour. Rows
+// render on several threads: the records are guarded.
 struct ShadingRecord {
   std::string node;
   int face = -1;
@@ -450,7 +453,8 @@ struct ShadingRecord {
 };
 class RecordingDesc : public ObjLightDesc {
  public:
-  RecordingDesc(INode* n, std::vector<ShadingRecord>* out) : ObjLightDesc(n), m_Out(out) {}
+  RecordingDesc(INode* n, std::vector<ShadingRecord>* out, std::mutex* lock)
+      : ObjLightDesc(n), m_Out(out), m_Lock(lock) {}
   bool Illuminate(ShadeContext& sc, const Point3& normal, Color& color, Point3& dir, float& dotNL,
                   float& coef) override {
     ShadingRecord r;
@@ -460,20 +464,25 @@ class RecordingDesc : public ObjLightDesc {
     r.worldP = sc.PointTo(sc.P(), REF_WORLD);
     r.worldN = sc.VectorTo(sc.Normal(), REF_WORLD);
     r.time = sc.CurTime();
-    m_Out->push_back(r);
+    {
+      std::lock_guard<std::mutex> guard(*m_Lock);
+      m_Out->push_back(r);
+    }
     color = Color(0.5f, 0.5f, 0.5f);
     dir = normal;
     dotNL = coef = 1.0f;
     return true;
   }
   std::vector<ShadingRecord>* m_Out;
+  std::mutex* m_Lock;
 };
 class RecordingLight : public LightObject {
  public:
   Class_ID ClassID() override { return Class_ID(0x51, 0x52); }
   void EvalLightState(TimeValue, Interval&, LightState*) override {}
-  ObjLightDesc* CreateLightDesc(INode* node) override { return new RecordingDesc(node, &records); }
+  ObjLightDesc* CreateLightDesc(INode* node) override { return new RecordingDesc(node, &records, &lock); }
   std::vector<ShadingRecord> records;
+  std::mutex lock;
 };
 
 TEST_F(RenderTest, LightsSeeTheShadingPointInWorldSpace) {

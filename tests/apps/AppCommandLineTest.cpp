@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <filesystem>
 #include <fstream>
+#include <iterator>
 #include <sstream>
 
 #include "foundation/Orv_Pi.h"
@@ -81,6 +82,8 @@ TEST_F(AppCommandLineTest, BadInputGivesOneLineExitOneAndNoFile) {
       {{}, "subcommand is required"},
       {{"solve", "--frob"}, "--frob"},
       {{"solve", "--steps", "0"}, "--steps"},
+      {{"solve", "--threads", "-2"}, "--threads"},
+      {{"render", "--threads", "many", "-o", "x.png"}, "--threads"},
       {{"solve", "missing.gltf"}, "no such file"},
       {{"solve", "notes.xyz"}, "unknown scene format"},
       {{"solve", "broken.gltf"}, "cannot read scene"},
@@ -326,3 +329,32 @@ TEST_F(AppCommandLineTest, RenderRefusesBadImagesAndCamerasWithoutWritingAnythin
 }
 
 }  // namespace
+
+namespace {
+
+std::string FileBytes(const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
+  return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+}
+
+}  // namespace
+
+// The thread count changes nothing in the result; either ray accelerator
+// renders the box.
+TEST_F(AppCommandLineTest, AnyThreadCountRendersTheSameImageWithEitherAccelerator) {
+  for (const char* accel : {"grid", "embree"}) {
+    SCOPED_TRACE(accel);
+    std::string first;
+    for (const char* threads : {"1", "5", "0"}) {
+      const RunResult r = Run({"render", "-o", "box.png", "--width", "40", "--height", "30", "--steps", "20",
+                               "--threads", threads, "--ray-accel", accel, "-q"});
+      ASSERT_EQ(r.code, 0) << r.err;
+      const std::string bytes = FileBytes(Path("box.png"));
+      ASSERT_GT(bytes.size(), 100u);
+      if (first.empty())
+        first = bytes;
+      else
+        EXPECT_EQ(bytes, first) << threads;
+    }
+  }
+}

@@ -112,6 +112,23 @@ TEST_F(SolverSolveTest, ARenderRepeatsBitForBit) {
   EXPECT_EQ(std::memcmp(first.data(), second.data(), first.size() * sizeof(float)), 0);
 }
 
+TEST_F(SolverSolveTest, TheSolutionIsTheSameBitForBitOnOneAndOnManyThreads) {
+  // Adaptive refinement on: the mesh itself follows the light of every step.
+  System().m_DoAdaptiveMeshing = true;
+  System().m_ThreadCount = 1;
+  Render();
+  const std::vector<float> one = Light();
+  for (int threads : {3, 12}) {
+    SCOPED_TRACE(threads);
+    System().Reset();
+    System().m_ThreadCount = threads;
+    Render();
+    const std::vector<float> many = Light();
+    ASSERT_EQ(one.size(), many.size());
+    EXPECT_EQ(std::memcmp(one.data(), many.data(), one.size() * sizeof(float)), 0);
+  }
+}
+
 TEST_F(SolverSolveTest, AContinuedCalculationKeepsItsMeshesAndStartsFromFreshEmission) {
   System().m_DoMeshing = true;
   System().m_UseMinSubs = true;
