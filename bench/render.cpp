@@ -23,7 +23,7 @@
 #include "host/TriObject.h"
 #include "modules/ORV_UniformGridModule.h"
 #include "system/ORV_System.h"
-#include "tests/modules/SolverTestScene.h"
+#include "tests/support/SolverTestScene.h"
 
 namespace {
 

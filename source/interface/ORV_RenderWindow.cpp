@@ -20,7 +20,9 @@
 
 namespace {
 
-constexpr float kPi = 3.14159f;
+// The navigation turns by angles worked out with pi as 3.14159, a little short
+// of the float pi, so a drag turns the view exactly as far as it always did.
+constexpr float kNavigationPi = 3.14159f;
 
 }  // namespace
 
@@ -217,8 +219,8 @@ void ORV_RenderWindow::Navigate() {
       break;
     case ORV_NAV_ROTATE: {
       ORV_Matrix4 r(true);
-      r.RotateX(dy * kPi / (4.0f * h));
-      r.RotateY(dx * kPi / (4.0f * h));
+      r.RotateX(dy * kNavigationPi / (4.0f * h));
+      r.RotateY(dx * kNavigationPi / (4.0f * h));
       c.Translate(-position);
       c.PreMultiply(r);
       c.Translate(position);
@@ -226,7 +228,7 @@ void ORV_RenderWindow::Navigate() {
     }
     case ORV_NAV_TILT:
       c.Translate(-position);
-      c.RotateY(dx * kPi / (4.0f * w));
+      c.RotateY(dx * kNavigationPi / (4.0f * w));
       c.Translate(position);
       break;
     case ORV_NAV_FOV:

@@ -13,8 +13,9 @@
 #include "environment/ORV_Vertex.h"
 #include "modules/ORV_HemicubeDistribution.h"
 #include "platform/Orv_Rand.h"
+#include "system/ORV_RenderSeed.h"
 #include "system/ORV_System.h"
-#include "tests/modules/HemicubeRoom.h"
+#include "tests/support/HemicubeRoom.h"
 
 namespace {
 
@@ -46,7 +47,7 @@ ShotResult ShootOnce(int threads) {
   ORV_HemicubeDistribution worker;
   worker.SetResolution(150);
   EXPECT_TRUE(worker.Init(&system));
-  Orv_SRand(420);
+  Orv_SRand(ORV_RENDER_SEED);
   worker.Distribute(shooter);
 
   ShotResult result;

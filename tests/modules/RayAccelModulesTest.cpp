@@ -11,7 +11,7 @@
 #include "modules/ORV_EmbreeAccel.h"
 #include "modules/ORV_EmbreeAccelModule.h"
 #include "system/ORV_BuiltinModules.h"
-#include "tests/MAXSystem/ORV_GridTestFixture.h"
+#include "tests/support/ORV_GridTestFixture.h"
 
 namespace {
 
