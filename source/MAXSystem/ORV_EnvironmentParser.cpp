@@ -8,7 +8,6 @@
 #include <unordered_map>
 #include <vector>
 
-#include "MAXSystem/ORV_MAXInterface.h"
 #include "MAXSystem/ORV_ObjShadeContext.h"
 #include "MAXSystem/ORV_ObjectRef.h"
 #include "MAXSystem/Orv_SurfaceProperties.h"
@@ -81,8 +80,8 @@ uint8_t Orv_SurfaceCriteria(const ORV_Surface* s) {
 
 const ORV_Table<ORV_ObjectRef*>* ORV_EnvironmentParser::References() const {
   if (m_Refs) return m_Refs;
-  auto* host = m_System ? dynamic_cast<ORV_MAXInterface*>(m_System->GetHostInterface()) : nullptr;
-  return host ? &host->m_ObjectRefs : nullptr;
+  const ORV_HostInterface* host = m_System ? m_System->GetHostInterface() : nullptr;
+  return host ? host->GetFrameObjectRefs() : nullptr;
 }
 
 ORV_ObjectRef* ORV_EnvironmentParser::FindReference(const char* name) const {

@@ -19,7 +19,6 @@
 #include "foundation/Orv_Triangle.h"
 #include "interface/ORV_RadProgressDlg.h"
 #include "MAXSystem/ORV_EnvironmentParser.h"
-#include "MAXSystem/ORV_MAXInterface.h"
 #include "MAXSystem/ORV_ObjShadeContext.h"
 #include "MAXSystem/Orv_SurfaceProperties.h"
 #include "modules/ORV_DistributionMethod.h"
@@ -178,8 +177,9 @@ void ORV_ProgressiveRadiosity::Solve(int32_t time) {
   m_FrameReady = false;
   // The scene reaches the solver as the object references the host
   // interface gathered for the frame; without any there is nothing to solve.
-  const auto* host = dynamic_cast<const ORV_MAXInterface*>(m_System->GetHostInterface());
-  if (!host || host->m_ObjectRefs.Count() == 0) return;
+  const ORV_HostInterface* host = m_System->GetHostInterface();
+  const ORV_Table<ORV_ObjectRef*>* refs = host ? host->GetFrameObjectRefs() : nullptr;
+  if (!refs || refs->Count() == 0) return;
   ORV_Environment* env = m_System->GetEnvironment();
   ORV_RadProgressDlg* dialog = m_System->GetProgressDlg();
 
