@@ -25,6 +25,7 @@
 #include "host/Mesh.h"
 #include "interface/ORV_RadProgressDlg.h"
 #include "platform/ORV_CriticalSection.h"
+#include "system/ORV_SceneEnvironment.h"
 #include "system/ORV_System.h"
 
 namespace {
@@ -339,4 +340,12 @@ bool ORV_EnvironmentParser::UpdateEnvironment(TimeValue t) {
     }
   }
   return true;
+}
+
+bool Orv_ParseEnvironment(ORV_System* system, int32_t time) {
+  return ORV_EnvironmentParser(system).ParseEnvironment(time);
+}
+
+bool Orv_UpdateEnvironment(ORV_System* system, int32_t time) {
+  return ORV_EnvironmentParser(system).UpdateEnvironment(time);
 }

@@ -23,7 +23,8 @@ class ORV_HostSurfaceSampler final : public ORV_SurfaceSampler {
     if (!ref || !ref->GetMesh()) return false;
     ORV_System* system = instance->GetSystem();
     ORV_ObjShadeContext sc(system);
-    if (!sc.SetupInstance(ref, system ? system->m_SolutionTime : 0) || !sc.SetupSample(face, Orv_Vector3ToMAXPoint3(bc)))
+    if (!sc.SetupInstance(ref, system ? system->m_SolutionTime : 0) ||
+        !sc.SetupSample(face, Orv_Vector3ToMAXPoint3(bc)))
       return false;
     diffuse = Orv_GetSurfaceDiffuse(sc);
     return true;

@@ -18,7 +18,6 @@
 #include "foundation/Orv_FileUtils.h"
 #include "foundation/Orv_Triangle.h"
 #include "interface/ORV_RadProgressDlg.h"
-#include "MAXSystem/ORV_EnvironmentParser.h"
 #include "MAXSystem/ORV_ObjShadeContext.h"
 #include "MAXSystem/Orv_SurfaceProperties.h"
 #include "modules/ORV_DistributionMethod.h"
@@ -28,6 +27,7 @@
 #include "platform/Orv_MessageBox.h"
 #include "platform/Orv_Rand.h"
 #include "system/ORV_BuiltinModules.h"
+#include "system/ORV_SceneEnvironment.h"
 #include "system/ORV_SolverContext.h"
 #include "system/ORV_System.h"
 
@@ -310,7 +310,7 @@ bool ORV_ProgressiveRadiosity::Prepare(int32_t time) {
 bool ORV_ProgressiveRadiosity::PrepareFull(int32_t time) {
   ORV_Environment* env = m_System->GetEnvironment();
   m_System->m_StepsDone = 0;
-  if (!ORV_EnvironmentParser(m_System).ParseEnvironment(time)) {
+  if (!Orv_ParseEnvironment(m_System, time)) {
     if (m_System->m_ErrorText.Length() > 0) {
       ORV_String message("ERROR: ");
       message += m_System->m_ErrorText;
@@ -330,7 +330,7 @@ bool ORV_ProgressiveRadiosity::PrepareFull(int32_t time) {
 
 bool ORV_ProgressiveRadiosity::PrepareUpdate(int32_t time) {
   ORV_Environment* env = m_System->GetEnvironment();
-  ORV_EnvironmentParser(m_System).UpdateEnvironment(time);
+  Orv_UpdateEnvironment(m_System, time);
   if (Cancelled()) return false;
   if (m_System->m_IlluminationReset) {
     InitEmission();

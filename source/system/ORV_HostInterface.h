@@ -83,3 +83,10 @@ class ORV_HostInterface {
   // The system deletes its implementation through this interface.
   virtual ~ORV_HostInterface() = default;
 };
+
+class ORV_System;
+
+// The host bridge's implementation for system, which the system creates at
+// construction and owns. Defined by the host bridge (ORV_MAXInterface), so
+// the system names no class of the layer above it.
+ORV_HostInterface* Orv_CreateHostInterface(ORV_System* system);

@@ -1,7 +1,5 @@
 #include "system/ORV_System.h"
 
-#include "MAXSystem/ORV_EnvironmentParser.h"
-#include "MAXSystem/ORV_MAXInterface.h"
 #include "environment/ORV_Element.h"
 #include "environment/ORV_Environment.h"
 #include "environment/ORV_Instance.h"
@@ -20,6 +18,7 @@
 #include "platform/Orv_Rand.h"
 #include "platform/Orv_WindowRepaint.h"
 #include "system/ORV_BuiltinModules.h"
+#include "system/ORV_SceneEnvironment.h"
 #include "system/ORV_SolverContext.h"
 
 ORV_System orv_SharedSystem;
@@ -49,7 +48,7 @@ ORV_System::ORV_System()
   m_Shooter = nullptr;
   m_StartClock = 0;
   m_SourceEnergy.Black();
-  m_HostInterface = new ORV_MAXInterface(this);
+  m_HostInterface = Orv_CreateHostInterface(this);
   if (this == &orv_SharedSystem) ORV_BuiltinModuleList::Shared().Attach(this);
 }
 
@@ -196,7 +195,7 @@ void ORV_System::FrameBegin(int32_t time, const RendContext* rc, RenderGlobalCon
   m_CurrentTime = time;
   // An environment that still matches the scene only needs the new frame's
   // material data; any other state is left to the solver.
-  if (m_HostInterface->ValidateEnvironment(time) == ORV_ENV_VALID) ORV_EnvironmentParser(this).UpdateEnvironment(time);
+  if (m_HostInterface->ValidateEnvironment(time) == ORV_ENV_VALID) Orv_UpdateEnvironment(this, time);
   m_HostInterface->FrameBegin(time, rc, rgc);
   for (int i = 0; i < m_ModuleManager.m_Solvers.Count(); ++i) SolverAt(m_ModuleManager, i)->FrameBegin(time);
 }
