@@ -21,13 +21,37 @@ class ORV_HostSurfaceSampler final : public ORV_SurfaceSampler {
   bool SampleDiffuse(const ORV_Instance* instance, int face, const ORV_Vector3& bc, ORV_Color3& diffuse) override {
     ORV_ObjectRef* ref = instance ? instance->m_ObjectRef : nullptr;
     if (!ref || !ref->GetMesh()) return false;
-    ORV_System* system = instance->GetSystem();
-    ORV_ObjShadeContext sc(system);
-    if (!sc.SetupInstance(ref, system ? system->m_SolutionTime : 0) ||
-        !sc.SetupSample(face, Orv_Vector3ToMAXPoint3(bc)))
-      return false;
+    ORV_ObjShadeContext sc(instance->GetSystem());
+    if (!Setup(sc, instance, face, bc)) return false;
     diffuse = Orv_GetSurfaceDiffuse(sc);
     return true;
+  }
+
+  bool SampleEmission(const ORV_Instance* instance, int face, const ORV_Vector3& bc, ORV_Color3& emission) override {
+    if (!instance || !instance->m_ObjectRef) return false;
+    ORV_ObjShadeContext sc(instance->GetSystem());
+    if (!Setup(sc, instance, face, bc)) return false;
+    emission = Orv_GetSurfaceEmission(sc);
+    return true;
+  }
+
+  bool SampleSpecular(const ORV_Instance* instance, int face, const ORV_Vector3& bc, ORV_Color3& reflectance,
+                      ORV_Color3& transmission) override {
+    if (!instance || !instance->m_ObjectRef) return false;
+    ORV_ObjShadeContext sc(instance->GetSystem());
+    if (!Setup(sc, instance, face, bc)) return false;
+    transmission = Orv_GetSurfaceSpecTransmission(sc);
+    reflectance = Orv_GetSurfaceSpecReflectance(sc);
+    return true;
+  }
+
+ private:
+  // The shading context on face of the instance's object at the system's
+  // solution time.
+  static bool Setup(ORV_ObjShadeContext& sc, const ORV_Instance* instance, int face, const ORV_Vector3& bc) {
+    const ORV_System* system = instance->GetSystem();
+    return sc.SetupInstance(instance->m_ObjectRef, system ? system->m_SolutionTime : 0) &&
+           sc.SetupSample(face, Orv_Vector3ToMAXPoint3(bc));
   }
 };
 

@@ -5,7 +5,9 @@
 // The environment knows its instances, not the host objects behind them. The
 // host bridge implements this interface over the host's meshes and materials
 // and registers one sampler (Orv_SetSurfaceSampler); the meshing asks it for
-// the reflectance of the vertices it creates. Without a registered sampler,
+// the reflectance of the vertices it creates, the solver for the emission of
+// its patches, the specular tracer for the specular colours where a path
+// meets a surface. Without a registered sampler,
 // or for an instance with no host object, the callers fall back to what the
 // environment holds.
 
@@ -20,6 +22,12 @@ class ORV_SurfaceSampler {
   // barycentric coordinates bc, at the system's solution time; false (diffuse
   // untouched) when the instance has no host mesh or the face cannot be sampled.
   virtual bool SampleDiffuse(const ORV_Instance* instance, int face, const ORV_Vector3& bc, ORV_Color3& diffuse) = 0;
+  // The emission there (energy per unit area), on the same terms (false when
+  // the instance has no host object).
+  virtual bool SampleEmission(const ORV_Instance* instance, int face, const ORV_Vector3& bc, ORV_Color3& emission) = 0;
+  // The specular reflectance and transmission there, on the same terms.
+  virtual bool SampleSpecular(const ORV_Instance* instance, int face, const ORV_Vector3& bc, ORV_Color3& reflectance,
+                              ORV_Color3& transmission) = 0;
 
  protected:
   ~ORV_SurfaceSampler() = default;

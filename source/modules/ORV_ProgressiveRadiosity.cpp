@@ -14,12 +14,11 @@
 #include "environment/ORV_LightInfo.h"
 #include "environment/ORV_Patch.h"
 #include "environment/ORV_Surface.h"
+#include "environment/ORV_SurfaceSampler.h"
 #include "environment/ORV_Vertex.h"
 #include "foundation/Orv_FileUtils.h"
 #include "foundation/Orv_Triangle.h"
 #include "interface/ORV_RadProgressDlg.h"
-#include "MAXSystem/ORV_ObjShadeContext.h"
-#include "MAXSystem/Orv_SurfaceProperties.h"
 #include "modules/ORV_DistributionMethod.h"
 #include "modules/ORV_IOWorker.h"
 #include "modules/ORV_PriorityTable.h"
@@ -352,24 +351,19 @@ void ORV_ProgressiveRadiosity::AddStandardLights() {
 
 void ORV_ProgressiveRadiosity::InitEmission() {
   ORV_Environment* env = m_System->GetEnvironment();
-  ORV_ObjShadeContext sc(m_System);
-  const Point3 centre(ORV_CENTERBC.x, ORV_CENTERBC.y, ORV_CENTERBC.z);
+  ORV_SurfaceSampler* sampler = Orv_GetSurfaceSampler();
   env->ResetVertexExitance();
   env->m_EmittedPower = 0.0f;
   env->m_EmitterArea = 0.0f;
   for (ORV_Instance* instance : env->m_Instances) {
     if (!instance) continue;
-    const bool hasMesh = sc.SetupInstance(instance->m_ObjectRef, m_System->m_SolutionTime) != 0;
     for (int k = 0; k < instance->m_Patches.Count(); ++k) {
       ORV_Patch* patch = instance->m_Patches[k];
       if (!patch) continue;
       m_System->DispatchMessages();
       // Unshot energy is energy per unit area: the emission at the patch,
       // however finely the emitter is tessellated.
-      if (hasMesh && sc.SetupSample(k, centre))
-        patch->m_Unshot = Orv_GetSurfaceEmission(sc);
-      else
-        patch->m_Unshot.Black();
+      if (!sampler || !sampler->SampleEmission(instance, k, ORV_CENTERBC, patch->m_Unshot)) patch->m_Unshot.Black();
       const ORV_Color3& u = patch->m_Unshot;
       if (u.r + u.g + u.b != 0.0f) {
         patch->m_State |= ORV_PATCH_DIRECTSOURCE;

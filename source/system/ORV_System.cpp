@@ -6,7 +6,6 @@
 #include "environment/ORV_Patch.h"
 #include "environment/ORV_Vertex.h"
 #include "foundation/ORV_Ray.h"
-#include "host/Interface.h"
 #include "foundation/Orv_Triangle.h"
 #include "interface/ORV_RadProgressDlg.h"
 #include "modules/ORV_IOWorker.h"
@@ -247,34 +246,6 @@ void ORV_System::RenderEnd(int32_t time) {
 void ORV_System::EndSolutionWorker(ORV_IOWorker*& worker) {
   if (worker) worker->DeleteThis();
   worker = nullptr;
-}
-
-ORV_IOParams ORV_System::RenderExportParams() {
-  ORV_IOParams params(this);
-  params.m_FileName = m_ExportFile;
-  params.m_ForRender = true;
-  const Interface* ip = GetCOREInterface();
-  const int32_t ticks = GetTicksPerFrame() != 0 ? GetTicksPerFrame() : 1;
-  switch (ip->GetRendTimeType()) {
-    case REND_TIMESINGLE:
-      params.m_UseRange = false;
-      params.m_FirstFrame = params.m_LastFrame = GetCurrentFrame();
-      break;
-    case REND_TIMESEGMENT:
-    case REND_TIMEPICKUP:
-      params.m_UseRange = true;
-      params.m_FirstFrame = ip->GetAnimRange().Start() / ticks;
-      params.m_LastFrame = ip->GetAnimRange().End() / ticks;
-      break;
-    case REND_TIMERANGE:
-      params.m_UseRange = true;
-      params.m_FirstFrame = ip->GetRendStart() / ticks;
-      params.m_LastFrame = ip->GetRendEnd() / ticks;
-      break;
-    default:
-      break;
-  }
-  return params;
 }
 
 bool ORV_System::LoadSolution(const ORV_String& file, int32_t frame) {

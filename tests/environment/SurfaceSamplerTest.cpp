@@ -22,6 +22,8 @@ class RecordingSampler final : public ORV_SurfaceSampler {
     diffuse = m_Colour;
     return true;
   }
+  bool SampleEmission(const ORV_Instance*, int, const ORV_Vector3&, ORV_Color3&) override { return false; }
+  bool SampleSpecular(const ORV_Instance*, int, const ORV_Vector3&, ORV_Color3&, ORV_Color3&) override { return false; }
 
   struct Question {
     const ORV_Instance* instance;
