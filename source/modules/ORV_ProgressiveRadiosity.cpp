@@ -18,10 +18,10 @@
 #include "environment/ORV_Vertex.h"
 #include "foundation/Orv_FileUtils.h"
 #include "foundation/Orv_Triangle.h"
-#include "interface/ORV_RadProgressDlg.h"
 #include "modules/ORV_DistributionMethod.h"
 #include "modules/ORV_IOWorker.h"
 #include "modules/ORV_PriorityTable.h"
+#include "modules/ORV_SolveProgress.h"
 #include "platform/Orv_Clock.h"
 #include "platform/Orv_MessageBox.h"
 #include "platform/Orv_Rand.h"
@@ -180,7 +180,7 @@ void ORV_ProgressiveRadiosity::Solve(int32_t time) {
   const ORV_Table<ORV_ObjectRef*>* refs = host ? host->GetFrameObjectRefs() : nullptr;
   if (!refs || refs->Count() == 0) return;
   ORV_Environment* env = m_System->GetEnvironment();
-  ORV_RadProgressDlg* dialog = m_System->GetProgressDlg();
+  ORV_SolveProgress* dialog = Orv_GetSolveProgress(m_System);
 
   m_System->SetRunning(true);
   const int32_t ticks = m_System->GetTicksPerFrame();
@@ -398,7 +398,7 @@ bool ORV_ProgressiveRadiosity::InitialMeshing() {
 }
 
 bool ORV_ProgressiveRadiosity::MeshingStats() {
-  if (!m_System->GetProgressDlg()->UpdateStats()) return true;
+  if (!Orv_GetSolveProgress(m_System)->UpdateStats()) return true;
   m_System->Reset();
   return false;
 }
@@ -475,7 +475,7 @@ bool ORV_ProgressiveRadiosity::MaximumAreaPass(bool& changed) {
 // ---------------------------------------------------------------- shooting
 
 void ORV_ProgressiveRadiosity::Run() {
-  ORV_RadProgressDlg* dialog = m_System->GetProgressDlg();
+  ORV_SolveProgress* dialog = Orv_GetSolveProgress(m_System);
   ORV_Environment* env = m_System->GetEnvironment();
   dialog->EnablePause(true);
   ChooseShooter();
@@ -493,19 +493,19 @@ void ORV_ProgressiveRadiosity::Run() {
 }
 
 bool ORV_ProgressiveRadiosity::WaitWhilePaused() {
-  ORV_RadProgressDlg* dialog = m_System->GetProgressDlg();
+  ORV_SolveProgress* dialog = Orv_GetSolveProgress(m_System);
   while (dialog->CheckPause() && !dialog->CheckCancel()) std::this_thread::sleep_for(std::chrono::milliseconds(1));
   return dialog->IsCancelled();
 }
 
-bool ORV_ProgressiveRadiosity::Cancelled() { return m_System->GetProgressDlg()->CheckCancel(); }
+bool ORV_ProgressiveRadiosity::Cancelled() { return Orv_GetSolveProgress(m_System)->CheckCancel(); }
 
-void ORV_ProgressiveRadiosity::Status(const char* text) { m_System->GetProgressDlg()->SetStatusText(text); }
+void ORV_ProgressiveRadiosity::Status(const char* text) { Orv_GetSolveProgress(m_System)->SetStatusText(text); }
 
 bool ORV_ProgressiveRadiosity::RefinementApplies() {
   const ORV_Patch* shooter = m_System->m_Shooter;
   return (m_System->GetEnvironment()->m_Flags & ORV_CRITERIA_MAXGRADIENT) &&
-         m_System->GetProgressDlg()->UseMeshing() &&
+         Orv_GetSolveProgress(m_System)->UseMeshing() &&
          (!m_System->m_AdaptiveDirectOnly || (shooter && (shooter->m_State & ORV_PATCH_DIRECTSOURCE)));
 }
 
@@ -632,7 +632,7 @@ bool ORV_ProgressiveRadiosity::Step() {
       env->FixMeshing();
     }
     Status("Adaptive Meshing...");
-    system->GetProgressDlg()->UpdateStats();
+    Orv_GetSolveProgress(system)->UpdateStats();
   }
 
   shooter->m_State &= static_cast<uint8_t>(~ORV_PATCH_DIRECTSOURCE);

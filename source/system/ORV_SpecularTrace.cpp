@@ -11,7 +11,7 @@
 #include "environment/ORV_SurfaceSampler.h"
 #include "environment/ORV_Vertex.h"
 #include "foundation/Orv_Triangle.h"
-#include "interface/ORV_RadProgressDlg.h"
+#include "modules/ORV_SolveProgress.h"
 #include "modules/ORV_SpecularRay.h"
 #include "modules/ORV_TraceContext.h"
 #include "system/ORV_System.h"
@@ -43,7 +43,7 @@ void Deposit(ORV_Element* e, const ORV_Color3& energy) {
 // go on, appended refracted first so that the reflected one is taken first.
 void TraceSegment(ORV_System* system, ORV_SpecularRay& ray, std::vector<ORV_SpecularRay>& pending) {
   if (ray.m_Depth >= system->m_SpecularLimit) return;
-  if (system->GetProgressDlg()->CheckCancel()) return;
+  if (Orv_GetSolveProgress(system)->CheckCancel()) return;
   if (ray.m_Energy.r + ray.m_Energy.g + ray.m_Energy.b < 1e-10f) return;
 
   ORV_TraceContext hit;
