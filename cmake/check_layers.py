@@ -111,7 +111,14 @@ def main(argv):
     if len(argv) != 3:
         print(__doc__.strip().splitlines()[2], file=sys.stderr)
         return 2
-    findings = check(argv[1], argv[2])
+    if not os.path.isdir(argv[1]):
+        print(f"check_layers: {argv[1]} is not a folder", file=sys.stderr)
+        return 2
+    try:
+        findings = check(argv[1], argv[2])
+    except OSError as error:
+        print(f"check_layers: {error}", file=sys.stderr)
+        return 2
     for finding in findings:
         print(finding, file=sys.stderr)
     if findings:

@@ -100,6 +100,13 @@ class LayerCheckTest(unittest.TestCase):
         self.assertEqual(code, 1)
         self.assertIn(f"no longer needed: pending {path} {header}", errors)
 
+    def test_a_missing_table_is_a_clear_error(self):
+        table = os.path.join(self.root, "cmake", "no-such-table.txt")
+        done = subprocess.run([sys.executable, CHECK, self.root, table], capture_output=True, text=True)
+        self.assertEqual(done.returncode, 2)
+        self.assertIn("no-such-table.txt", done.stderr)
+        self.assertNotIn("Traceback", done.stderr)
+
     def test_an_unreadable_table_line_is_refused(self):
         with open(os.path.join(self.root, "cmake", "layers.txt"), "a", encoding="utf-8") as table:
             table.write("layer broken\n")
