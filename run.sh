@@ -4,6 +4,8 @@
 #   ./run.sh test [--sanitize] build and run every test (ASan + UBSan with --sanitize)
 #   ./run.sh test --tsan       build with ThreadSanitizer and run the tests that use threads
 #   ./run.sh bench             build in Release and run the benchmarks
+#   ./run.sh fuzz [seconds]    build with clang and run every fuzz target
+#   ./run.sh lint              clang-format and clang-tidy on the files changed against main
 set -euo pipefail
 cd "$(dirname "$0")"
 ROOT=$(pwd)
@@ -17,6 +19,7 @@ PACKAGES+=(nlohmann-json3-dev)  # glTF JSON of baked scenes
 PACKAGES+=(libxkbcommon-dev)  # Qt windows: dialogs, preview
 PACKAGES+=(python3-dev pybind11-dev)  # orvane script and the orvane Python module
 PACKAGES+=(libgl1-mesa-dri libegl-mesa0)  # Mesa's llvmpipe: the preview draws headless through EGL
+PACKAGES+=(python3)             # the build's include check (cmake/check_layers.py)
 
 install_missing() {
   local missing=()
@@ -117,6 +120,51 @@ case "$cmd" in
     done
     exit $status
     ;;
+  lint)
+    # clang-format (--dry-run -Werror) and clang-tidy (.clang-tidy, every
+    # finding an error) on the C++ files changed against main: the merge base
+    # with origin/main or main, else the last commit, plus uncommitted and new
+    # files. A changed header is tidied through the .cpp of its name and its
+    # own findings count; other headers' findings do not.
+    PACKAGES+=(clang-format clang-tidy)
+    install_missing
+    # Configuring writes build/compile_commands.json for the tree as it is.
+    cmake -S "$ROOT" -B "$ROOT/build" -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
+    head=$(git rev-parse HEAD)
+    base=$(git merge-base HEAD origin/main 2>/dev/null || git merge-base HEAD main 2>/dev/null || echo "$head")
+    [ "$base" = "$head" ] && base=$(git rev-parse HEAD~1)
+    mapfile -t files < <({ git diff --name-only --diff-filter=d "$base"; git ls-files --others --exclude-standard; } |
+      grep -E '^(source|host|platform|shell|apps|tools|tests|bench|fuzz)/.*\.(cpp|h)$' | sort -u)
+    if [ ${#files[@]} -eq 0 ]; then
+      echo "run.sh lint: no C++ files changed since ${base:0:12}"
+      exit 0
+    fi
+    echo "run.sh lint: ${#files[@]} file(s) changed since ${base:0:12}"
+    status=0
+    clang-format --dry-run -Werror "${files[@]}" || status=1
+    units=() headers=()
+    for f in "${files[@]}"; do
+      case "$f" in
+        *.cpp) units+=("$f") ;;
+        *.h) headers+=("$f"); [ -f "${f%.h}.cpp" ] && units+=("${f%.h}.cpp") ;;
+      esac
+    done
+    filter='^$'
+    [ ${#headers[@]} -gt 0 ] && filter="/($(printf '%s|' "${headers[@]}" | sed 's/[.]/[.]/g; s/|$//'))$"
+    mapfile -t units < <(printf '%s\n' "${units[@]}" | sort -u)
+    for u in "${units[@]}"; do
+      [ -n "$u" ] || continue
+      # Files of targets this build does not configure (fuzz/) have no compile command.
+      if ! grep -qF "\"$ROOT/$u\"" "$ROOT/build/compile_commands.json"; then
+        echo "run.sh lint: $u is not in build/compile_commands.json; not tidied" >&2
+        continue
+      fi
+      clang-tidy -p "$ROOT/build" --quiet --warnings-as-errors='*' --header-filter="$filter" \
+        --extra-arg=-Wno-unknown-warning-option "$u" 2>/dev/null || status=1
+    done
+    [ $status -eq 0 ] && echo "run.sh lint: no findings"
+    exit $status
+    ;;
   demo)
     # The built-in Cornell box, calculated and rendered to cornell.png.
     install_missing
@@ -124,7 +172,7 @@ case "$cmd" in
     "$ROOT/build/apps/orvane/orvane" render -o "$ROOT/cornell.png" "$@"
     ;;
   *)
-    echo "usage: ./run.sh demo | test [--sanitize | --tsan] | bench [benchmark options] | fuzz [seconds]" >&2
+    echo "usage: ./run.sh demo | test [--sanitize | --tsan] | bench [benchmark options] | fuzz [seconds] | lint" >&2
     exit 2
     ;;
 esac

@@ -8,7 +8,6 @@
 #include <unordered_map>
 #include <vector>
 
-#include "MAXSystem/ORV_MAXInterface.h"
 #include "MAXSystem/ORV_ObjShadeContext.h"
 #include "MAXSystem/ORV_ObjectRef.h"
 #include "MAXSystem/Orv_SurfaceProperties.h"
@@ -26,6 +25,7 @@
 #include "host/Mesh.h"
 #include "interface/ORV_RadProgressDlg.h"
 #include "platform/ORV_CriticalSection.h"
+#include "system/ORV_SceneEnvironment.h"
 #include "system/ORV_System.h"
 
 namespace {
@@ -213,8 +213,8 @@ uint8_t Orv_SurfaceCriteria(const ORV_Surface* s) {
 
 const ORV_Table<ORV_ObjectRef*>* ORV_EnvironmentParser::References() const {
   if (m_Refs) return m_Refs;
-  auto* host = m_System ? dynamic_cast<ORV_MAXInterface*>(m_System->GetHostInterface()) : nullptr;
-  return host ? &host->m_ObjectRefs : nullptr;
+  const ORV_HostInterface* host = m_System ? m_System->GetHostInterface() : nullptr;
+  return host ? host->GetFrameObjectRefs() : nullptr;
 }
 
 ORV_ObjectRef* ORV_EnvironmentParser::FindReference(const char* name) const {
@@ -381,4 +381,12 @@ bool ORV_EnvironmentParser::UpdateEnvironment(TimeValue t) {
     }
   }
   return true;
+}
+
+bool Orv_ParseEnvironment(ORV_System* system, int32_t time) {
+  return ORV_EnvironmentParser(system).ParseEnvironment(time);
+}
+
+bool Orv_UpdateEnvironment(ORV_System* system, int32_t time) {
+  return ORV_EnvironmentParser(system).UpdateEnvironment(time);
 }

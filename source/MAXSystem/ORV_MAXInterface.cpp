@@ -66,6 +66,8 @@ bool InstanceChanged(TimeValue t, INode* node, const ORV_Instance& instance, boo
 
 ORV_MAXInterface::ORV_MAXInterface(ORV_System* system) : m_System(system) { m_Bounds.SetEmpty(); }
 
+ORV_HostInterface* Orv_CreateHostInterface(ORV_System* system) { return new ORV_MAXInterface(system); }
+
 ORV_MAXInterface::~ORV_MAXInterface() { FreeRenderState(); }
 
 void ORV_MAXInterface::FreeRenderState() {

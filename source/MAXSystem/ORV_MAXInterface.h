@@ -88,6 +88,7 @@ class ORV_MAXInterface : public ORV_HostInterface {
   bool CheckObjectNames(bool askUser) override;
   void GetObjectReferences(int32_t time, ORV_Table<ORV_ObjectRef*>& refs, ORV_BoundBox& bounds,
                            ORV_Interval& valid) override;
+  const ORV_Table<ORV_ObjectRef*>* GetFrameObjectRefs() const override { return &m_ObjectRefs; }
 
   // The direct light of the same lights into the vertices' exitance only
   // (Orv_AddStandardLightsAtVertices), between FrameBegin and RenderEnd.

@@ -2,7 +2,8 @@
 // How the environment's long operations report to the system: the status
 // line, statistics and cancel flag of its radiosity progress dialog, and the
 // host's message dispatch that keeps the user interface responsive. Nothing
-// happens (and nothing is cancelled) without a system.
+// happens (and nothing is cancelled) without a system. Defined by the user
+// interface (interface/ORV_EnvironmentProgress.cpp), which owns the dialog.
 
 class ORV_System;
 

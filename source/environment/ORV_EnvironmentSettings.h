@@ -1,7 +1,8 @@
 #pragma once
 // The system settings the environment reads: output adjustment (ambience,
 // normalisation, gamma) and the meshing criteria. Without a system the
-// settings' defaults apply.
+// settings' defaults apply. Defined by the system, which holds the settings
+// (system/ORV_EnvironmentSettings.cpp).
 
 #include <cstdint>
 

@@ -2,20 +2,16 @@
 // bisection of elements next to a subdivided neighbour, the merge of
 // bisection halves, and the conforming passes that remove T-vertices.
 
-#include "MAXSystem/ORV_ObjShadeContext.h"
-#include "MAXSystem/ORV_ObjectRef.h"
-#include "MAXSystem/Orv_SurfaceProperties.h"
 #include "environment/ORV_Edge.h"
 #include "environment/ORV_Element.h"
 #include "environment/ORV_Environment.h"
-#include "environment/ORV_Instance.h"
 #include "environment/ORV_EnvironmentProgress.h"
+#include "environment/ORV_Instance.h"
 #include "environment/ORV_Patch.h"
 #include "environment/ORV_Surface.h"
+#include "environment/ORV_SurfaceSampler.h"
 #include "environment/ORV_Vertex.h"
-#include "foundation/Orv_HostValues.h"
 #include "foundation/Orv_Triangle.h"
-#include "system/ORV_System.h"
 
 namespace {
 
@@ -35,20 +31,18 @@ void DetachPartner(ORV_Element* e) {
 }
 
 // The reflectance of a new midpoint vertex between a and b on face: the
-// diffuse reflectance of the host material sampled at the midpoint, at the
-// system's solution time. Without a host object for the instance (an
+// diffuse reflectance of the host surface sampled at the midpoint (through the
+// registered surface sampler). Without a host object for the instance (an
 // environment loaded from a file, or an object gone from the scene) the
 // midpoint takes the mean of its edge's end colours.
 ORV_PackedColor MidpointColor(const ORV_Instance* instance, int face, const ORV_Vertex* a, const ORV_Vertex* b) {
-  ORV_ObjectRef* ref = instance->m_ObjectRef;
+  ORV_SurfaceSampler* sampler = Orv_GetSurfaceSampler();
   const ORV_Patch* patch = face >= 0 && face < instance->m_Patches.Count() ? instance->m_Patches[face] : nullptr;
-  if (ref && ref->GetMesh() && patch && patch->m_Vertex[0] && patch->m_Vertex[1] && patch->m_Vertex[2]) {
-    ORV_System* system = instance->GetSystem();
-    ORV_ObjShadeContext sc(system);
+  if (sampler && patch && patch->m_Vertex[0] && patch->m_Vertex[1] && patch->m_Vertex[2]) {
     const ORV_Vector3 bc = Orv_BaryCoords(patch->m_Vertex[0]->m_Position, patch->m_Vertex[1]->m_Position,
                                           patch->m_Vertex[2]->m_Position, Midpoint(a, b));
-    if (sc.SetupInstance(ref, system ? system->m_SolutionTime : 0) && sc.SetupSample(face, Orv_Vector3ToMAXPoint3(bc)))
-      return Orv_PackColor(Orv_GetSurfaceDiffuse(sc));
+    ORV_Color3 diffuse;
+    if (sampler->SampleDiffuse(instance, face, bc, diffuse)) return Orv_PackColor(diffuse);
   }
   return Orv_PackColor((Orv_UnpackColor(a->m_Color) + Orv_UnpackColor(b->m_Color)) * 0.5f);
 }

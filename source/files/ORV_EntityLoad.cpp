@@ -20,7 +20,7 @@
 #include "files/ORV_CBFile.h"
 #include "files/ORV_LoadBudget.h"
 #include "files/ORV_SolutionFormat.h"
-#include "interface/ORV_ProgressDlg.h"
+#include "modules/ORV_ProgressBar.h"
 
 namespace {
 
@@ -175,7 +175,8 @@ bool ORV_Environment::Load(ORV_CBFile& file) {
     return false;
   }
 
-  ORV_ProgressDlg progress(m_System);
+  const std::unique_ptr<ORV_ProgressBar> box = Orv_CreateProgressBar(m_System);
+  ORV_ProgressBar& progress = *box;
   progress.StartProgress("Importing Radiosity Solution", file.GetFileName().GetText(), 1);
   for (int32_t i = 0; i < n && ok; ++i) {
     progress.SetPercent(static_cast<int>(static_cast<float>(i) / static_cast<float>(n) * 100.0f));

@@ -13,7 +13,7 @@
 #include "environment/ORV_Vertex.h"
 #include "files/ORV_CBFile.h"
 #include "files/ORV_RecordIndex.h"
-#include "interface/ORV_ProgressDlg.h"
+#include "modules/ORV_ProgressBar.h"
 
 namespace {
 
@@ -42,7 +42,8 @@ bool ORV_Environment::Save(ORV_CBFile& file) const {
   file.WriteInt(n);
 
   // Saving is not interrupted by the box's Cancel button.
-  ORV_ProgressDlg progress(m_System);
+  const std::unique_ptr<ORV_ProgressBar> box = Orv_CreateProgressBar(m_System);
+  ORV_ProgressBar& progress = *box;
   progress.StartProgress("Exporting Radiosity Solution", file.GetFileName().GetText(), 1);
   for (int i = 0; i < n; ++i) {
     progress.SetPercent(Percent(i, n));

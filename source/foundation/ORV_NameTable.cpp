@@ -1,32 +1,6 @@
 #include "foundation/ORV_NameTable.h"
 
-#include "files/ORV_CBFile.h"
-
 bool ORV_NameTable::ExcludeObject(const char* name) const {
   const bool listed = Find(ORV_String(name)) >= 0;
   return m_Include ? !listed : listed;
-}
-
-void ORV_NameTable::Save(ORV_CBFile& file) const {
-  file.WriteByte(m_Include ? 1 : 0);
-  file.WriteInt(Count());
-  for (int i = 0; i < Count(); ++i) file.WriteString((*this)[i]);
-}
-
-bool ORV_NameTable::Load(ORV_CBFile& file) {
-  Clear();
-  uint8_t include = 0;
-  int32_t count = 0;
-  if (!file.ReadByte(include) || !file.ReadInt(count) || count < 0) return false;
-  m_Include = include != 0;
-  for (int32_t i = 0; i < count; ++i) {
-    ORV_String name;
-    if (!file.ReadString(name)) {
-      Clear();
-      return false;
-    }
-    Append(name, 0);
-  }
-  Shrink();
-  return true;
 }

@@ -15,6 +15,7 @@ class ORV_NameTable : public ORV_Table<ORV_String> {
   // Include list: true when name is not listed. Exclude list: true when it is.
   bool ExcludeObject(const char* name) const;
 
+  // Storage in a chunked block file (defined with the file format in files/).
   // Writes the mode as a byte, the count as an int, then every name.
   void Save(ORV_CBFile& file) const;
   // Clears the table and reads it back. A refused value (a negative count, a

@@ -4,6 +4,10 @@
 
 ORV_ProgressDlg::ORV_ProgressDlg(ORV_System* system) : m_System(system) {}
 
+std::unique_ptr<ORV_ProgressBar> Orv_CreateProgressBar(ORV_System* system) {
+  return std::make_unique<ORV_ProgressDlg>(system);
+}
+
 ORV_ProgressDlg::~ORV_ProgressDlg() {
   if (IsOpen()) EndProgress();
 }

@@ -16,11 +16,12 @@
 #include <memory>
 
 #include "interface/ORV_ProgressView.h"
+#include "modules/ORV_ProgressBar.h"
 #include "platform/ORV_WindowHandle.h"
 
 class ORV_System;
 
-class ORV_ProgressDlg : public ORV_ProgressViewListener {
+class ORV_ProgressDlg : public ORV_ProgressViewListener, public ORV_ProgressBar {
  public:
   // Initial text of dialog 105's caption, and of line 1107 when no second
   // title is given.
@@ -35,18 +36,18 @@ class ORV_ProgressDlg : public ORV_ProgressViewListener {
   // window with title1 (empty when null) and title2 (ORV_PROGRESS_CAPTION when
   // null), the Cancel button enabled exactly when cancelEnabled is non-zero,
   // and clears the cancel request.
-  void StartProgress(const char* title1, const char* title2, unsigned char cancelEnabled);
+  void StartProgress(const char* title1, const char* title2, unsigned char cancelEnabled) override;
   void SetTitle1(const char* text);
   void SetTitle2(const char* text);
   // Moves the bar to percent clamped to 0 .. 100, then lets the host process
   // pending messages.
-  void SetPercent(int percent);
+  void SetPercent(int percent) override;
   // Lets the host process pending messages, then returns the cancel request.
   int CheckCancel();
   // Stores the cancel request (any non-zero value as 1).
   void SetCancel(int cancel);
   // Destroys the box if there is one.
-  void EndProgress();
+  void EndProgress() override;
 
   bool IsOpen() const { return m_View != nullptr; }
 

@@ -20,11 +20,12 @@
 
 #include "interface/ORV_ProgressView.h"
 #include "interface/ORV_RenderWindow.h"
+#include "modules/ORV_SolveProgress.h"
 #include "platform/ORV_WindowHandle.h"
 
 class ORV_System;
 
-class ORV_RadProgressDlg : public ORV_ProgressViewListener {
+class ORV_RadProgressDlg : public ORV_ProgressViewListener, public ORV_SolveProgress {
  public:
   static constexpr const char* ORV_RADPROGRESS_CAPTION = "Orvane Radiosity Solver Progress...";
 
@@ -35,22 +36,22 @@ class ORV_RadProgressDlg : public ORV_ProgressViewListener {
 
   // Closes an open dialog, stores the system, clears the cancel flag and opens
   // the dialog owned by the host's root window.
-  void StartProgress(ORV_System* system);
+  void StartProgress(ORV_System* system) override;
   // Writes the Meshing box back to DoMeshing, unregisters and closes.
-  void EndProgress();
+  void EndProgress() override;
 
   // A step report: average step time, counts, energy, times, steps,
   // completion, source, ray statistics; then CheckCancel.
-  bool UpdateProgress();
+  bool UpdateProgress() override;
   // The environment's five counts and the elapsed time; then CheckCancel.
-  bool UpdateStats();
+  bool UpdateStats() override;
   // While open, lets the host dispatch pending messages twice; a failing
   // second dispatch sets the cancel flag. Returns the cancel flag.
-  bool CheckCancel();
+  bool CheckCancel() override;
   // The same dispatching; returns the pause flag.
-  bool CheckPause();
+  bool CheckPause() override;
   // The cancel flag without dispatching (for the preview's drawing thread).
-  bool IsCancelled() const { return m_Cancel.load(); }
+  bool IsCancelled() const override { return m_Cancel.load(); }
   bool IsPaused() const { return m_Pause.load(); }
 
   // Stores the flag; while open the Stop button reads "Stopping" and shows
@@ -59,14 +60,14 @@ class ORV_RadProgressDlg : public ORV_ProgressViewListener {
   // Stores the flag and sets the Pause button's pressed state.
   void SetPause(bool pause);
   // Enables or disables the Pause button.
-  void EnablePause(bool enable);
+  void EnablePause(bool enable) override;
   // While open, starts a preview drawing (dropped when one is at work).
-  void RenderPreview();
-  void SetStatusText(const char* text);
+  void RenderPreview() override;
+  void SetStatusText(const char* text) override;
   void SetSourceObject(const char* text);
   // The Meshing box, read live by the solver before each refinement; while
   // no dialog is open, the system's DoMeshing.
-  bool UseMeshing() const;
+  bool UseMeshing() const override;
 
   bool IsOpen() const { return m_View != nullptr; }
   ORV_WindowHandle GetWindow() const { return m_Window; }

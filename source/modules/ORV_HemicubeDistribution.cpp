@@ -13,7 +13,7 @@
 #include "environment/ORV_Vertex.h"
 #include "foundation/ORV_Color3.h"
 #include "foundation/Orv_Triangle.h"
-#include "interface/ORV_RadProgressDlg.h"
+#include "modules/ORV_SolveProgress.h"
 #include "modules/Orv_DeltaFormFactors.h"
 #include "modules/Orv_DistributeSpecular.h"
 #include "modules/Orv_PolygonFormFactor.h"
@@ -40,7 +40,7 @@ float Power(const ORV_Color3& c) { return (c.r + c.g + c.b) / 3.0f; }
 bool HasCorners(const ORV_Patch* p) { return p && p->m_Vertex[0] && p->m_Vertex[1] && p->m_Vertex[2]; }
 
 void SetStatus(ORV_System* system, const char* text) {
-  if (system && system->GetProgressDlg()) system->GetProgressDlg()->SetStatusText(text);
+  if (ORV_SolveProgress* progress = Orv_GetSolveProgress(system)) progress->SetStatusText(text);
 }
 
 // A component of the random turn: 2 * rand / ORV_RAND_MAX - 1, in [-1, 1].

@@ -14,21 +14,19 @@
 #include "environment/ORV_LightInfo.h"
 #include "environment/ORV_Patch.h"
 #include "environment/ORV_Surface.h"
+#include "environment/ORV_SurfaceSampler.h"
 #include "environment/ORV_Vertex.h"
 #include "foundation/Orv_FileUtils.h"
 #include "foundation/Orv_Triangle.h"
-#include "interface/ORV_RadProgressDlg.h"
-#include "MAXSystem/ORV_EnvironmentParser.h"
-#include "MAXSystem/ORV_MAXInterface.h"
-#include "MAXSystem/ORV_ObjShadeContext.h"
-#include "MAXSystem/Orv_SurfaceProperties.h"
 #include "modules/ORV_DistributionMethod.h"
 #include "modules/ORV_IOWorker.h"
 #include "modules/ORV_PriorityTable.h"
+#include "modules/ORV_SolveProgress.h"
 #include "platform/Orv_Clock.h"
 #include "platform/Orv_MessageBox.h"
 #include "platform/Orv_Rand.h"
 #include "system/ORV_BuiltinModules.h"
+#include "system/ORV_SceneEnvironment.h"
 #include "system/ORV_SolverContext.h"
 #include "system/ORV_System.h"
 
@@ -178,10 +176,11 @@ void ORV_ProgressiveRadiosity::Solve(int32_t time) {
   m_FrameReady = false;
   // The scene reaches the solver as the object references the host
   // interface gathered for the frame; without any there is nothing to solve.
-  const auto* host = dynamic_cast<const ORV_MAXInterface*>(m_System->GetHostInterface());
-  if (!host || host->m_ObjectRefs.Count() == 0) return;
+  const ORV_HostInterface* host = m_System->GetHostInterface();
+  const ORV_Table<ORV_ObjectRef*>* refs = host ? host->GetFrameObjectRefs() : nullptr;
+  if (!refs || refs->Count() == 0) return;
   ORV_Environment* env = m_System->GetEnvironment();
-  ORV_RadProgressDlg* dialog = m_System->GetProgressDlg();
+  ORV_SolveProgress* dialog = Orv_GetSolveProgress(m_System);
 
   m_System->SetRunning(true);
   const int32_t ticks = m_System->GetTicksPerFrame();
@@ -316,7 +315,7 @@ bool ORV_ProgressiveRadiosity::Prepare(int32_t time) {
 bool ORV_ProgressiveRadiosity::PrepareFull(int32_t time) {
   ORV_Environment* env = m_System->GetEnvironment();
   m_System->m_StepsDone = 0;
-  if (!ORV_EnvironmentParser(m_System).ParseEnvironment(time)) {
+  if (!Orv_ParseEnvironment(m_System, time)) {
     if (m_System->m_ErrorText.Length() > 0) {
       ORV_String message("ERROR: ");
       message += m_System->m_ErrorText;
@@ -336,7 +335,7 @@ bool ORV_ProgressiveRadiosity::PrepareFull(int32_t time) {
 
 bool ORV_ProgressiveRadiosity::PrepareUpdate(int32_t time) {
   ORV_Environment* env = m_System->GetEnvironment();
-  ORV_EnvironmentParser(m_System).UpdateEnvironment(time);
+  Orv_UpdateEnvironment(m_System, time);
   if (Cancelled()) return false;
   if (m_System->m_IlluminationReset) {
     InitEmission();
@@ -358,24 +357,19 @@ void ORV_ProgressiveRadiosity::AddStandardLights() {
 
 void ORV_ProgressiveRadiosity::InitEmission() {
   ORV_Environment* env = m_System->GetEnvironment();
-  ORV_ObjShadeContext sc(m_System);
-  const Point3 centre(ORV_CENTERBC.x, ORV_CENTERBC.y, ORV_CENTERBC.z);
+  ORV_SurfaceSampler* sampler = Orv_GetSurfaceSampler();
   env->ResetVertexExitance();
   env->m_EmittedPower = 0.0f;
   env->m_EmitterArea = 0.0f;
   for (ORV_Instance* instance : env->m_Instances) {
     if (!instance) continue;
-    const bool hasMesh = sc.SetupInstance(instance->m_ObjectRef, m_System->m_SolutionTime) != 0;
     for (int k = 0; k < instance->m_Patches.Count(); ++k) {
       ORV_Patch* patch = instance->m_Patches[k];
       if (!patch) continue;
       m_System->DispatchMessages();
       // Unshot energy is energy per unit area: the emission at the patch,
       // however finely the emitter is tessellated.
-      if (hasMesh && sc.SetupSample(k, centre))
-        patch->m_Unshot = Orv_GetSurfaceEmission(sc);
-      else
-        patch->m_Unshot.Black();
+      if (!sampler || !sampler->SampleEmission(instance, k, ORV_CENTERBC, patch->m_Unshot)) patch->m_Unshot.Black();
       const ORV_Color3& u = patch->m_Unshot;
       if (u.r + u.g + u.b != 0.0f) {
         patch->m_State |= ORV_PATCH_DIRECTSOURCE;
@@ -410,7 +404,7 @@ bool ORV_ProgressiveRadiosity::InitialMeshing() {
 }
 
 bool ORV_ProgressiveRadiosity::MeshingStats() {
-  if (!m_System->GetProgressDlg()->UpdateStats()) return true;
+  if (!Orv_GetSolveProgress(m_System)->UpdateStats()) return true;
   m_System->Reset();
   return false;
 }
@@ -487,7 +481,7 @@ bool ORV_ProgressiveRadiosity::MaximumAreaPass(bool& changed) {
 // ---------------------------------------------------------------- shooting
 
 void ORV_ProgressiveRadiosity::Run() {
-  ORV_RadProgressDlg* dialog = m_System->GetProgressDlg();
+  ORV_SolveProgress* dialog = Orv_GetSolveProgress(m_System);
   ORV_Environment* env = m_System->GetEnvironment();
   dialog->EnablePause(true);
   ChooseShooter();
@@ -510,19 +504,19 @@ void ORV_ProgressiveRadiosity::Run() {
 }
 
 bool ORV_ProgressiveRadiosity::WaitWhilePaused() {
-  ORV_RadProgressDlg* dialog = m_System->GetProgressDlg();
+  ORV_SolveProgress* dialog = Orv_GetSolveProgress(m_System);
   while (dialog->CheckPause() && !dialog->CheckCancel()) std::this_thread::sleep_for(std::chrono::milliseconds(1));
   return dialog->IsCancelled();
 }
 
-bool ORV_ProgressiveRadiosity::Cancelled() { return m_System->GetProgressDlg()->CheckCancel(); }
+bool ORV_ProgressiveRadiosity::Cancelled() { return Orv_GetSolveProgress(m_System)->CheckCancel(); }
 
-void ORV_ProgressiveRadiosity::Status(const char* text) { m_System->GetProgressDlg()->SetStatusText(text); }
+void ORV_ProgressiveRadiosity::Status(const char* text) { Orv_GetSolveProgress(m_System)->SetStatusText(text); }
 
 bool ORV_ProgressiveRadiosity::RefinementApplies() {
   const ORV_Patch* shooter = m_System->m_Shooter;
   return (m_System->GetEnvironment()->m_Flags & ORV_CRITERIA_MAXGRADIENT) &&
-         m_System->GetProgressDlg()->UseMeshing() &&
+         Orv_GetSolveProgress(m_System)->UseMeshing() &&
          (!m_System->m_AdaptiveDirectOnly || (shooter && (shooter->m_State & ORV_PATCH_DIRECTSOURCE)));
 }
 
@@ -654,7 +648,7 @@ bool ORV_ProgressiveRadiosity::Step() {
       env->FixMeshing();
     }
     Status("Adaptive Meshing...");
-    system->GetProgressDlg()->UpdateStats();
+    Orv_GetSolveProgress(system)->UpdateStats();
   }
 
   shooter->m_State &= static_cast<uint8_t>(~ORV_PATCH_DIRECTSOURCE);

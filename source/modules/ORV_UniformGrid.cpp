@@ -12,7 +12,7 @@
 #include "foundation/Orv_HostValues.h"
 #include "foundation/Orv_Triangle.h"
 #include "host/INode.h"
-#include "interface/ORV_ProgressDlg.h"
+#include "modules/ORV_ProgressBar.h"
 #include "modules/ORV_TraceContext.h"
 #include "modules/ORV_UniformGridModule.h"
 #include "system/ORV_System.h"
@@ -168,7 +168,8 @@ bool ORV_UniformGrid::IsValid(int32_t time) {
 
 bool ORV_UniformGrid::Setup(int32_t time, ORV_NameTable* exclusions) {
   ORV_WriteGuard guard(*this);
-  ORV_ProgressDlg progress(m_System);
+  const std::unique_ptr<ORV_ProgressBar> box = Orv_CreateProgressBar(m_System);
+  ORV_ProgressBar& progress = *box;
   progress.StartProgress("Ray Trace Acceleration", "Setting Up Uniform Spatial Subdivision", 0);
 
   CloseLocked();
@@ -213,7 +214,7 @@ bool ORV_UniformGrid::Setup(int32_t time, ORV_NameTable* exclusions) {
   return built;
 }
 
-bool ORV_UniformGrid::BuildVoxels(ORV_ProgressDlg& progress) {
+bool ORV_UniformGrid::BuildVoxels(ORV_ProgressBar& progress) {
   const int32_t resolution[3] = {m_XResolution, m_YResolution, m_ZResolution};
   for (int a = 0; a < 3; ++a) {
     m_VoxelSize[a] = (m_Bounds.m_Max[a] - m_Bounds.m_Min[a]) / float(resolution[a]);
@@ -252,7 +253,7 @@ ORV_BoundBox ORV_UniformGrid::GetListBox(int32_t i, int32_t j, int32_t k) const 
   return box;
 }
 
-bool ORV_UniformGrid::FillVoxels(ORV_NameTable* exclusions, ORV_ProgressDlg& progress) {
+bool ORV_UniformGrid::FillVoxels(ORV_NameTable* exclusions, ORV_ProgressBar& progress) {
   progress.StartProgress("Ray Trace Acceleration", "Preparing Environment For Acceleration", 0);
   const int objects = m_ObjectRefs.Count();
 

@@ -116,8 +116,8 @@ class ORV_UniformGrid : public ORV_RayAccel {
   int32_t SumStatistic(std::atomic<int64_t> ORV_GridStripe::* member) const;
   static ORV_GridStripe& ThreadStripe(ORV_GridStripe* stripes);
   // Both false when the grid cannot be sized or memory runs out.
-  bool BuildVoxels(class ORV_ProgressDlg& progress);
-  bool FillVoxels(ORV_NameTable* exclusions, class ORV_ProgressDlg& progress);
+  bool BuildVoxels(class ORV_ProgressBar& progress);
+  bool FillVoxels(ORV_NameTable* exclusions, class ORV_ProgressBar& progress);
   // Tests the voxel's faces not on the skip list; true with the nearest one
   // whose hit lies no farther than exitDistance (the voxel's exit and the
   // rounding tolerance).

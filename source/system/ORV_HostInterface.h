@@ -75,6 +75,18 @@ class ORV_HostInterface {
   virtual void GetObjectReferences(int32_t time, ORV_Table<ORV_ObjectRef*>& refs, ORV_BoundBox& bounds,
                                    ORV_Interval& valid) = 0;
 
+  // Beyond the 24: the object references the implementation gathered for the
+  // current frame, which it owns until the next render begins or ends; null
+  // when it keeps none. The solver and the parser read the scene through it.
+  virtual const ORV_Table<ORV_ObjectRef*>* GetFrameObjectRefs() const { return nullptr; }
+
   // The system deletes its implementation through this interface.
   virtual ~ORV_HostInterface() = default;
 };
+
+class ORV_System;
+
+// The host bridge's implementation for system, which the system creates at
+// construction and owns. Defined by the host bridge (ORV_MAXInterface), so
+// the system names no class of the layer above it.
+ORV_HostInterface* Orv_CreateHostInterface(ORV_System* system);

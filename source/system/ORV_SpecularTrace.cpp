@@ -4,16 +4,14 @@
 
 #include <vector>
 
-#include "MAXSystem/ORV_ObjShadeContext.h"
-#include "MAXSystem/Orv_SurfaceProperties.h"
 #include "environment/ORV_Element.h"
 #include "environment/ORV_Instance.h"
 #include "environment/ORV_Patch.h"
 #include "environment/ORV_Surface.h"
+#include "environment/ORV_SurfaceSampler.h"
 #include "environment/ORV_Vertex.h"
-#include "foundation/Orv_HostValues.h"
 #include "foundation/Orv_Triangle.h"
-#include "interface/ORV_RadProgressDlg.h"
+#include "modules/ORV_SolveProgress.h"
 #include "modules/ORV_SpecularRay.h"
 #include "modules/ORV_TraceContext.h"
 #include "system/ORV_System.h"
@@ -45,7 +43,7 @@ void Deposit(ORV_Element* e, const ORV_Color3& energy) {
 // go on, appended refracted first so that the reflected one is taken first.
 void TraceSegment(ORV_System* system, ORV_SpecularRay& ray, std::vector<ORV_SpecularRay>& pending) {
   if (ray.m_Depth >= system->m_SpecularLimit) return;
-  if (system->GetProgressDlg()->CheckCancel()) return;
+  if (Orv_GetSolveProgress(system)->CheckCancel()) return;
   if (ray.m_Energy.r + ray.m_Energy.g + ray.m_Energy.b < 1e-10f) return;
 
   ORV_TraceContext hit;
@@ -67,11 +65,11 @@ void TraceSegment(ORV_System* system, ORV_SpecularRay& ray, std::vector<ORV_Spec
   // coordinates are those in the hit element, which differ from the face's
   // once the patch is refined.
   ORV_Instance* instance = s->GetInstance();
-  ORV_ObjShadeContext sc(system);
+  ORV_SurfaceSampler* sampler = Orv_GetSurfaceSampler();
   const ORV_Vector3 faceBC =
       Orv_BaryCoords(q->m_Vertex[0]->m_Position, q->m_Vertex[1]->m_Position, q->m_Vertex[2]->m_Position, hit.m_HitPoint);
-  if (!instance || !instance->m_ObjectRef || !sc.SetupInstance(instance->m_ObjectRef, system->m_SolutionTime) ||
-      !sc.SetupSample(hit.m_FaceIndex, Orv_Vector3ToMAXPoint3(faceBC)))
+  ORV_Color3 reflectance, transmission;
+  if (!instance || !sampler || !sampler->SampleSpecular(instance, hit.m_FaceIndex, faceBC, reflectance, transmission))
     return;
 
   // The answer's normal blends the corner normals and is shorter than a unit
@@ -84,8 +82,8 @@ void TraceSegment(ORV_System* system, ORV_SpecularRay& ray, std::vector<ORV_Spec
     next.m_Depth = ray.m_Depth + 1;
     pending.push_back(next);
   };
-  if (transmits) goOn(ray.m_Direction.Refract(normal, 1.0f, s->m_IOR), Orv_GetSurfaceSpecTransmission(sc));
-  if (reflects) goOn(ray.m_Direction.Reflect(normal), Orv_GetSurfaceSpecReflectance(sc));
+  if (transmits) goOn(ray.m_Direction.Refract(normal, 1.0f, s->m_IOR), transmission);
+  if (reflects) goOn(ray.m_Direction.Reflect(normal), reflectance);
 }
 
 }  // namespace

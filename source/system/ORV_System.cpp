@@ -1,14 +1,11 @@
 #include "system/ORV_System.h"
 
-#include "MAXSystem/ORV_EnvironmentParser.h"
-#include "MAXSystem/ORV_MAXInterface.h"
 #include "environment/ORV_Element.h"
 #include "environment/ORV_Environment.h"
 #include "environment/ORV_Instance.h"
 #include "environment/ORV_Patch.h"
 #include "environment/ORV_Vertex.h"
 #include "foundation/ORV_Ray.h"
-#include "host/Interface.h"
 #include "foundation/Orv_Triangle.h"
 #include "interface/ORV_RadProgressDlg.h"
 #include "modules/ORV_IOWorker.h"
@@ -21,6 +18,7 @@
 #include "platform/Orv_WindowRepaint.h"
 #include "system/ORV_BuiltinModules.h"
 #include "system/ORV_RenderSeed.h"
+#include "system/ORV_SceneEnvironment.h"
 #include "system/ORV_SolverContext.h"
 
 ORV_System orv_SharedSystem;
@@ -47,7 +45,7 @@ ORV_System::ORV_System()
   m_Shooter = nullptr;
   m_StartClock = 0;
   m_SourceEnergy.Black();
-  m_HostInterface = new ORV_MAXInterface(this);
+  m_HostInterface = Orv_CreateHostInterface(this);
   if (this == &orv_SharedSystem) ORV_BuiltinModuleList::Shared().Attach(this);
 }
 
@@ -194,7 +192,7 @@ void ORV_System::FrameBegin(int32_t time, const RendContext* rc, RenderGlobalCon
   m_CurrentTime = time;
   // An environment that still matches the scene only needs the new frame's
   // material data; any other state is left to the solver.
-  if (m_HostInterface->ValidateEnvironment(time) == ORV_ENV_VALID) ORV_EnvironmentParser(this).UpdateEnvironment(time);
+  if (m_HostInterface->ValidateEnvironment(time) == ORV_ENV_VALID) Orv_UpdateEnvironment(this, time);
   m_HostInterface->FrameBegin(time, rc, rgc);
   for (int i = 0; i < m_ModuleManager.m_Solvers.Count(); ++i) SolverAt(m_ModuleManager, i)->FrameBegin(time);
 }
@@ -258,34 +256,6 @@ void ORV_System::RenderEnd(int32_t time) {
 void ORV_System::EndSolutionWorker(ORV_IOWorker*& worker) {
   if (worker) worker->DeleteThis();
   worker = nullptr;
-}
-
-ORV_IOParams ORV_System::RenderExportParams() {
-  ORV_IOParams params(this);
-  params.m_FileName = m_ExportFile;
-  params.m_ForRender = true;
-  const Interface* ip = GetCOREInterface();
-  const int32_t ticks = GetTicksPerFrame() != 0 ? GetTicksPerFrame() : 1;
-  switch (ip->GetRendTimeType()) {
-    case REND_TIMESINGLE:
-      params.m_UseRange = false;
-      params.m_FirstFrame = params.m_LastFrame = GetCurrentFrame();
-      break;
-    case REND_TIMESEGMENT:
-    case REND_TIMEPICKUP:
-      params.m_UseRange = true;
-      params.m_FirstFrame = ip->GetAnimRange().Start() / ticks;
-      params.m_LastFrame = ip->GetAnimRange().End() / ticks;
-      break;
-    case REND_TIMERANGE:
-      params.m_UseRange = true;
-      params.m_FirstFrame = ip->GetRendStart() / ticks;
-      params.m_LastFrame = ip->GetRendEnd() / ticks;
-      break;
-    default:
-      break;
-  }
-  return params;
 }
 
 bool ORV_System::LoadSolution(const ORV_String& file, int32_t frame) {

@@ -404,7 +404,8 @@ class ORV_System {
   // Ends a solution-file worker, when there is one, and clears the reference.
   static void EndSolutionWorker(ORV_IOWorker*& worker);
   // The export request of a render: the export file and the frame range of
-  // the host's render time-range setting.
+  // the host's render time-range setting (defined by the host bridge,
+  // MAXSystem/ORV_HostSettings.cpp).
   ORV_IOParams RenderExportParams();
 
   // Makes module the selected ray accelerator; on a change replaces the ray

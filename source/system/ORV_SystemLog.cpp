@@ -2,15 +2,14 @@
 // log text as a file.
 
 #include <cstdio>
-#include <filesystem>
 #include <string>
 
 #include "environment/ORV_Environment.h"
-#include "host/Interface.h"
 #include "modules/ORV_RayAccel.h"
 #include "modules/ORV_Solver.h"
 #include "platform/Orv_MessageBox.h"
 #include "platform/Orv_ReplaceFile.h"
+#include "system/ORV_HostSettings.h"
 #include "system/ORV_System.h"
 
 namespace {
@@ -25,14 +24,6 @@ std::string Number(int32_t value) {
   return text;
 }
 
-// The name of the scene file the host has open, without its folder (empty for
-// a new scene).
-std::string SceneFileName() {
-  Interface* ip = GetCOREInterface();
-  if (!ip) return std::string();
-  return std::filesystem::path(ip->GetCurFilePath()).filename().string();
-}
-
 }  // namespace
 
 void ORV_System::UpdateSystemLog() {
@@ -43,7 +34,7 @@ void ORV_System::UpdateSystemLog() {
   const ORV_Interval& valid = m_Environment->m_Interval;
 
   std::string log = "Orvane Global Illumination Tools\r\n" + kLongSeparator + "\r\n";
-  log += "Scene:\t\t" + SceneFileName() + "\r\n";
+  log += "Scene:\t\t" + Orv_HostSceneFileName() + "\r\n";
   log += "Frame:\t\t" + Number(m_SolutionFrame) + "\r\n";
   log += "Valid Interval:\tFrom: " + Number(valid.Start() / ticks) + "\tTo: " + Number(valid.End() / ticks) + "\r\n";
   log += kLongSeparator + "\r\n\r\n";

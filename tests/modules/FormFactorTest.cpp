@@ -65,7 +65,7 @@ TEST(DeltaFormFactors, CornerAndCentreEntries) {
   std::vector<float> top(h * h), side(h * h);
   Orv_FillDeltaFormFactors(top.data(), side.data(), h);
   // Outer corner (index 0) is the smallest top entry, next to the centre the largest.
-  const auto at = [h](int i, int j) { return i * h + j; };
+  const auto at = [](int i, int j) { return i * h + j; };
   const float y0 = (h - 0.5f) / h, yc = 0.5f / h;
   const float dCorner = 2.0f * y0 * y0 + 1.0f, dCentre = 2.0f * yc * yc + 1.0f;
   EXPECT_FLOAT_EQ(top[at(0, 0)], 1.0f / (dCorner * dCorner * h * h * ORV_PI));
