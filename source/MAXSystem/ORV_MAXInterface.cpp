@@ -64,9 +64,15 @@ bool InstanceChanged(TimeValue t, INode* node, const ORV_Instance& instance, boo
 
 }  // namespace
 
-ORV_MAXInterface::ORV_MAXInterface(ORV_System* system) : m_System(system) { m_Bounds.SetEmpty(); }
+ORV_MAXInterface::ORV_MAXInterface(ORV_System* system) : m_System(system) {
+  m_Bounds.SetEmpty();
+  WatchSceneFiles();
+}
 
-ORV_MAXInterface::~ORV_MAXInterface() { FreeRenderState(); }
+ORV_MAXInterface::~ORV_MAXInterface() {
+  UnwatchSceneFiles();
+  FreeRenderState();
+}
 
 void ORV_MAXInterface::FreeRenderState() {
   Orv_FreeObjectReferences(m_ObjectRefs);
@@ -104,7 +110,7 @@ ORV_String ORV_MAXInterface::GetConfigureFileName() {
 
 void ORV_MAXInterface::FixObjectNames(bool showProgress) { Orv_FixObjectNames(m_System, showProgress); }
 
-bool ORV_MAXInterface::CheckObjectNames(bool askUser) { return Orv_CheckObjectNames(askUser); }
+bool ORV_MAXInterface::CheckObjectNames(bool askUser) { return Orv_CheckObjectNames(m_System, askUser); }
 
 void ORV_MAXInterface::GetObjectReferences(int32_t time, ORV_Table<ORV_ObjectRef*>& refs, ORV_BoundBox& bounds,
                                            ORV_Interval& valid) {
