@@ -70,38 +70,66 @@ bool Orv_AppCheckImagePath(const std::string& path, std::string& error) {
   return Orv_AppCheckOutputPath(path, error);
 }
 
-bool Orv_AppRender(const ORV_AppCommonOptions& common, const ORV_SceneOptions& scene, const ORV_CalcOptions& calc,
-                   const ORV_ImageOptions& image, std::string& error) {
-  if (!Orv_AppCheckImagePath(scene.output, error)) return false;
-  if (!scene.save.empty() && !Orv_AppCheckSolutionPath(scene.save, true, error)) return false;
-  if (!scene.load.empty() && !Orv_AppCheckSolutionPath(scene.load, false, error)) return false;
+namespace {
 
-  ORV_AppSession session(common);
+// The camera of --camera, else the scene's first; null (a default view) when
+// the scene has none. False with the reason for a --camera that names none.
+bool ChooseCamera(ORV_AppSession& session, const ORV_ImageOptions& image, INode*& camera, std::string& error) {
+  camera = session.FirstCamera();
+  if (image.camera.empty()) return true;
+  camera = GetCOREInterface()->GetINodeByName(image.camera.c_str());
+  if (IsCamera(camera, session.Time())) return true;
+  error = "no camera named " + Quoted(image.camera) + " in the scene";
+  return false;
+}
+
+// The production renderer: the scene's own (an .orvscene keeps its
+// settings), else a new one at medium antialiasing; the options given
+// override either.
+ORV_Renderer* ProductionRenderer(ORV_System& system, const ORV_ImageOptions& image) {
+  Interface* ip = GetCOREInterface();
+  auto* renderer = dynamic_cast<ORV_Renderer*>(ip->GetProductionRenderer());
+  if (!renderer) {
+    renderer = new ORV_Renderer(&system);
+    renderer->Params().SetAntiAliasLevel(1);
+    ip->SetProductionRenderer(renderer);
+  }
+  if (image.antialias) renderer->Params().SetAntiAliasLevel(*image.antialias);
+  if (image.depth) renderer->Params().SetRayTraceDepth(*image.depth);
+  if (image.reflectEnvironment) renderer->Params().m_ReflectEnvironment = *image.reflectEnvironment;
+  return renderer;
+}
+
+// Without a camera the scene is seen from the front (-y, z up) and 25
+// degrees above, framed so that its bounding sphere fills the view.
+ViewParams DefaultView(Interface* ip) {
+  ViewParams view;
+  Point3 lo, hi;
+  if (!Orv_AppSceneBounds(ip, lo, hi)) return view;
+  const Point3 centre = (lo + hi) * 0.5f;
+  const float radius = std::max(Length(hi - lo) * 0.5f, 1e-3f);
+  view.fov = 0.785398f;
+  const float distance = radius / std::sin(view.fov * 0.5f);
+  const Point3 back(0.0f, -std::cos(0.436f), std::sin(0.436f));
+  const Point3 right(1.0f, 0.0f, 0.0f);
+  const Matrix3 eye(right, CrossProd(back, right), back, centre + back * distance);
+  view.affineTM = eye.Inverse();
+  view.hither = distance * 0.01f;
+  view.yon = distance + radius * 2.0f;
+  return view;
+}
+
+// The reason of a failed render step, with the latest message since before.
+std::string WithMessage(ORV_AppSession& session, size_t before, const std::string& what) {
+  return session.Responder().Messages().size() > before ? what + ": " + session.Responder().Latest() : what;
+}
+
+// One frame through the renderer into bitmap; the calculation runs inside
+// it unless a stored solution stands in.
+bool RenderFrame(ORV_AppSession& session, ORV_Renderer& renderer, INode* camera, const ORV_ImageOptions& image,
+                 bool calculate, Bitmap& bitmap, std::string& error) {
   ORV_System& system = session.System();
   Interface* ip = GetCOREInterface();
-  if (!session.LoadSceneWriting(scene, {scene.output}, error)) return false;
-  const TimeValue t = session.Time();
-
-  INode* camera = session.FirstCamera();
-  if (!image.camera.empty()) {
-    camera = ip->GetINodeByName(image.camera.c_str());
-    if (!IsCamera(camera, t)) {
-      error = "no camera named " + Quoted(image.camera) + " in the scene";
-      return false;
-    }
-  }
-  session.ApplyCalcOptions(calc, true);
-  if (!scene.load.empty() && !session.LoadSolution(scene.load, error)) return false;
-
-  // The light through which the renderer receives the solution (its class
-  // comes with the plug-in).
-  system.SetEnableOrvane(true, true);
-
-  ORV_Renderer renderer(&system);
-  renderer.Params().SetAntiAliasLevel(image.antialias);
-  if (image.depth) renderer.Params().SetRayTraceDepth(*image.depth);
-  if (image.reflectEnvironment) renderer.Params().m_ReflectEnvironment = *image.reflectEnvironment;
-
   RendParams rp;
   rp.width = image.width;
   rp.height = image.height;
@@ -109,30 +137,9 @@ bool Orv_AppRender(const ORV_AppCommonOptions& common, const ORV_SceneOptions& s
   rp.regymax = image.height - 1;
   // Questions (missing maps) go to the terminal, answered Yes with --yes.
   rp.nonInteractive = false;
-  Bitmap bitmap;
-  if (!bitmap.Resize(image.width, image.height)) {
-    error = "cannot make a " + std::to_string(image.width) + " x " + std::to_string(image.height) + " image";
-    return false;
-  }
-  // Without a camera the scene is seen from the front (-y, z up), framed
-  // so that its bounding sphere fills the view.
-  ViewParams view;
-  Point3 lo, hi;
-  if (!camera && Orv_AppSceneBounds(ip, lo, hi)) {
-    const Point3 centre = (lo + hi) * 0.5f;
-    const float radius = std::max(Length(hi - lo) * 0.5f, 1e-3f);
-    view.fov = 0.785398f;
-    const float distance = radius / std::sin(view.fov * 0.5f);
-    // From the front and 25 degrees above, looking at the middle.
-    const Point3 back(0.0f, -std::cos(0.436f), std::sin(0.436f));
-    const Point3 right(1.0f, 0.0f, 0.0f);
-    const Matrix3 eye(right, CrossProd(back, right), back, centre + back * distance);
-    view.affineTM = eye.Inverse();
-    view.hither = distance * 0.01f;
-    view.yon = distance + radius * 2.0f;
-  }
+  ViewParams view = camera ? ViewParams() : DefaultView(ip);
   const size_t before = session.Responder().Messages().size();
-  if (scene.load.empty()) system.m_SolutionReady = false;
+  if (calculate) system.m_SolutionReady = false;
   if (!renderer.Open(ip->GetRootNode(), camera, camera ? nullptr : &view, rp, nullptr)) {
     error = "the renderer could not start";
     return false;
@@ -140,11 +147,10 @@ bool Orv_AppRender(const ORV_AppCommonOptions& common, const ORV_SceneOptions& s
   FrameRendParams frp;
   frp.regxmax = rp.regxmax;
   frp.regymax = rp.regymax;
-  bool rendered;
-  bool stopped;
+  bool rendered, stopped;
   {
     RowProgress progress(&system);
-    rendered = renderer.Render(t, &bitmap, frp, nullptr, &progress) != 0;
+    rendered = renderer.Render(session.Time(), &bitmap, frp, nullptr, &progress) != 0;
     stopped = progress.Stopped();
   }
   renderer.Close(nullptr);
@@ -153,16 +159,44 @@ bool Orv_AppRender(const ORV_AppCommonOptions& common, const ORV_SceneOptions& s
     return false;
   }
   if (!rendered) {
-    error = "the render was abandoned";
-    if (session.Responder().Messages().size() > before) error += ": " + session.Responder().Latest();
+    error = WithMessage(session, before, "the render was abandoned");
     return false;
   }
   if (!system.m_SolutionReady) {
-    error = "the calculation failed";
-    if (session.Responder().Messages().size() > before) error += ": " + session.Responder().Latest();
+    error = WithMessage(session, before, "the calculation failed");
     return false;
   }
-  if (!session.SolutionHasLight(error)) return false;
+  return session.SolutionHasLight(error);
+}
+
+}  // namespace
+
+bool Orv_AppRender(const ORV_AppCommonOptions& common, const ORV_SceneOptions& scene, const ORV_CalcOptions& calc,
+                   const ORV_ImageOptions& image, std::string& error) {
+  if (!Orv_AppCheckImagePath(scene.output, error)) return false;
+  if (!scene.save.empty() && !Orv_AppCheckSolutionPath(scene.save, true, error)) return false;
+  if (!scene.load.empty() && !Orv_AppCheckSolutionPath(scene.load, false, error)) return false;
+  if (!scene.saveScene.empty() && !Orv_AppCheckScenePath(scene.saveScene, error)) return false;
+
+  ORV_AppSession session(common);
+  ORV_System& system = session.System();
+  INode* camera = nullptr;
+  if (!session.LoadSceneWriting(scene, {scene.output}, error) || !ChooseCamera(session, image, camera, error) ||
+      !session.ApplySettings(calc, true, error))
+    return false;
+  ORV_Renderer& renderer = *ProductionRenderer(system, image);
+  if (!scene.saveScene.empty() && !session.SaveScene(scene.saveScene, error)) return false;
+  if (!scene.load.empty() && !session.LoadSolution(scene.load, error)) return false;
+
+  // The light through which the renderer receives the solution (its class
+  // comes with the plug-in).
+  system.SetEnableOrvane(true, true);
+  Bitmap bitmap;
+  if (!bitmap.Resize(image.width, image.height)) {
+    error = "cannot make a " + std::to_string(image.width) + " x " + std::to_string(image.height) + " image";
+    return false;
+  }
+  if (!RenderFrame(session, renderer, camera, image, scene.load.empty(), bitmap, error)) return false;
   if (!scene.save.empty() && !session.SaveSolution(scene.save, error)) return false;
 
   BitmapWriteOptions options;
