@@ -181,8 +181,9 @@ bool Orv_AppRender(const ORV_AppCommonOptions& common, const ORV_SceneOptions& s
   ORV_AppSession session(common);
   ORV_System& system = session.System();
   INode* camera = nullptr;
+  session.ApplyProgramDefaults(true);
   if (!session.LoadSceneWriting(scene, {scene.output}, error) || !ChooseCamera(session, image, camera, error) ||
-      !session.ApplySettings(calc, true, error))
+      !session.ApplySettings(calc, error))
     return false;
   ORV_Renderer& renderer = *ProductionRenderer(system, image);
   if (!scene.saveScene.empty() && !session.SaveScene(scene.saveScene, error)) return false;

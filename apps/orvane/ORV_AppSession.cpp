@@ -216,7 +216,6 @@ bool ORV_AppSession::LoadStoredScene(const std::string& path, std::string& error
     return false;
   }
   m_Inputs.Add(path);
-  m_SceneHasSettings = CountNodes(Orv_EnumerateGlobalIllumLights) > 0;
   m_LightObjects = CountNodes(Orv_EnumerateLights);
   CountNodes(Orv_EnumerateCameras, &m_FirstCamera);
   m_SceneName = std::filesystem::path(path).filename().string();
@@ -246,8 +245,7 @@ bool ORV_AppSession::LoadSceneWriting(const ORV_SceneOptions& scene, std::vector
          m_Inputs.CheckOutputs(outputs, error);
 }
 
-bool ORV_AppSession::ApplySettings(const ORV_CalcOptions& options, bool ambientByDefault, std::string& error) {
-  if (!m_SceneHasSettings) ApplyProgramDefaults(ambientByDefault);
+bool ORV_AppSession::ApplySettings(const ORV_CalcOptions& options, std::string& error) {
   const size_t before = m_Responder.Messages().size();
   if (!options.preset.empty()) {
     ORV_NameTable names;

@@ -61,17 +61,16 @@ class ORV_AppSession {
   // The files this command reads, which no output of it may replace.
   ORV_AppInputFiles& Inputs() { return m_Inputs; }
 
-  // The calculation settings, each over the one before: the program's
-  // defaults (only for a scene that brought no settings of its own; the
+  // The program's own defaults, which differ from the system's (the
   // ambient term among them when ambientByDefault, for the commands whose
-  // output is light), the scene's stored settings, the preset
+  // output is light): before the scene is loaded, so that the settings an
+  // .orvscene stores go over them and those it lacks keep them.
+  void ApplyProgramDefaults(bool ambientByDefault);
+  // The settings after the scene's, each over the one before: the preset
   // options.preset, then the options the user gave. options.savePreset then
   // stores the result. False with the reason when the preset is missing or
   // could not be stored.
-  bool ApplySettings(const ORV_CalcOptions& options, bool ambientByDefault, std::string& error);
-  // True when the loaded scene (an .orvscene holding a global illumination
-  // light) brought the system's settings.
-  bool SceneHasSettings() const { return m_SceneHasSettings; }
+  bool ApplySettings(const ORV_CalcOptions& options, std::string& error);
   // Stores the scene as an .orvscene file: the global illumination light
   // carries the system's settings (a light is added for the save when the
   // scene has none) and the production renderer its own.
@@ -109,13 +108,11 @@ class ORV_AppSession {
   std::string m_SceneName;
   ORV_AppInputFiles m_Inputs;
   int m_LightObjects = 0;  // light objects the scene file brought
-  bool m_SceneHasSettings = false;
 
   bool ImportSceneFile(const std::string& path, std::string& error);
   bool LoadStoredScene(const std::string& path, std::string& error);
   // What the command line needs whatever a scene or a preset holds.
   void KeepCommandLineSettings();
-  void ApplyProgramDefaults(bool ambientByDefault);
   void ApplyGivenOptions(const ORV_CalcOptions& options);
 };
 

@@ -47,7 +47,8 @@ bool Prepare(ORV_AppSession& session, const ORV_SceneOptions& scene, const ORV_C
   if (!scene.save.empty() && !Orv_AppCheckSolutionPath(scene.save, true, error)) return false;
   if (!scene.load.empty() && !Orv_AppCheckSolutionPath(scene.load, false, error)) return false;
   if (!scene.saveScene.empty() && !Orv_AppCheckScenePath(scene.saveScene, error)) return false;
-  if (!session.LoadSceneWriting(scene, outputs, error) || !session.ApplySettings(calc, lightOut, error)) return false;
+  session.ApplyProgramDefaults(lightOut);
+  if (!session.LoadSceneWriting(scene, outputs, error) || !session.ApplySettings(calc, error)) return false;
   if (!scene.saveScene.empty() && !session.SaveScene(scene.saveScene, error)) return false;
   if (!scene.load.empty()) {
     if (!session.LoadSolution(scene.load, error)) return false;

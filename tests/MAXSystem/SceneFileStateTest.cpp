@@ -113,4 +113,47 @@ TEST_F(SceneFileStateTest, ASavedSceneGivesBackEverySettingAndTheRenderersOwn) {
   EXPECT_EQ(s.m_StepsDone, 0);
 }
 
+// A light whose system chunks are damaged: a setting of the wrong size, a
+// file name without its end and an unknown chunk, then a good one.
+IOResult DamagedState(ISave* s) {
+  const auto chunk = [s](uint16_t id, const void* data, uint32_t size) {
+    s->BeginChunk(id);
+    uint32_t n = 0;
+    s->Write(data, size, &n);
+    s->EndChunk();
+  };
+  const uint8_t shortInt[2] = {5, 0};
+  chunk(0x5401, shortInt, 2);
+  chunk(0x5902, "/tmp", 4);
+  const uint32_t unknown = 0xfeedface;
+  chunk(0x7777, &unknown, 4);
+  const float gamma = 1.5f;
+  chunk(0x5408, &gamma, 4);
+  return IO_OK;
+}
+
+TEST_F(SceneFileStateTest, DamagedSettingsCostOnlyThemselvesAndTheSceneLoads) {
+  Interface* ip = GetCOREInterface();
+  auto* light = static_cast<ORV_GlobalIllumLight*>(Orv_GlobalIllumLightClassDesc()->Create());
+  ip->CreateObjectNode(light, "Global Illum");
+  light->SetIntensity(0, 3.0f);
+  ORV_GlobalIllumLight::SetSceneStateIO(DamagedState, nullptr);
+  std::string error;
+  const bool saved = SaveSceneFile(m_Path, ip, error);
+  ORV_GlobalIllumLight::SetSceneStateIO(nullptr, nullptr);
+  ASSERT_TRUE(saved) << error;
+
+  ORV_System& s = Shared();
+  s.SetMaxSteps(64);
+  s.SetGamma(2.2f);
+  ASSERT_TRUE(LoadSceneFile(m_Path, ip, error)) << error;
+  EXPECT_EQ(s.m_MaxSteps, 64);
+  EXPECT_EQ(s.m_ImportFile.Length(), 0);
+  EXPECT_FLOAT_EQ(s.m_Gamma, 1.5f);
+  EXPECT_EQ(Host().SkippedChunks(), 2);
+  INode* node = ip->GetINodeByName("Global Illum");
+  ASSERT_NE(node, nullptr);
+  EXPECT_FLOAT_EQ(static_cast<ORV_GlobalIllumLight*>(node->GetObjectRef())->GetIntensity(0), 3.0f);
+}
+
 }  // namespace

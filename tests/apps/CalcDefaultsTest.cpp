@@ -15,7 +15,8 @@ TEST(CalcDefaultsTest, TheProgramsDefaultsApplyUnlessTheUserSetsOtherwise) {
   ORV_System& system = session.System();
   system.SetUseAmbience(false);
   std::string error;
-  ASSERT_TRUE(session.ApplySettings(ORV_CalcOptions{}, true, error)) << error;
+  session.ApplyProgramDefaults(true);
+  ASSERT_TRUE(session.ApplySettings(ORV_CalcOptions{}, error)) << error;
   EXPECT_TRUE(system.m_UseConvergence);
   EXPECT_NEAR(system.m_StopConvergence, 0.01f, 1e-6f);
   EXPECT_TRUE(system.m_UseAmbience);
@@ -23,14 +24,16 @@ TEST(CalcDefaultsTest, TheProgramsDefaultsApplyUnlessTheUserSetsOtherwise) {
 
   // solve leaves the ambient term as the system has it.
   system.SetUseAmbience(false);
-  ASSERT_TRUE(session.ApplySettings(ORV_CalcOptions{}, false, error)) << error;
+  session.ApplyProgramDefaults(false);
+  ASSERT_TRUE(session.ApplySettings(ORV_CalcOptions{}, error)) << error;
   EXPECT_FALSE(system.m_UseAmbience);
 
   ORV_CalcOptions chosen;
   chosen.completion = 90.0f;
   chosen.ambient = false;
   chosen.hemicubeResolution = 320;
-  ASSERT_TRUE(session.ApplySettings(chosen, true, error)) << error;
+  session.ApplyProgramDefaults(true);
+  ASSERT_TRUE(session.ApplySettings(chosen, error)) << error;
   EXPECT_NEAR(system.m_StopConvergence, 0.1f, 1e-6f);
   EXPECT_FALSE(system.m_UseAmbience);
   EXPECT_EQ(Orv_GetHemicubeModule()->m_Resolution, 320);
