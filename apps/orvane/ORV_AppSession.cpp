@@ -21,10 +21,12 @@
 #include "environment/ORV_Surface.h"
 #include "environment/ORV_Vertex.h"
 #include "files/ORV_IOManager.h"
+#include "host/BitmapTex.h"
 #include "host/CornellBox.h"
 #include "host/INode.h"
 #include "host/PluginManager.h"
 #include "host/Interface.h"
+#include "host/Mtl.h"
 #include "host/SceneFile.h"
 #include "host/SceneImport.h"
 #include "interface/ORV_ProgressDlg.h"
@@ -71,6 +73,23 @@ std::string ProgramFolder() {
 std::string HostReason(const std::string& why, const std::string& path) {
   const std::string prefix = "\"" + path + "\" ";
   return ORV_AppResponder::OneLine(why.rfind(prefix, 0) == 0 ? "it " + why.substr(prefix.size()) : why);
+}
+
+// The texture-map files of a material and its sub-materials.
+void CollectMapFiles(MtlBase* mtl, std::vector<std::string>& files, int depth = 0) {
+  if (!mtl || depth > 32) return;
+  if (auto* bitmap = dynamic_cast<BitmapTex*>(mtl)) files.push_back(bitmap->GetMapName());
+  for (int i = 0; i < mtl->NumSubTexmaps(); ++i) CollectMapFiles(mtl->GetSubTexmap(i), files, depth + 1);
+  if (auto* material = dynamic_cast<Mtl*>(mtl))
+    for (int i = 0; i < material->NumSubMtls(); ++i) CollectMapFiles(material->GetSubMtl(i), files, depth + 1);
+}
+
+void CollectMapFiles(INode* node, std::vector<std::string>& files) {
+  for (int i = 0; node && i < node->NumberOfChildren(); ++i) {
+    INode* child = node->GetChildNode(i);
+    CollectMapFiles(child->GetMtl(), files);
+    CollectMapFiles(child, files);
+  }
 }
 
 int CountNodes(bool (*walk)(TimeValue, INode*, ORV_Table<INode*>&), INode** first = nullptr) {
@@ -216,6 +235,9 @@ bool ORV_AppSession::LoadStoredScene(const std::string& path, std::string& error
     return false;
   }
   m_Inputs.Add(path);
+  std::vector<std::string> maps;
+  CollectMapFiles(ip->GetRootNode(), maps);
+  m_Inputs.Add(maps);
   m_LightObjects = CountNodes(Orv_EnumerateLights);
   CountNodes(Orv_EnumerateCameras, &m_FirstCamera);
   m_SceneName = std::filesystem::path(path).filename().string();

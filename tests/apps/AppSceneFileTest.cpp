@@ -12,6 +12,7 @@
 #include <string>
 #include <vector>
 
+#include "host/Bitmap.h"
 #include "tests/apps/ORV_AppTestSupport.h"
 
 namespace fs = std::filesystem;
@@ -152,6 +153,22 @@ TEST_F(AppSceneFile, BadSceneFilesAndScenePathsAreRefusedWithTheirCause) {
   // Never over the scene the command reads.
   EXPECT_EQ(Run({"solve", "-q", "s.orvscene", "--save-scene", "s.orvscene"}).code, 1);
   EXPECT_EQ(ReadAll(Path("s.orvscene")), good);
+}
+
+TEST_F(AppSceneFile, AStoredSceneKeepsItsTextureMapsAndNoOutputReplacesThem) {
+  Bitmap texture(2, 2);
+  texture.SetPixel(0, 0, AColor(0.9f, 0.2f, 0.2f, 1));
+  std::string why;
+  ASSERT_TRUE(texture.Save(Path("checks.png"), why)) << why;
+  TestSceneOptions options;
+  options.floorTexture = "checks.png";
+  ASSERT_TRUE(WriteTestScene(Path("floor.gltf"), options));
+  ASSERT_EQ(Run({"solve", "-q", "floor.gltf", "--steps", "5", "--save-scene", "floor.orvscene"}).code, 0);
+  const std::string map = ReadAll(Path("checks.png"));
+  const RunResult over = Run({"render", "-q", "floor.orvscene", "--steps", "5", "-o", "checks.png"});
+  EXPECT_EQ(over.code, 1);
+  EXPECT_NE(over.err.find("which this command reads"), std::string::npos) << over.err;
+  EXPECT_EQ(ReadAll(Path("checks.png")), map);
 }
 
 }  // namespace
