@@ -130,6 +130,8 @@ ORV_AppSession::ORV_AppSession(const ORV_AppCommonOptions& common)
   g_Interrupted.store(false);
   std::signal(SIGINT, OnInterrupt);
   GetCOREInterface()->SetMessagePump([] { return !g_Interrupted.load(); });
+  // The presets file is the one beside the program unless ORVANE_HOME names
+  // an installation (with its own plug-in configuration folder).
   const char* home = std::getenv("ORVANE_HOME");
   if (!home || !*home) GetCOREInterface()->SetDirOverride(APP_PLUGCFG_DIR, ProgramFolder());
   // No preview window on a terminal. Light leaves the engine linear; image

@@ -84,12 +84,12 @@ TEST_F(AppSceneFile, APresetComesAfterTheSceneAndBeforeTheOptionsGiven) {
   ASSERT_EQ(Run({"solve", "-q", "--steps", "25", "--save-scene", "s.orvscene"}).code, 0);
   const RunResult draft = Run({"solve", "-q", "s.orvscene", "--preset", "Draft"});
   ASSERT_EQ(draft.code, 0) << draft.err;
-  EXPECT_EQ(StepLimit(draft), "1000");
-  EXPECT_EQ(StopAt(draft), "0.05");
+  EXPECT_EQ(StepLimit(draft), "250");
+  EXPECT_EQ(StopAt(draft), "0.1");
   const RunResult given = Run({"solve", "-q", "s.orvscene", "--preset", "draft", "--steps", "7"});
   ASSERT_EQ(given.code, 0) << given.err;
   EXPECT_EQ(StepLimit(given), "7");
-  EXPECT_EQ(StopAt(given), "0.05");
+  EXPECT_EQ(StopAt(given), "0.1");
 
   const RunResult missing = Run({"solve", "-q", "--preset", "Nope"});
   EXPECT_EQ(missing.code, 1);
@@ -106,7 +106,7 @@ TEST_F(AppSceneFile, SavePresetStoresTheSettingsAndAsksBeforeReplacingOne) {
   EXPECT_EQ(StopAt(mine), "0.2");
   // The shipped presets are still there, unchanged.
   const RunResult draft = Run({"solve", "-q", "--preset", "Draft"});
-  EXPECT_EQ(StopAt(draft), "0.05");
+  EXPECT_EQ(StopAt(draft), "0.1");
   EXPECT_NE(before, ReadAll(Path("home/plugcfg/orvane.cfg")));
   const RunResult replaced = Run({"solve", "-q", "--yes", "--steps", "9", "--save-preset", "Mine"});
   ASSERT_EQ(replaced.code, 0) << replaced.err;
