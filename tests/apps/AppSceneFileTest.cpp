@@ -112,6 +112,13 @@ TEST_F(AppSceneFile, SavePresetStoresTheSettingsAndAsksBeforeReplacingOne) {
   ASSERT_EQ(replaced.code, 0) << replaced.err;
   EXPECT_NE(replaced.err.find("already exists"), std::string::npos) << replaced.err;
   EXPECT_EQ(StepLimit(Run({"solve", "-q", "--preset", "Mine"})), "9");
+
+  // A name that would make another section or key of the file is refused.
+  const std::string kept = ReadAll(Path("home/plugcfg/orvane.cfg"));
+  const RunResult injected = Run({"solve", "-q", "--steps", "3", "--save-preset", "X]\nMaxSteps=5"});
+  EXPECT_EQ(injected.code, 1);
+  EXPECT_NE(injected.err.find("was not stored"), std::string::npos) << injected.err;
+  EXPECT_EQ(ReadAll(Path("home/plugcfg/orvane.cfg")), kept);
 }
 
 TEST_F(AppSceneFile, TheLogGoesToAFileAsTheLogWindowSavesIt) {
