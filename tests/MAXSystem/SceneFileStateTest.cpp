@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include <unistd.h>
+
 #include <cstdio>
 #include <string>
 #include <vector>
@@ -32,7 +34,10 @@ class SceneFileStateTest : public ::testing::Test {
     ASSERT_TRUE(ClassDirectory::Instance().Add(Orv_GetRenderClassDesc(), "scene-state-test"));
     m_Saved = Snapshot();
     m_Resolution = Orv_GetHemicubeModule()->m_Resolution;
-    m_Path = ::testing::TempDir() + "scene_state.orvscene";
+    // One file per test and process: ctest runs the tests side by side.
+    m_Path = ::testing::TempDir() + "scene_state_" +
+             ::testing::UnitTest::GetInstance()->current_test_info()->name() + "_" + std::to_string(::getpid()) +
+             ".orvscene";
   }
   void TearDown() override {
     GetCOREInterface()->Reset();
