@@ -10,6 +10,7 @@
 
 #include "host/Hold.h"
 #include "host/INode.h"
+#include "host/Renderer.h"
 #include "host/Notify.h"
 #include "host/Object.h"
 
@@ -57,7 +58,18 @@ bool IsInSubtree(INode* root, INode* n) {
 
 Interface::Interface() { Reset(); }
 
-Interface::~Interface() { delete m_Root; }
+Interface::~Interface() {
+  SetProductionRenderer(nullptr);
+  delete m_Root;
+}
+
+void Interface::SetProductionRenderer(Renderer* renderer) {
+  if (renderer == m_Renderer) return;
+  if (renderer) renderer->AddRef();
+  Renderer* old = m_Renderer;
+  m_Renderer = renderer;
+  if (old) old->Release();
+}
 
 void Interface::Reset() {
   if (m_Root) BroadcastNotification(NOTIFY_SYSTEM_PRE_RESET);
@@ -65,6 +77,7 @@ void Interface::Reset() {
   delete m_Root;
   m_Root = new INode("Scene Root");
   m_Root->MarkRoot();
+  SetProductionRenderer(nullptr);
   m_SelSets.clear();
   m_CurFilePath.clear();
   m_Time = 0;
@@ -260,7 +273,14 @@ float Interface::GetMasterScale(int type) const {
 
 void Interface::SetInstallDir(const std::string& dir) {
   m_InstallDir = dir;
-  for (int i = 0; i < APP_NUM_DIRS; ++i) m_Dirs[i] = (std::filesystem::path(dir) / kDirNames[i]).string();
+  for (int i = 0; i < APP_NUM_DIRS; ++i)
+    m_Dirs[i] = m_DirOverrides[i].empty() ? (std::filesystem::path(dir) / kDirNames[i]).string() : m_DirOverrides[i];
+}
+
+void Interface::SetDirOverride(int which, const std::string& dir) {
+  if (which < 0 || which >= APP_NUM_DIRS) return;
+  m_DirOverrides[which] = dir;
+  SetInstallDir(m_InstallDir);
 }
 
 const char* Interface::GetDir(int which) const {

@@ -16,6 +16,7 @@
 
 class INode;
 class Object;
+class Renderer;
 
 // Host time: 4800 ticks a second.
 constexpr int TIME_TICKSPERSEC = 4800;
@@ -120,6 +121,10 @@ class Interface {
   void SetInstallDir(const std::string& dir);
   const std::string& GetInstallDir() const { return m_InstallDir; }
   const char* GetDir(int which) const;
+  // Puts one host directory elsewhere than under the installation directory
+  // for the life of the interface (Reset keeps it); an empty dir brings it
+  // back under the installation directory.
+  void SetDirOverride(int which, const std::string& dir);
   // Extra places where texture maps are looked for, after the map directory.
   void AddMapDir(const std::string& dir);
   int GetMapDirCount() const { return int(m_MapDirs.size()) + 1; }
@@ -148,6 +153,11 @@ class Interface {
   void Log(const std::string& line);
   void SetLogSink(std::function<void(const std::string&)> sink) { m_LogSink = std::move(sink); }
 
+  // The production renderer: its settings travel with the scene file. The
+  // interface holds a reference to it (Reset lets it go); null for none.
+  void SetProductionRenderer(Renderer* renderer);
+  Renderer* GetProductionRenderer() const { return m_Renderer; }
+
   // Viewports.
   ViewExp* GetActiveViewport();
   void ReleaseViewport(ViewExp* vp);
@@ -173,6 +183,7 @@ class Interface {
   std::string m_InstallDir;
   std::string m_CurFilePath;
   std::string m_Dirs[APP_NUM_DIRS];
+  std::string m_DirOverrides[APP_NUM_DIRS];
   std::vector<std::string> m_MapDirs;
   ORV_WindowHandle m_MainWindow = nullptr;
   std::vector<ORV_WindowHandle> m_Dialogs;
@@ -182,6 +193,7 @@ class Interface {
   std::function<void(const std::string&)> m_LogSink;
   std::vector<SelSet> m_SelSets;
   ViewExp m_Viewport;
+  Renderer* m_Renderer = nullptr;
 };
 
 // The one host interface of the process.

@@ -13,6 +13,8 @@ constexpr int NOTIFY_SCENE_PRE_DELETED_NODE = 21;
 constexpr int NOTIFY_NODE_RENAMED = 30;
 // A scene file is about to be written; no call parameter.
 constexpr int NOTIFY_FILE_PRE_SAVE = 40;
+// A scene file is about to be read; no call parameter.
+constexpr int NOTIFY_FILE_PRE_OPEN = 41;
 
 struct NotifyInfo {
   int intcode = 0;

@@ -58,9 +58,11 @@ std::string Quoted(const std::string& text) { return "'" + ORV_AppResponder::One
 // of the module are light: the ambient term is on unless set off.
 void ApplySettings() {
   ORV_AppSession& session = Session();
-  if (!State().preset.empty() && !session.System().LoadPresets(State().preset.c_str()))
-    Fail("no preset named " + Quoted(State().preset) + " any more");
-  session.ApplyCalcOptions(State().calc, true);
+  ORV_CalcOptions calc = State().calc;
+  calc.preset = State().preset;
+  session.ApplyProgramDefaults(true);
+  std::string error;
+  if (!session.ApplySettings(calc, error)) Fail(error);
 }
 
 // A solution calculated or loaded, and not reset since (the script

@@ -84,8 +84,8 @@ bool Orv_AppScript(const ORV_AppCommonOptions& common, const ORV_ScriptOptions& 
   ORV_AppSession session(common);
   session.Inputs().Add(script.file);
   session.Inputs().Add(script.scene);
-  if (!session.LoadScene(script.scene, error)) return false;
-  session.ApplyCalcOptions(calc, true);
+  session.ApplyProgramDefaults(true);
+  if (!session.LoadScene(script.scene, error) || !session.ApplySettings(calc, error)) return false;
   bool ok;
   {
     // The interpreter ends before the session it reaches. Ctrl-C stays the

@@ -20,8 +20,12 @@ bool Orv_AppSolve(const ORV_AppCommonOptions& common, const ORV_SceneOptions& sc
 bool Orv_AppBake(const ORV_AppCommonOptions& common, const ORV_SceneOptions& scene, const ORV_CalcOptions& calc,
                  std::string& error);
 
-// orvane log [SCENE] --load FILE: the system log of a stored solution.
+// orvane log [SCENE] --load FILE [--output FILE]: the system log of a stored
+// solution, on standard output or into the file.
 bool Orv_AppLog(const ORV_AppCommonOptions& common, const ORV_SceneOptions& scene, std::string& error);
+
+// orvane presets: the names of the presets file's presets, one a line.
+bool Orv_AppPresets(const ORV_AppCommonOptions& common, std::string& error);
 
 // orvane render [SCENE] -o IMAGE: the calculation and the image through the
 // renderer, written as .png, .exr or .hdr.

@@ -20,7 +20,8 @@ void Orv_AddWindowOption(CLI::App& app, ORV_AppCommonOptions& options) {
 
 void Orv_AddSceneArgument(CLI::App& app, ORV_SceneOptions& options) {
   app.add_option("scene", options.scene,
-                 "Scene file (.obj, .gltf, .glb, .3ds, .fbx, .dae, .ply); the built-in Cornell box without one");
+                 "Scene file (.orvscene with its stored settings, .obj, .gltf, .glb, .3ds, .fbx, .dae, .ply); the "
+                 "built-in Cornell box without one");
   app.add_option_function<float>("--patch-area", [&options](const float& v) { options.patchArea = v; },
                                  "Divide scene faces until none is larger (scene units squared; 0: keep the faces; "
                                  "default: a tenth of the scene's diagonal, squared). A stored solution needs the same value")
@@ -89,12 +90,30 @@ void Orv_AddCalcOptions(CLI::App& app, ORV_CalcOptions& o) {
       ->group(group);
 }
 
+void Orv_AddSetupOptions(CLI::App& app, ORV_CalcOptions& calc, ORV_SceneOptions& scene) {
+  const char* group = "Settings";
+  app.add_option("--preset", calc.preset,
+                 "Apply this preset of the presets file ('orvane presets' lists them). Settings come in this "
+                 "order, each over the one before: the program's defaults, the settings stored in an "
+                 ".orvscene scene, the preset, the options given here")
+      ->group(group);
+  app.add_option("--save-preset", calc.savePreset,
+                 "Store the settings of this command (after the preset and options) as a preset of this name; "
+                 "an existing preset of the name is replaced after a question (--yes: Yes)")
+      ->group(group);
+  app.add_option("--save-scene", scene.saveScene,
+                 "Store the scene with the settings of this command as an .orvscene file; an existing file is "
+                 "replaced once the new one is whole; a file the command reads is refused")
+      ->group(group);
+}
+
 void Orv_AddImageOptions(CLI::App& app, ORV_ImageOptions& o) {
   const char* group = "Image";
   app.add_option("--width", o.width, "Image width in pixels")->check(Orv_WholeNumber(1, 16384))->group(group);
   app.add_option("--height", o.height, "Image height in pixels")->check(Orv_WholeNumber(1, 16384))->group(group);
   const std::map<std::string, int> levels{{"none", 0}, {"medium", 1}, {"high", 2}};
-  app.add_option("--antialias", o.antialias, "Antialiasing: none, medium (default) or high")
+  app.add_option_function<int>("--antialias", [&o](const int& v) { o.antialias = v; },
+                               "Antialiasing: none, medium (default) or high")
       ->transform(CLI::CheckedTransformer(levels, CLI::ignore_case))
       ->group(group);
   app.add_option_function<int>("--depth", [&o](const int& v) { o.depth = v; }, "Ray-trace depth of reflections")

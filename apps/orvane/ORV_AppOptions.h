@@ -1,7 +1,8 @@
 #pragma once
 // The options of the orvane commands, as plain records, and the functions
 // that declare them on a CLI11 command. Settings the user leaves out stay
-// unset (std::optional) so that the system keeps its own defaults.
+// unset (std::optional) so that what comes before them holds: the program's
+// defaults, then the scene's stored settings (an .orvscene), then a preset.
 
 #include <optional>
 #include <string>
@@ -45,13 +46,16 @@ struct ORV_CalcOptions {
   std::optional<int> hemicubeResolution;  // the hemicube module's resolution
   std::optional<int> threads;             // ThreadCount
   std::optional<bool> embree;             // the ray accelerator: Embree, or the uniform grid
+  std::string preset;      // a preset of the presets file, applied before the options above
+  std::string savePreset;  // store the settings under this preset name
 };
 
 // The image of `render`.
 struct ORV_ImageOptions {
   int width = 512;
   int height = 512;
-  int antialias = 1;  // 0 none, 1 medium, 2 high
+  // 0 none, 1 medium, 2 high; unset: the scene's renderer's, else medium.
+  std::optional<int> antialias;
   std::optional<int> depth;  // ray-trace depth
   std::optional<bool> reflectEnvironment;
   std::string camera;  // empty: the scene's first camera, else the active view
@@ -64,6 +68,7 @@ struct ORV_SceneOptions {
   std::string load;      // a stored solution to use instead of calculating
   std::string save;      // where to store the solution
   std::string output;    // image or baked scene
+  std::string saveScene;  // where to store the scene with its settings (.orvscene)
   // bake: vertex colours that a format limits to [0, 1] are exposure x the
   // linear light, clamped.
   float exposure = 1.0f;
@@ -77,5 +82,7 @@ void Orv_AddCommonOptions(CLI::App& app, ORV_AppCommonOptions& options);
 void Orv_AddWindowOption(CLI::App& app, ORV_AppCommonOptions& options);
 void Orv_AddCalcOptions(CLI::App& app, ORV_CalcOptions& options);
 void Orv_AddImageOptions(CLI::App& app, ORV_ImageOptions& options);
+// --preset, --save-preset and --save-scene.
+void Orv_AddSetupOptions(CLI::App& app, ORV_CalcOptions& calc, ORV_SceneOptions& scene);
 // The optional SCENE argument and --patch-area.
 void Orv_AddSceneArgument(CLI::App& app, ORV_SceneOptions& options);

@@ -10,8 +10,8 @@
 
 #include "MAXSystem/ORV_Renderer.h"
 #include "apps/orvane/ORV_AppCommands.h"
-#include "apps/orvane/ORV_AppSession.h"
 #include "apps/orvane/ORV_AppWindows.h"
+#include "apps/orvane/ORV_AppSession.h"
 #include "apps/orvane/ORV_AppTessellate.h"
 #include "host/Bitmap.h"
 #include "host/INode.h"
@@ -71,49 +71,55 @@ bool Orv_AppCheckImagePath(const std::string& path, std::string& error) {
   return Orv_AppCheckOutputPath(path, error);
 }
 
-bool Orv_AppRenderCamera(ORV_AppSession& session, const std::string& name, INode*& camera, std::string& error) {
-  camera = session.FirstCamera();
-  if (name.empty()) return true;
-  camera = GetCOREInterface()->GetINodeByName(name.c_str());
-  if (!IsCamera(camera, session.Time())) {
-    error = "no camera named " + Quoted(name) + " in the scene";
-    return false;
+namespace {
+
+// The production renderer: the scene's own (an .orvscene keeps its
+// settings), else a new one at medium antialiasing; the options given
+// override either.
+ORV_Renderer* ProductionRenderer(ORV_System& system, const ORV_ImageOptions& image) {
+  Interface* ip = GetCOREInterface();
+  auto* renderer = dynamic_cast<ORV_Renderer*>(ip->GetProductionRenderer());
+  if (!renderer) {
+    renderer = new ORV_Renderer(&system);
+    renderer->Params().SetAntiAliasLevel(1);
+    ip->SetProductionRenderer(renderer);
   }
-  return true;
+  if (image.antialias) renderer->Params().SetAntiAliasLevel(*image.antialias);
+  if (image.depth) renderer->Params().SetRayTraceDepth(*image.depth);
+  if (image.reflectEnvironment) renderer->Params().m_ReflectEnvironment = *image.reflectEnvironment;
+  return renderer;
 }
 
-bool Orv_AppRender(const ORV_AppCommonOptions& common, const ORV_SceneOptions& scene, const ORV_CalcOptions& calc,
-                   const ORV_ImageOptions& image, std::string& error) {
-  if (!Orv_AppCheckImagePath(scene.output, error)) return false;
-  if (common.window && !ORV_AppWindows::CanShow(error)) return false;
-  if (!scene.save.empty() && !Orv_AppCheckSolutionPath(scene.save, true, error)) return false;
-  if (!scene.load.empty() && !Orv_AppCheckSolutionPath(scene.load, false, error)) return false;
-
-  ORV_AppSession session(common);
-  if (!session.LoadSceneWriting(scene, {scene.output}, error)) return false;
-  INode* camera = nullptr;
-  if (!Orv_AppRenderCamera(session, image.camera, camera, error)) return false;
-  session.ApplyCalcOptions(calc, true);
-  if (!scene.load.empty() && !session.LoadSolution(scene.load, error)) return false;
-  if (!Orv_AppRenderImage(session, camera, image, scene.load.empty(), scene.save, scene.output, error)) return false;
-  session.Responder().PrintNotes(stderr);
-  return true;
+// Without a camera the scene is seen from the front (-y, z up) and 25
+// degrees above, framed so that its bounding sphere fills the view.
+ViewParams DefaultView(Interface* ip) {
+  ViewParams view;
+  Point3 lo, hi;
+  if (!Orv_AppSceneBounds(ip, lo, hi)) return view;
+  const Point3 centre = (lo + hi) * 0.5f;
+  const float radius = std::max(Length(hi - lo) * 0.5f, 1e-3f);
+  view.fov = 0.785398f;
+  const float distance = radius / std::sin(view.fov * 0.5f);
+  const Point3 back(0.0f, -std::cos(0.436f), std::sin(0.436f));
+  const Point3 right(1.0f, 0.0f, 0.0f);
+  const Matrix3 eye(right, CrossProd(back, right), back, centre + back * distance);
+  view.affineTM = eye.Inverse();
+  view.hither = distance * 0.01f;
+  view.yon = distance + radius * 2.0f;
+  return view;
 }
 
-bool Orv_AppRenderImage(ORV_AppSession& session, INode* camera, const ORV_ImageOptions& image, bool calculate,
-                        const std::string& save, const std::string& output, std::string& error) {
+// The reason of a failed render step, with the latest message since before.
+std::string WithMessage(ORV_AppSession& session, size_t before, const std::string& what) {
+  return session.Responder().Messages().size() > before ? what + ": " + session.Responder().Latest() : what;
+}
+
+// One frame through the renderer into bitmap; the calculation runs inside
+// it unless a stored solution stands in.
+bool RenderFrame(ORV_AppSession& session, ORV_Renderer& renderer, INode* camera, const ORV_ImageOptions& image,
+                 bool calculate, Bitmap& bitmap, std::string& error) {
   ORV_System& system = session.System();
   Interface* ip = GetCOREInterface();
-  const TimeValue t = session.Time();
-  // The light through which the renderer receives the solution (its class
-  // comes with the plug-in).
-  system.SetEnableOrvane(true, true);
-
-  ORV_Renderer renderer(&system);
-  renderer.Params().SetAntiAliasLevel(image.antialias);
-  if (image.depth) renderer.Params().SetRayTraceDepth(*image.depth);
-  if (image.reflectEnvironment) renderer.Params().m_ReflectEnvironment = *image.reflectEnvironment;
-
   RendParams rp;
   rp.width = image.width;
   rp.height = image.height;
@@ -121,28 +127,7 @@ bool Orv_AppRenderImage(ORV_AppSession& session, INode* camera, const ORV_ImageO
   rp.regymax = image.height - 1;
   // Questions (missing maps) go to the terminal, answered Yes with --yes.
   rp.nonInteractive = false;
-  Bitmap bitmap;
-  if (!bitmap.Resize(image.width, image.height)) {
-    error = "cannot make a " + std::to_string(image.width) + " x " + std::to_string(image.height) + " image";
-    return false;
-  }
-  // Without a camera the scene is seen from the front (-y, z up), framed
-  // so that its bounding sphere fills the view.
-  ViewParams view;
-  Point3 lo, hi;
-  if (!camera && Orv_AppSceneBounds(ip, lo, hi)) {
-    const Point3 centre = (lo + hi) * 0.5f;
-    const float radius = std::max(Length(hi - lo) * 0.5f, 1e-3f);
-    view.fov = 0.785398f;
-    const float distance = radius / std::sin(view.fov * 0.5f);
-    // From the front and 25 degrees above, looking at the middle.
-    const Point3 back(0.0f, -std::cos(0.436f), std::sin(0.436f));
-    const Point3 right(1.0f, 0.0f, 0.0f);
-    const Matrix3 eye(right, CrossProd(back, right), back, centre + back * distance);
-    view.affineTM = eye.Inverse();
-    view.hither = distance * 0.01f;
-    view.yon = distance + radius * 2.0f;
-  }
+  ViewParams view = camera ? ViewParams() : DefaultView(ip);
   const size_t before = session.Responder().Messages().size();
   if (calculate) system.m_SolutionReady = false;
   if (!renderer.Open(ip->GetRootNode(), camera, camera ? nullptr : &view, rp, nullptr)) {
@@ -152,11 +137,10 @@ bool Orv_AppRenderImage(ORV_AppSession& session, INode* camera, const ORV_ImageO
   FrameRendParams frp;
   frp.regxmax = rp.regxmax;
   frp.regymax = rp.regymax;
-  bool rendered;
-  bool stopped;
+  bool rendered, stopped;
   {
     RowProgress progress(&system);
-    rendered = renderer.Render(t, &bitmap, frp, nullptr, &progress) != 0;
+    rendered = renderer.Render(session.Time(), &bitmap, frp, nullptr, &progress) != 0;
     stopped = progress.Stopped();
   }
   renderer.Close(nullptr);
@@ -165,16 +149,63 @@ bool Orv_AppRenderImage(ORV_AppSession& session, INode* camera, const ORV_ImageO
     return false;
   }
   if (!rendered) {
-    error = "the render was abandoned";
-    if (session.Responder().Messages().size() > before) error += ": " + session.Responder().Latest();
+    error = WithMessage(session, before, "the render was abandoned");
     return false;
   }
   if (!system.m_SolutionReady) {
-    error = "the calculation failed";
-    if (session.Responder().Messages().size() > before) error += ": " + session.Responder().Latest();
+    error = WithMessage(session, before, "the calculation failed");
     return false;
   }
-  if (!session.SolutionHasLight(error)) return false;
+  return session.SolutionHasLight(error);
+}
+
+}  // namespace
+
+bool Orv_AppRenderCamera(ORV_AppSession& session, const std::string& name, INode*& camera, std::string& error) {
+  camera = session.FirstCamera();
+  if (name.empty()) return true;
+  camera = GetCOREInterface()->GetINodeByName(name.c_str());
+  if (IsCamera(camera, session.Time())) return true;
+  error = "no camera named " + Quoted(name) + " in the scene";
+  return false;
+}
+
+bool Orv_AppRender(const ORV_AppCommonOptions& common, const ORV_SceneOptions& scene, const ORV_CalcOptions& calc,
+                   const ORV_ImageOptions& image, std::string& error) {
+  if (!Orv_AppCheckImagePath(scene.output, error)) return false;
+  if (common.window && !ORV_AppWindows::CanShow(error)) return false;
+  if (!scene.save.empty() && !Orv_AppCheckSolutionPath(scene.save, true, error)) return false;
+  if (!scene.load.empty() && !Orv_AppCheckSolutionPath(scene.load, false, error)) return false;
+  if (!scene.saveScene.empty() && !Orv_AppCheckScenePath(scene.saveScene, error)) return false;
+
+  ORV_AppSession session(common);
+  INode* camera = nullptr;
+  session.ApplyProgramDefaults(true);
+  if (!session.LoadSceneWriting(scene, {scene.output}, error) ||
+      !Orv_AppRenderCamera(session, image.camera, camera, error) || !session.ApplySettings(calc, error))
+    return false;
+  // The renderer goes into the scene file with its settings.
+  ProductionRenderer(session.System(), image);
+  if (!scene.saveScene.empty() && !session.SaveScene(scene.saveScene, error)) return false;
+  if (!scene.load.empty() && !session.LoadSolution(scene.load, error)) return false;
+  if (!Orv_AppRenderImage(session, camera, image, scene.load.empty(), scene.save, scene.output, error)) return false;
+  session.Responder().PrintNotes(stderr);
+  return true;
+}
+
+bool Orv_AppRenderImage(ORV_AppSession& session, INode* camera, const ORV_ImageOptions& image, bool calculate,
+                        const std::string& save, const std::string& output, std::string& error) {
+  ORV_System& system = session.System();
+  ORV_Renderer& renderer = *ProductionRenderer(system, image);
+  // The light through which the renderer receives the solution (its class
+  // comes with the plug-in).
+  system.SetEnableOrvane(true, true);
+  Bitmap bitmap;
+  if (!bitmap.Resize(image.width, image.height)) {
+    error = "cannot make a " + std::to_string(image.width) + " x " + std::to_string(image.height) + " image";
+    return false;
+  }
+  if (!RenderFrame(session, renderer, camera, image, calculate, bitmap, error)) return false;
   if (!save.empty() && !session.SaveSolution(save, error)) return false;
 
   BitmapWriteOptions options;
@@ -184,7 +215,6 @@ bool Orv_AppRenderImage(ORV_AppSession& session, INode* camera, const ORV_ImageO
     error = "cannot write " + Quoted(output) + ": " + ORV_AppResponder::OneLine(why);
     return false;
   }
-  session.Status("Wrote " + std::to_string(image.width) + " x " + std::to_string(image.height) + " image " +
-                 output);
+  session.Status("Wrote " + std::to_string(image.width) + " x " + std::to_string(image.height) + " image " + output);
   return true;
 }

@@ -2,7 +2,10 @@
 
 #include <unistd.h>
 
+#include <algorithm>
 #include <atomic>
+#include <cctype>
+#include <cstdlib>
 #include <csignal>
 #include <cstdio>
 #include <filesystem>
@@ -11,6 +14,7 @@
 
 #include "MAXSystem/ORV_EnvironmentParser.h"
 #include "MAXSystem/ORV_MAXInterface.h"
+#include "MAXSystem/Orv_SceneEnumeration.h"
 #include "apps/orvane/ORV_AppTessellate.h"
 #include "apps/orvane/ORV_AppWindows.h"
 #include "environment/ORV_Environment.h"
@@ -19,10 +23,13 @@
 #include "environment/ORV_Vertex.h"
 #include "files/ORV_IOManager.h"
 #include "modules/ORV_ObjectTypes.h"
+#include "host/BitmapTex.h"
 #include "host/CornellBox.h"
 #include "host/INode.h"
 #include "host/PluginManager.h"
 #include "host/Interface.h"
+#include "host/Mtl.h"
+#include "host/SceneFile.h"
 #include "host/SceneImport.h"
 #include "interface/ORV_ProgressDlg.h"
 #include "interface/ORV_TerminalProgressView.h"
@@ -57,6 +64,43 @@ std::string ImportReason(const std::string& why) {
   return ORV_AppResponder::OneLine(end == std::string::npos ? why : why.substr(end + 3));
 }
 
+// The program's own folder, where the presets file it ships lies.
+std::string ProgramFolder() {
+  std::error_code ec;
+  const std::filesystem::path program = std::filesystem::read_symlink("/proc/self/exe", ec);
+  return ec ? std::string() : program.parent_path().string();
+}
+
+// The host's reason for a failed load without the file name it begins with.
+std::string HostReason(const std::string& why, const std::string& path) {
+  const std::string prefix = "\"" + path + "\" ";
+  return ORV_AppResponder::OneLine(why.rfind(prefix, 0) == 0 ? "it " + why.substr(prefix.size()) : why);
+}
+
+// The texture-map files of a material and its sub-materials.
+void CollectMapFiles(MtlBase* mtl, std::vector<std::string>& files, int depth = 0) {
+  if (!mtl || depth > 32) return;
+  if (auto* bitmap = dynamic_cast<BitmapTex*>(mtl)) files.push_back(bitmap->GetMapName());
+  for (int i = 0; i < mtl->NumSubTexmaps(); ++i) CollectMapFiles(mtl->GetSubTexmap(i), files, depth + 1);
+  if (auto* material = dynamic_cast<Mtl*>(mtl))
+    for (int i = 0; i < material->NumSubMtls(); ++i) CollectMapFiles(material->GetSubMtl(i), files, depth + 1);
+}
+
+void CollectMapFiles(INode* node, std::vector<std::string>& files) {
+  for (int i = 0; node && i < node->NumberOfChildren(); ++i) {
+    INode* child = node->GetChildNode(i);
+    CollectMapFiles(child->GetMtl(), files);
+    CollectMapFiles(child, files);
+  }
+}
+
+int CountNodes(bool (*walk)(TimeValue, INode*, ORV_Table<INode*>&), INode** first = nullptr) {
+  ORV_Table<INode*> nodes;
+  walk(GetCOREInterface()->GetTime(), GetCOREInterface()->GetRootNode(), nodes);
+  if (first) *first = nodes.Count() ? nodes[0] : nullptr;
+  return nodes.Count();
+}
+
 // True when a vertex of the solution carries light: light it received, or
 // the emission its surface shows.
 bool AnySurfaceLit(const ORV_Environment& env) {
@@ -88,10 +132,14 @@ ORV_AppSession::ORV_AppSession(const ORV_AppCommonOptions& common)
   g_Interrupted.store(false);
   m_PreviousInterrupt = std::signal(SIGINT, OnInterrupt);
   GetCOREInterface()->SetMessagePump([] { return !g_Interrupted.load(); });
+  // The presets file is the one beside the program unless ORVANE_HOME names
+  // an installation (with its own plug-in configuration folder).
+  const char* home = std::getenv("ORVANE_HOME");
+  if (!home || !*home) GetCOREInterface()->SetDirOverride(APP_PLUGCFG_DIR, ProgramFolder());
   if (common.window)
     m_Windows = std::make_unique<ORV_AppWindows>(
         m_Responder, common.yes, [] { return g_Interrupted.load(); }, [] { g_Interrupted.store(true); });
-  // A window draws the preview as the solution develops.
+  // A window draws the preview as the solution develops; a terminal has none.
   m_System->m_PreviewUpdate = m_Windows != nullptr;
   // Light leaves the engine linear; image and scene writers encode it for
   // their formats.
@@ -107,6 +155,7 @@ ORV_AppSession::~ORV_AppSession() {
   m_System->SetEnableOrvane(false, false);
   GetCOREInterface()->SetMessagePump({});
   GetCOREInterface()->Reset();
+  GetCOREInterface()->SetDirOverride(APP_PLUGCFG_DIR, std::string());
   // The handler of the program around the session (Python keeps one of its own).
   std::signal(SIGINT, m_PreviousInterrupt == SIG_ERR ? SIG_DFL : m_PreviousInterrupt);
   Orv_SetProgressViewFactory(nullptr);
@@ -133,57 +182,141 @@ bool ORV_AppSession::LoadScene(const std::string& path, std::string& error, std:
       error = "cannot read scene " + Quoted(path) + ": " + NotAFile(path);
       return false;
     }
-    if (!IsSceneFileSupported(path)) {
+    if (Orv_AppIsStoredScene(path)) {
+      if (!LoadStoredScene(path, error)) return false;
+    } else if (!IsSceneFileSupported(path)) {
       error = "cannot read scene " + Quoted(path) + ": unknown scene format";
       return false;
-    }
-    ORV_ProgressDlg progress(m_System);
-    progress.StartProgress("Loading scene...", path.c_str(), 0);
-    SceneImportResult result;
-    std::string why;
-    const bool ok = ImportScene(path, ip, result, why);
-    progress.EndProgress();
-    if (!ok) {
-      error = "cannot read scene " + Quoted(path) + ": " + ImportReason(why);
+    } else if (!ImportSceneFile(path, error)) {
       return false;
     }
-    if (result.meshes == 0) {
-      error = "cannot use scene " + Quoted(path) + ": it holds no geometry";
-      return false;
-    }
-    m_Inputs.Add(result.files);
-    // The engine takes a face of no area for a point that neither emits
-    // nor receives light.
-    if (!Orv_AppSceneHasArea(ip)) {
-      error = "cannot use scene " + Quoted(path) + ": it holds no geometry (every face has zero area)";
-      return false;
-    }
-    ip->SetCurFilePath(path);
-    m_FirstCamera = result.firstCamera;
-    m_LightObjects = result.lights;
-    m_SceneName = std::filesystem::path(path).filename().string();
   }
   const float area = patchArea ? *patchArea : Orv_AppDefaultPatchArea(ip);
   if (area > 0.0f) Orv_AppTessellateScene(ip, area);
   return true;
 }
 
+bool ORV_AppSession::ImportSceneFile(const std::string& path, std::string& error) {
+  Interface* ip = GetCOREInterface();
+  SceneImportResult result;
+  std::string why;
+  ORV_ProgressDlg progress(m_System);
+  progress.StartProgress("Loading scene...", path.c_str(), 0);
+  const bool ok = ImportScene(path, ip, result, why);
+  progress.EndProgress();
+  if (!ok) {
+    error = "cannot read scene " + Quoted(path) + ": " + ImportReason(why);
+    return false;
+  }
+  if (result.meshes == 0) {
+    error = "cannot use scene " + Quoted(path) + ": it holds no geometry";
+    return false;
+  }
+  m_Inputs.Add(result.files);
+  // The engine takes a face of no area for a point that neither emits nor
+  // receives light.
+  if (!Orv_AppSceneHasArea(ip)) {
+    error = "cannot use scene " + Quoted(path) + ": it holds no geometry (every face has zero area)";
+    return false;
+  }
+  ip->SetCurFilePath(path);
+  m_FirstCamera = result.firstCamera;
+  m_LightObjects = result.lights;
+  m_SceneName = std::filesystem::path(path).filename().string();
+  return true;
+}
+
+bool ORV_AppSession::LoadStoredScene(const std::string& path, std::string& error) {
+  Interface* ip = GetCOREInterface();
+  std::string why;
+  bool ok;
+  {
+    ORV_ProgressDlg progress(m_System);
+    progress.StartProgress("Loading scene...", path.c_str(), 0);
+    ok = LoadSceneFile(path, ip, why);
+    progress.EndProgress();
+  }
+  if (!ok) {
+    error = "cannot read scene " + Quoted(path) + ": " + HostReason(why, path);
+    return false;
+  }
+  if (!Orv_AppSceneHasArea(ip)) {
+    error = "cannot use scene " + Quoted(path) + ": it holds no geometry";
+    return false;
+  }
+  m_Inputs.Add(path);
+  std::vector<std::string> maps;
+  CollectMapFiles(ip->GetRootNode(), maps);
+  m_Inputs.Add(maps);
+  m_LightObjects = CountNodes(Orv_EnumerateLights);
+  CountNodes(Orv_EnumerateCameras, &m_FirstCamera);
+  m_SceneName = std::filesystem::path(path).filename().string();
+  auto* host = dynamic_cast<ORV_MAXInterface*>(m_System->GetHostInterface());
+  if (host && host->SkippedChunks() > 0)
+    Status("The scene's " + std::to_string(host->SkippedChunks()) +
+           " damaged settings were skipped; they keep the program's values");
+  KeepCommandLineSettings();
+  return true;
+}
+
+void ORV_AppSession::KeepCommandLineSettings() {
+  m_System->m_PreviewUpdate = false;
+  m_System->m_UseGamma = false;
+  m_System->SetImportSolution(false);
+  m_System->SetExportSolution(false);
+  if (!m_System->GetEnableOrvane()) m_System->SetEnableOrvane(true, false);
+}
+
 bool ORV_AppSession::LoadSceneWriting(const ORV_SceneOptions& scene, std::vector<std::string> outputs,
                                       std::string& error) {
   if (!scene.save.empty()) outputs.push_back(scene.save);
+  if (!scene.saveScene.empty()) outputs.push_back(scene.saveScene);
   m_Inputs.Add(scene.scene);
   m_Inputs.Add(scene.load);
   return m_Inputs.CheckOutputs(outputs, error) && LoadScene(scene.scene, error, scene.patchArea) &&
          m_Inputs.CheckOutputs(outputs, error);
 }
 
-void ORV_AppSession::ApplyCalcOptions(const ORV_CalcOptions& o, bool ambientByDefault) {
+bool ORV_AppSession::ApplySettings(const ORV_CalcOptions& options, std::string& error) {
+  const size_t before = m_Responder.Messages().size();
+  if (!options.preset.empty()) {
+    ORV_NameTable names;
+    m_System->GetPresetNames(names);
+    // The system's own message would only say that the preset cannot be loaded.
+    if (!m_System->LoadPresets(options.preset.c_str())) {
+      error = "no preset " + Quoted(options.preset) + " in " + Quoted(Orv_AppPresetsFile()) +
+              (names.Count() ? " ('orvane presets' lists them)" : " (the file holds no presets)");
+      return false;
+    }
+    KeepCommandLineSettings();
+  }
+  ApplyGivenOptions(options);
+  if (!options.savePreset.empty()) {
+    if (!m_System->SavePresets(options.savePreset.c_str())) {
+      error = Reason(m_Responder, before, "the preset " + Quoted(options.savePreset) + " was not stored");
+      return false;
+    }
+    Status("Stored the preset " + options.savePreset + " in " + Orv_AppPresetsFile());
+  }
+  return true;
+}
+
+void ORV_AppSession::ApplyProgramDefaults(bool ambientByDefault) {
+  // The program stops at 99% of the light sent: with the ambient term
+  // standing in for the rest, the picture looks converged.
+  m_System->SetUseConvergence(true);
+  m_System->SetStopConvergence(1.0f - ORV_APP_DEFAULT_COMPLETION / 100.0f);
+  if (ambientByDefault) m_System->SetUseAmbience(true);
+  Orv_GetHemicubeModule()->SetResolution(ORV_APP_DEFAULT_HEMICUBE_RESOLUTION);
+}
+
+void ORV_AppSession::ApplyGivenOptions(const ORV_CalcOptions& o) {
   ORV_System& s = *m_System;
   if (o.steps) s.SetMaxSteps(*o.steps);
-  // The program stops at 99% of the light sent unless told otherwise: with
-  // the ambient term standing in for the rest, the picture looks converged.
-  s.SetUseConvergence(true);
-  s.SetStopConvergence(1.0f - o.completion.value_or(ORV_APP_DEFAULT_COMPLETION) / 100.0f);
+  if (o.completion) {
+    s.SetUseConvergence(true);
+    s.SetStopConvergence(1.0f - *o.completion / 100.0f);
+  }
   if (o.meshing) s.SetDoMeshing(*o.meshing);
   if (o.minSubdivisions) {
     s.SetUseMinSubs(true);
@@ -201,8 +334,22 @@ void ORV_AppSession::ApplyCalcOptions(const ORV_CalcOptions& o, bool ambientByDe
   if (o.standardLights) s.SetStandardLights(*o.standardLights);
   if (o.threads) s.SetThreadCount(*o.threads);
   if (o.embree) s.SetRayAccelModule(*o.embree ? ORV_EMBREEACCEL_CLASSID : ORV_UNIFORMGRID_CLASSID, ORV_TYPE_RAYACCEL);
-  if (o.ambient || ambientByDefault) s.SetUseAmbience(o.ambient.value_or(true));
-  Orv_GetHemicubeModule()->SetResolution(o.hemicubeResolution.value_or(ORV_APP_DEFAULT_HEMICUBE_RESOLUTION));
+  if (o.ambient) s.SetUseAmbience(*o.ambient);
+  if (o.hemicubeResolution) Orv_GetHemicubeModule()->SetResolution(*o.hemicubeResolution);
+}
+
+bool ORV_AppSession::SaveScene(const std::string& path, std::string& error) {
+  const bool hadLight = CountNodes(Orv_EnumerateGlobalIllumLights) > 0;
+  if (!hadLight) m_System->SetupGlobalIllumLight();
+  std::string why;
+  const bool saved = SaveSceneFile(path, GetCOREInterface(), why);
+  if (!hadLight) m_System->RemoveGlobalIllumLight();
+  if (!saved) {
+    error = "cannot write " + Quoted(path) + ": " + HostReason(why, path);
+    return false;
+  }
+  Status("Wrote scene " + path);
+  return true;
 }
 
 bool ORV_AppSession::Solve(std::string& error) {
@@ -366,4 +513,24 @@ bool Orv_AppLoadShell(std::string& error) {
   }
   error = "cannot find the OrvTools plug-in (OrvTools.so beside the program)";
   return false;
+}
+
+bool Orv_AppIsStoredScene(const std::string& path) {
+  std::string ext = std::filesystem::path(path).extension().string();
+  std::transform(ext.begin(), ext.end(), ext.begin(), [](unsigned char c) { return char(std::tolower(c)); });
+  return ext == ".orvscene";
+}
+
+bool Orv_AppCheckScenePath(const std::string& path, std::string& error) {
+  if (!Orv_AppIsStoredScene(path)) {
+    error = "cannot write " + Quoted(path) + ": a scene with its settings is an .orvscene file";
+    return false;
+  }
+  return Orv_AppCheckOutputPath(path, error);
+}
+
+std::string Orv_AppPresetsFile() {
+  ORV_HostInterface* host = Orv_GetSharedSystem()->GetHostInterface();
+  const ORV_String file = host ? host->GetConfigureFileName() : ORV_String();
+  return file.Length() ? file.GetText() : "";
 }

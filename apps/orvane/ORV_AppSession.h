@@ -47,7 +47,13 @@ class ORV_AppSession {
   // Orv_AppDefaultPatchArea; 0: not at all).
   // Every file the import read (the scene file among them) joins Inputs().
   bool LoadScene(const std::string& path, std::string& error, std::optional<float> patchArea = std::nullopt);
-  // LoadScene for a command that writes outputs (--save among them when
+  // An .orvscene file is the host's own scene: its nodes and objects come
+  // back as saved, and with them the system's settings (through the global
+  // illumination light) and the renderer's. The command line keeps its own
+  // ways: no preview, linear light, and solution files only through --load
+  // and --save (a scene's import and export settings are switched off).
+  //
+  // LoadScene for a command that writes outputs (--save and --save-scene among them when
   // given): refused, before the scene is read and again before any long
   // work, when an output would replace the scene, a file its import read or
   // the --load solution.
@@ -57,9 +63,20 @@ class ORV_AppSession {
   // The files this command reads, which no output of it may replace.
   ORV_AppInputFiles& Inputs() { return m_Inputs; }
 
-  // Settings left out keep the system's own values, except the ambient term,
-  // which is switched on when ambientByDefault (the commands whose output is light).
-  void ApplyCalcOptions(const ORV_CalcOptions& options, bool ambientByDefault);
+  // The program's own defaults, which differ from the system's (the
+  // ambient term among them when ambientByDefault, for the commands whose
+  // output is light): before the scene is loaded, so that the settings an
+  // .orvscene stores go over them and those it lacks keep them.
+  void ApplyProgramDefaults(bool ambientByDefault);
+  // The settings after the scene's, each over the one before: the preset
+  // options.preset, then the options the user gave. options.savePreset then
+  // stores the result. False with the reason when the preset is missing or
+  // could not be stored.
+  bool ApplySettings(const ORV_CalcOptions& options, std::string& error);
+  // Stores the scene as an .orvscene file: the global illumination light
+  // carries the system's settings (a light is added for the save when the
+  // scene has none) and the production renderer its own.
+  bool SaveScene(const std::string& path, std::string& error);
 
   // The whole calculation for Time(): a render cycle with one radiance query.
   // False when no solution came of it.
@@ -95,7 +112,21 @@ class ORV_AppSession {
   ORV_AppInputFiles m_Inputs;
   int m_LightObjects = 0;  // light objects the scene file brought
   void (*m_PreviousInterrupt)(int) = nullptr;  // SIGINT's handler before the session
+
+  bool ImportSceneFile(const std::string& path, std::string& error);
+  bool LoadStoredScene(const std::string& path, std::string& error);
+  // What the command line needs whatever a scene or a preset holds.
+  void KeepCommandLineSettings();
+  void ApplyGivenOptions(const ORV_CalcOptions& options);
 };
+
+// True for a path that names the host's own scene file (.orvscene).
+bool Orv_AppIsStoredScene(const std::string& path);
+// Checks a --save-scene path before any long work. False with the reason.
+bool Orv_AppCheckScenePath(const std::string& path, std::string& error);
+// The presets file: the host's plug-in configuration folder, which is the
+// program's own folder unless ORVANE_HOME names an installation.
+std::string Orv_AppPresetsFile();
 
 // Loads the OrvTools plug-in: beside the program (also in plugins/ there),
 // else where the build put it. False with the reason.

@@ -11,6 +11,7 @@
 #include "apps/orvane/ORV_AppWindows.h"
 #include "host/Interface.h"
 #include "host/SceneExport.h"
+#include "platform/Orv_ReplaceFile.h"
 #include "system/ORV_System.h"
 
 namespace {
@@ -21,10 +22,14 @@ std::string Extension(const std::string& path) {
   return ext;
 }
 
+std::string LogText(ORV_System& system) {
+  system.UpdateSystemLog();
+  return system.m_LogText.Length() > 0 ? system.m_LogText.GetText() : "";
+}
+
 // The system log on standard output, with plain line ends.
 void PrintLog(ORV_System& system) {
-  system.UpdateSystemLog();
-  std::string text = system.m_LogText.Length() > 0 ? system.m_LogText.GetText() : "";
+  const std::string text = LogText(system);
   std::string out;
   out.reserve(text.size());
   for (char c : text)
@@ -33,16 +38,19 @@ void PrintLog(ORV_System& system) {
   std::fflush(stdout);
 }
 
-// The scene, the settings and the solution: the stored one with --load, else
-// a calculation; then --save. None of outputs may be a file the command reads.
+// The scene, the settings (then --save-preset and --save-scene) and the
+// solution: the stored one with --load, else a calculation; then --save. None
+// of outputs may be a file the command reads.
 // lightOut: the command writes light (the ambient term is on unless the user
 // turned it off).
 bool Prepare(ORV_AppSession& session, const ORV_SceneOptions& scene, const ORV_CalcOptions& calc,
              const std::vector<std::string>& outputs, bool lightOut, std::string& error) {
   if (!scene.save.empty() && !Orv_AppCheckSolutionPath(scene.save, true, error)) return false;
   if (!scene.load.empty() && !Orv_AppCheckSolutionPath(scene.load, false, error)) return false;
-  if (!session.LoadSceneWriting(scene, outputs, error)) return false;
-  session.ApplyCalcOptions(calc, lightOut);
+  if (!scene.saveScene.empty() && !Orv_AppCheckScenePath(scene.saveScene, error)) return false;
+  session.ApplyProgramDefaults(lightOut);
+  if (!session.LoadSceneWriting(scene, outputs, error) || !session.ApplySettings(calc, error)) return false;
+  if (!scene.saveScene.empty() && !session.SaveScene(scene.saveScene, error)) return false;
   if (!scene.load.empty()) {
     if (!session.LoadSolution(scene.load, error)) return false;
   } else if (!session.Solve(error)) {
@@ -111,10 +119,41 @@ bool Orv_AppBakeScene(ORV_AppSession& session, const std::string& output, float 
 
 bool Orv_AppLog(const ORV_AppCommonOptions& common, const ORV_SceneOptions& scene, std::string& error) {
   if (!Orv_AppCheckSolutionPath(scene.load, false, error)) return false;
+  if (!scene.output.empty() && !Orv_AppCheckOutputPath(scene.output, error)) return false;
   ORV_AppSession session(common);
-  if (!session.LoadScene(scene.scene, error, scene.patchArea)) return false;
+  std::vector<std::string> outputs;
+  if (!scene.output.empty()) outputs.push_back(scene.output);
+  if (!session.LoadSceneWriting(scene, outputs, error)) return false;
   if (!session.LoadSolution(scene.load, error)) return false;
-  PrintLog(session.System());
+  if (scene.output.empty()) {
+    PrintLog(session.System());
+  } else {
+    // The text as the log window saves it, its line ends included.
+    const std::string text = LogText(session.System());
+    std::string why;
+    if (!Orv_ReplaceFile(scene.output.c_str(), text.data(), text.size(), &why)) {
+      error = "the log file '" + ORV_AppResponder::OneLine(scene.output, 200) + "' can't be written to: " +
+              ORV_AppResponder::OneLine(why);
+      return false;
+    }
+    session.Status("Wrote the system log to " + scene.output);
+  }
   session.Responder().PrintNotes(stderr);
+  return true;
+}
+
+bool Orv_AppPresets(const ORV_AppCommonOptions& common, std::string& error) {
+  ORV_AppSession session(common);
+  const std::string file = Orv_AppPresetsFile();
+  std::error_code ec;
+  if (!std::filesystem::is_regular_file(file, ec)) {
+    error = "no presets file '" + ORV_AppResponder::OneLine(file, 200) + "'";
+    return false;
+  }
+  ORV_NameTable names;
+  session.System().GetPresetNames(names);
+  for (const ORV_String& name : names) std::printf("%s\n", name.GetText());
+  std::fflush(stdout);
+  session.Status(std::to_string(names.Count()) + " presets in " + file);
   return true;
 }

@@ -5,6 +5,7 @@
 //   orvane bake   [SCENE] -o FILE     calculate; write vertex colours (.glb, .gltf, .ply)
 //   orvane log    [SCENE] --load FILE the system log of a stored solution
 //   orvane script FILE.py [--scene S] run a Python script over the scene
+//   orvane presets                    the presets of the presets file
 //
 // Without a scene the built-in Cornell box is used. Exit code 0 on success;
 // otherwise 1 with one line on standard error.
@@ -57,14 +58,17 @@ int main(int argc, char** argv) {
   CLI::App* render =
       command("render", "Calculate the solution and render an image (.png, .exr, .hdr)", "Image file to write", true, true);
   Orv_AddCalcOptions(*render, calc);
+  Orv_AddSetupOptions(*render, calc, scene);
   Orv_AddImageOptions(*render, image);
   Orv_AddWindowOption(*render, common);
   CLI::App* solve = command("solve", "Calculate the solution and print the system log", nullptr, false, true);
   Orv_AddCalcOptions(*solve, calc);
   Orv_AddWindowOption(*solve, common);
+  Orv_AddSetupOptions(*solve, calc, scene);
   CLI::App* bake = command("bake", "Write the solution as vertex colours of the meshes (.glb, .gltf, .ply)",
                            "Scene file to write", true, true);
   Orv_AddCalcOptions(*bake, calc);
+  Orv_AddSetupOptions(*bake, calc, scene);
   bake->add_option("--exposure", scene.exposure,
                    "Factor on the light before vertex colours are clamped to [0, 1] (default 1): glTF COLOR_0 and "
                    "PLY colours are min(1, exposure x linear light); the unclamped light stays beside them (glTF: "
@@ -82,6 +86,10 @@ int main(int argc, char** argv) {
                      "Scene file (.obj, .gltf, .glb, .3ds, .fbx, .dae, .ply); the built-in Cornell box without one");
   Orv_AddCommonOptions(*script, common);
   Orv_AddCalcOptions(*script, calc);
+  log->add_option("-o,--output", scene.output,
+                  std::string("Save the log into this text file instead of printing it; ") + kReplaces);
+  CLI::App* presets = app.add_subcommand("presets", "List the presets of the presets file");
+  Orv_AddCommonOptions(*presets, common);
 
   try {
     app.parse(argc, argv);
@@ -114,6 +122,9 @@ int main(int argc, char** argv) {
   } else if (script->parsed()) {
     name = "script";
     ok = Orv_AppScript(common, scriptOptions, calc, error);
+  } else if (presets->parsed()) {
+    name = "presets";
+    ok = Orv_AppPresets(common, error);
   }
   return ok ? 0 : Fail(name, error);
 }

@@ -2,6 +2,7 @@
 
 #include "MAXSystem/ORV_GlobalIllumLight.h"
 #include "MAXSystem/ORV_MAXInterface.h"
+#include "MAXSystem/Orv_SceneStrings.h"
 #include "foundation/Orv_HostColor.h"
 #include "foundation/Orv_HostValues.h"
 #include "host/INode.h"
@@ -22,7 +23,7 @@ ORV_GlobalIllumDesc::ORV_GlobalIllumDesc(INode* node, ORV_System* system)
     }
   }
   ambientOnly = false;
-  Orv_GlobalExcludeToNameTab(*m_System, m_ExclList);
+  Orv_NameTableToMAXNameTab(m_System->m_GlobalExclude, m_ExclList);
 }
 
 ORV_GlobalIllumDesc::~ORV_GlobalIllumDesc() { m_System->RenderEnd(0); }

@@ -7,7 +7,10 @@
 
 #include "MAXSystem/ORV_GlobalIllumDesc.h"
 #include "MAXSystem/ORV_GlobalIllumIcon.h"
+#include "MAXSystem/ORV_MAXInterface.h"
+#include "MAXSystem/Orv_SceneStrings.h"
 #include "MAXSystem/Orv_SceneEnumeration.h"
+#include "host/ChunkIO.h"
 #include "host/INode.h"
 #include "host/Mesh.h"
 #include "host/Notify.h"
@@ -113,13 +116,6 @@ Color ThroughBytes(const Color& c, Convert convert) {
 
 const ParamBlockDescID* Orv_GlobalIllumParamDesc(int version) {
   return version == 0 || version == 1 ? kParamDesc : nullptr;
-}
-
-void Orv_GlobalExcludeToNameTab(const ORV_System& system, NameTab& names) {
-  const ORV_NameTable& exclude = system.m_GlobalExclude;
-  names.Clear();
-  names.SetFlag(NT_INCLUDE, exclude.m_Include);
-  for (int i = 0; i < exclude.Count(); ++i) names.AddName(exclude[i].GetText());
 }
 
 // ------------------------------------------------------------ lifecycle
@@ -245,8 +241,21 @@ void ORV_GlobalIllumLight::SetSceneStateIO(ORV_SceneStateSaveProc save, ORV_Scen
 }
 
 IOResult ORV_GlobalIllumLight::Save(ISave* isave) {
-  if (isave && isave != g_LastSave) {
-    if (g_SaveProc) g_SaveProc(isave);
+  if (!isave) return IO_OK;
+  isave->BeginChunk(ORV_GILIGHT_PBLOCK_CHUNK);
+  m_PBlock->Save(isave);
+  isave->EndChunk();
+  isave->BeginChunk(ORV_GILIGHT_SWITCH_CHUNK);
+  PutValue(isave, m_Switch);
+  isave->EndChunk();
+  isave->BeginChunk(ORV_GILIGHT_EXCLUDE_CHUNK);
+  m_ExclList.Save(isave);
+  isave->EndChunk();
+  if (isave != g_LastSave) {
+    if (g_SaveProc)
+      g_SaveProc(isave);
+    else if (auto* host = dynamic_cast<ORV_MAXInterface*>(m_System->GetHostInterface()))
+      host->Save(isave);
     g_LastSave = isave;
   }
   return IO_OK;
@@ -258,9 +267,34 @@ IOResult ORV_GlobalIllumLight::Load(ILoad* iload) {
     const IOResult opened = iload->OpenChunk();
     if (opened == IO_END) return IO_OK;
     if (opened != IO_OK) return opened;
-    const IOResult result = g_LoadProc ? g_LoadProc(iload) : IO_OK;
+    auto* host = dynamic_cast<ORV_MAXInterface*>(m_System->GetHostInterface());
+    const IOResult result = LoadOwnChunk(iload)    ? IO_OK
+                            : g_LoadProc           ? g_LoadProc(iload)
+                            : host                 ? host->Load(iload)
+                                                   : IO_OK;
     iload->CloseChunk();
     if (result != IO_OK) return result;
+  }
+}
+
+bool ORV_GlobalIllumLight::LoadOwnChunk(ILoad* iload) {
+  // A damaged chunk of the light's own keeps what it held; the rest loads.
+  switch (iload->CurChunkID()) {
+    case ORV_GILIGHT_PBLOCK_CHUNK:
+      m_PBlock->Load(iload);
+      return true;
+    case ORV_GILIGHT_SWITCH_CHUNK: {
+      ORV_GlobalIllumSwitches switches;
+      if (iload->BytesLeft() == sizeof switches && GetValue(iload, switches) == IO_OK) m_Switch = switches;
+      return true;
+    }
+    case ORV_GILIGHT_EXCLUDE_CHUNK: {
+      NameTab names;
+      if (names.Load(iload) == IO_OK) m_ExclList = names;
+      return true;
+    }
+    default:
+      return false;
   }
 }
 
@@ -366,7 +400,7 @@ void ORV_GlobalIllumLight::SetUseShadowColorMap(TimeValue t, int on) { SetParam(
 int ORV_GlobalIllumLight::GetUseShadowColorMap(TimeValue t) { return GetParam<int>(ORV_PB_SHAD_COLMAP, t); }
 
 NameTab& ORV_GlobalIllumLight::GetExclList() {
-  Orv_GlobalExcludeToNameTab(*m_System, m_ExclList);
+  Orv_NameTableToMAXNameTab(m_System->m_GlobalExclude, m_ExclList);
   return m_ExclList;
 }
 

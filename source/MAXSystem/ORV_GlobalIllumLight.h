@@ -60,14 +60,19 @@ enum ORV_GlobalIllumParam : int {
 const ParamBlockDescID* Orv_GlobalIllumParamDesc(int version);
 constexpr int ORV_GLOBALILLUM_PBLOCK_VERSION = 1;
 
-// How the light's scene-file data is written and read: the system state's
-// chunks. Unset, a save writes nothing and a load skips every chunk.
+// The light's own chunks in its scene-file data, before the system's: its
+// parameter block (the block's own data), its 16-bit switches and its
+// exclusion list (the host's name list).
+inline constexpr uint16_t ORV_GILIGHT_PBLOCK_CHUNK = 0x0100;
+inline constexpr uint16_t ORV_GILIGHT_SWITCH_CHUNK = 0x0101;
+inline constexpr uint16_t ORV_GILIGHT_EXCLUDE_CHUNK = 0x0102;
+
+// How the system's part of the light's scene-file data is written and read. Unset, the system's
+// host interface writes and reads its chunks (ORV_MAXInterface::Save and
+// Load); with another host interface a save writes nothing and a load skips
+// every chunk.
 using ORV_SceneStateSaveProc = IOResult (*)(ISave* isave);
 using ORV_SceneStateLoadProc = IOResult (*)(ILoad* iload);
-
-// Replaces names with the system's global exclusion list, its mode included
-// (NT_INCLUDE for an include list).
-void Orv_GlobalExcludeToNameTab(const ORV_System& system, NameTab& names);
 
 // The light's 16-bit switches: the generic light's, with their defaults.
 struct ORV_GlobalIllumSwitches {
@@ -123,11 +128,11 @@ class ORV_GlobalIllumLight : public GenLight {
   ObjLightDesc* CreateLightDesc(INode* node) override;
   void EvalLightState(TimeValue t, Interval& valid, LightState* ls) override;
 
-  // Scene file: the system state, written once per file however many lights
-  // the scene holds.
+  // Scene file: the light's own chunks, then the system state, written once
+  // per file however many lights the scene holds.
   IOResult Save(ISave* isave) override;
-  // Reads chunk after chunk through the load procedure; stops at the first
-  // failure and returns it.
+  // Reads chunk after chunk: the light's own, the rest through the load
+  // procedure; stops at the first failure and returns it.
   IOResult Load(ILoad* iload) override;
   static void SetSceneStateIO(ORV_SceneStateSaveProc save, ORV_SceneStateLoadProc load);
 
@@ -245,6 +250,8 @@ class ORV_GlobalIllumLight : public GenLight {
  private:
   static void OnNodeRenamed(void* param, NotifyInfo* info);
   static void OnFilePreSave(void* param, NotifyInfo* info);
+  // True when the open chunk is one of the light's own (and was read).
+  bool LoadOwnChunk(ILoad* iload);
   // Writes parameter i at t and notifies dependents; reads it, narrowing
   // valid (when given). T is float, int or Color, as the parameter's type.
   template <class T>

@@ -64,11 +64,17 @@ bool InstanceChanged(TimeValue t, INode* node, const ORV_Instance& instance, boo
 
 }  // namespace
 
-ORV_MAXInterface::ORV_MAXInterface(ORV_System* system) : m_System(system) { m_Bounds.SetEmpty(); }
+ORV_MAXInterface::ORV_MAXInterface(ORV_System* system) : m_System(system) {
+  m_Bounds.SetEmpty();
+  WatchSceneFiles();
+}
 
 ORV_HostInterface* Orv_CreateHostInterface(ORV_System* system) { return new ORV_MAXInterface(system); }
 
-ORV_MAXInterface::~ORV_MAXInterface() { FreeRenderState(); }
+ORV_MAXInterface::~ORV_MAXInterface() {
+  UnwatchSceneFiles();
+  FreeRenderState();
+}
 
 void ORV_MAXInterface::FreeRenderState() {
   Orv_FreeObjectReferences(m_ObjectRefs);
@@ -106,7 +112,7 @@ ORV_String ORV_MAXInterface::GetConfigureFileName() {
 
 void ORV_MAXInterface::FixObjectNames(bool showProgress) { Orv_FixObjectNames(m_System, showProgress); }
 
-bool ORV_MAXInterface::CheckObjectNames(bool askUser) { return Orv_CheckObjectNames(askUser); }
+bool ORV_MAXInterface::CheckObjectNames(bool askUser) { return Orv_CheckObjectNames(m_System, askUser); }
 
 void ORV_MAXInterface::GetObjectReferences(int32_t time, ORV_Table<ORV_ObjectRef*>& refs, ORV_BoundBox& bounds,
                                            ORV_Interval& valid) {

@@ -22,11 +22,14 @@
 #include "foundation/ORV_Interval.h"
 #include "foundation/ORV_String.h"
 #include "foundation/ORV_Table.h"
+#include "host/ILoad.h"
 #include "host/Matrix3.h"
 #include "system/ORV_HostInterface.h"
 
 class INode;
+struct NotifyInfo;
 class ORV_MAXLight;
+struct ORV_SceneSetting;
 class ORV_System;
 class ShadeContext;
 
@@ -90,6 +93,19 @@ class ORV_MAXInterface : public ORV_HostInterface {
                            ORV_Interval& valid) override;
   const ORV_Table<ORV_ObjectRef*>* GetFrameObjectRefs() const override { return &m_ObjectRefs; }
 
+  // The system's chunks (ORV_SceneChunks) into a main scene file, once per
+  // save object: a save object seen last time (the file holds them already)
+  // or another kind of file gets none. Always IO_OK.
+  IOResult Save(ISave* isave);
+  // One chunk that the caller has opened. The first chunk of a load object
+  // other than the last one begins a new scene: the system is reset (the
+  // solution and environment go; settings stay until their chunks arrive).
+  // A damaged chunk is skipped and counted, its setting unchanged; unknown
+  // chunks are skipped. IO_OK except for a null load object.
+  IOResult Load(ILoad* iload);
+  // Damaged chunks skipped since the current scene began loading.
+  int SkippedChunks() const { return m_SkippedChunks; }
+
   // The direct light of the same lights into the vertices' exitance only
   // (Orv_AddStandardLightsAtVertices), between FrameBegin and RenderEnd.
   void AddStandardLightsAtVertices();
@@ -113,4 +129,16 @@ class ORV_MAXInterface : public ORV_HostInterface {
   void FreeRenderState();
   // Runs pass over the recorded render context's lights, else over m_Lights.
   void WithStandardLights(void (*pass)(ORV_System*, ShadeContext*));
+  // False when the open chunk's content does not suit the setting.
+  bool LoadSetting(ILoad* iload, const ORV_SceneSetting& setting);
+  // A save or load object may come back at the same address for another
+  // file: the host's announcements of a new file make them new again.
+  void WatchSceneFiles();
+  void UnwatchSceneFiles();
+  static void OnScenePreSave(void* param, NotifyInfo* info);
+  static void OnScenePreOpen(void* param, NotifyInfo* info);
+
+  ISave* m_LastSave = nullptr;  // compared by identity only
+  ILoad* m_LastLoad = nullptr;
+  int m_SkippedChunks = 0;
 };

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "MAXSystem/ORV_MAXInterface.h"
 #include "MAXSystem/ORV_RenderInstance.h"
 #include "MAXSystem/ORV_RenderLight.h"
 #include "MAXSystem/ORV_RenderMapEnums.h"
@@ -459,9 +460,10 @@ IOResult ORV_Renderer::Save(ISave* isave) {
   r = PutValue(isave, level);
   isave->EndChunk();
   if (r != IO_OK) return r;
-  if (g_StateSave && isave != g_LastSave) {
+  auto* host = dynamic_cast<ORV_MAXInterface*>(m_System->GetHostInterface());
+  if ((g_StateSave || host) && isave != g_LastSave) {
     g_LastSave = isave;
-    r = g_StateSave(isave);
+    r = g_StateSave ? g_StateSave(isave) : host->Save(isave);
   }
   return r;
 }
@@ -483,7 +485,10 @@ IOResult ORV_Renderer::Load(ILoad* iload) {
         if (r == IO_OK) m_Params.SetAntiAliasLevel(value);
         break;
       default:
-        if (g_StateLoad) r = g_StateLoad(iload);
+        if (g_StateLoad)
+          r = g_StateLoad(iload);
+        else if (auto* host = dynamic_cast<ORV_MAXInterface*>(m_System->GetHostInterface()))
+          r = host->Load(iload);
         break;
     }
     const IOResult closed = iload->CloseChunk();

@@ -44,8 +44,10 @@ inline constexpr uint16_t ORV_RENDER_ANTIALIAS_CHUNK = 0x130;
 // The renderer's class identity.
 inline Class_ID ORV_RENDERERCLASSID() { return Class_ID(0x7FBE002A, 0x1B0275D6); }
 
-// How the system state travels in the renderer's scene-file data. Unset, a
-// save writes only the renderer's chunks and a load skips every other chunk.
+// How the system state travels in the renderer's scene-file data. Unset, the
+// system's host interface writes and reads it (ORV_MAXInterface::Save and
+// Load); with another host interface a save writes only the renderer's
+// chunks and a load skips every other chunk.
 // The load procedure is called with the chunk open.
 using ORV_RenderStateSaveProc = IOResult (*)(ISave* isave);
 using ORV_RenderStateLoadProc = IOResult (*)(ILoad* iload);

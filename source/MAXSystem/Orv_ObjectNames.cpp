@@ -80,9 +80,27 @@ ORV_DuplicatesDlgProc Orv_SetDuplicatesDlg(ORV_DuplicatesDlgProc dialog) {
   return previous;
 }
 
-bool Orv_OpenDuplicatesDlg(const ORV_Table<INode*>& nodes) {
+bool Orv_OpenDuplicatesDlg(ORV_System* system, const ORV_Table<INode*>& nodes) {
   const ORV_DuplicatesDlgProc& dialog = DuplicatesDlg();
-  return dialog ? dialog(nodes) : false;
+  if (dialog) return dialog(nodes);
+  if (!system) return false;
+  ORV_Table<INode*> sorted = nodes;
+  Orv_SortNodesByName(sorted);
+  std::string text = "The following objects have duplicate names:\n";
+  constexpr int kListed = 20;
+  for (int i = 0; i < sorted.Count() && i < kListed; ++i) {
+    const std::string name = NameOf(sorted[i]);
+    text += "    " + (name.empty() ? std::string("[Untitled]") : name.substr(0, 255)) + "\n";
+  }
+  if (sorted.Count() > kListed) text += "    ... and " + std::to_string(sorted.Count() - kListed) + " more\n";
+  text +=
+      "Orvane can't process the scene until all objects in the scene have a unique name.\n"
+      "Fix the object names?";
+  if (Orv_MessageBox(system->GetRootWindow(), text.c_str(), "Orvane Global Illumination Tools",
+                     ORV_MB_YESNO | ORV_MB_ICONQUESTION | ORV_MB_DEFBUTTON2) != ORV_IDYES)
+    return false;
+  system->GetHostInterface()->FixObjectNames(false);
+  return true;
 }
 
 ORV_RenameProgressFactory Orv_SetRenameProgressFactory(ORV_RenameProgressFactory factory) {
@@ -140,12 +158,12 @@ void Orv_FixObjectNames(ORV_System* system, bool showProgress) {
   StopRequest() = false;
 }
 
-bool Orv_CheckObjectNames(bool askUser) {
+bool Orv_CheckObjectNames(ORV_System* system, bool askUser) {
   ORV_Table<INode*> nodes, duplicates;
   Orv_CollectNamedGeometry(GetCOREInterface()->GetTime(), nodes);
   if (nodes.Count() < 2) return false;
   Orv_FindDuplicateNames(nodes, duplicates);
   if (duplicates.Count() == 0) return false;
   if (!askUser) return true;
-  return !Orv_OpenDuplicatesDlg(duplicates);
+  return !Orv_OpenDuplicatesDlg(system, duplicates);
 }

@@ -8,7 +8,8 @@
 // The two windows involved belong to the user interface, which installs them
 // here: the duplicates dialog (it lists the clashing nodes and offers to fix
 // them) and the renaming progress window (dialog 6154). Without a duplicates
-// dialog asking the user answers as its "Close" button would; without a
+// dialog the same question goes through the system's message box (the names
+// listed, "No" as the default answer, as the dialog's "Close" is); without a
 // progress window the renaming runs silently and cannot be stopped.
 // Host's user-interface thread only.
 
@@ -36,8 +37,10 @@ void Orv_SortNodesByName(ORV_Table<INode*>& nodes);
 using ORV_DuplicatesDlgProc = std::function<bool(const ORV_Table<INode*>& nodes)>;
 // Installs the dialog and returns the previous one; an empty function removes it.
 ORV_DuplicatesDlgProc Orv_SetDuplicatesDlg(ORV_DuplicatesDlgProc dialog);
-// Runs the installed dialog, or answers false ("Close") without one.
-bool Orv_OpenDuplicatesDlg(const ORV_Table<INode*>& nodes);
+// Runs the installed dialog, or else asks through the message box whether to
+// fix the names and, on Yes, fixes them through system's host interface.
+// True when the names were fixed.
+bool Orv_OpenDuplicatesDlg(ORV_System* system, const ORV_Table<INode*>& nodes);
 
 // The renaming progress window: a list with the columns "Object Name" and
 // "New Name" and one button (1), first "Stop", later "Close". Pressing the
@@ -64,4 +67,4 @@ void Orv_RequestStopRenaming();
 void Orv_FixObjectNames(ORV_System* system, bool showProgress);
 // True when duplicate names remain; with askUser the duplicates dialog is
 // offered first and false is returned when the user had the names fixed.
-bool Orv_CheckObjectNames(bool askUser);
+bool Orv_CheckObjectNames(ORV_System* system, bool askUser);

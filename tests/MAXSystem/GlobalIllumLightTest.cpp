@@ -518,11 +518,18 @@ TEST_F(GlobalIllumLightTest, TheSystemStateIsWrittenOncePerFile) {
   EXPECT_EQ(g_StateWrites, 4);
   std::remove(path.c_str());
 
-  // Without a procedure nothing is written and the save succeeds.
+  // Without a procedure (and without the system's own host interface) only
+  // the light's own chunks are written and the save succeeds.
   ORV_GlobalIllumLight::SetSceneStateIO(nullptr, nullptr);
-  ChunkWriter empty;
-  EXPECT_EQ(a->Save(&empty), IO_OK);
-  EXPECT_TRUE(empty.Bytes().empty());
+  ChunkWriter own;
+  EXPECT_EQ(a->Save(&own), IO_OK);
+  ChunkReader chunks(own.Bytes());
+  std::vector<uint16_t> ids;
+  while (chunks.OpenChunk() == IO_OK) {
+    ids.push_back(chunks.CurChunkID());
+    chunks.CloseChunk();
+  }
+  EXPECT_EQ(ids, (std::vector<uint16_t>{ORV_GILIGHT_PBLOCK_CHUNK, ORV_GILIGHT_SWITCH_CHUNK, ORV_GILIGHT_EXCLUDE_CHUNK}));
 }
 
 std::vector<uint16_t> g_Loaded;

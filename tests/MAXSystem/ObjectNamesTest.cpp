@@ -134,6 +134,28 @@ TEST_F(ObjectNamesTest, CheckAnswersWithoutAskingAndAsksWhenTold) {
   EXPECT_TRUE(host->CheckObjectNames(true));
 }
 
+TEST_F(ObjectNamesTest, WithoutADialogTheQuestionGoesToTheMessageBox) {
+  Orv_SetDuplicatesDlg(nullptr);
+  Named("Twin");
+  Named("Solo");
+  Named("Twin");
+  ORV_ScriptedResponder answers({ORV_IDNO, ORV_IDYES});
+  ORV_ScopedResponder responder(&answers);
+  ORV_HostInterface* host = m_System.GetHostInterface();
+  EXPECT_TRUE(host->CheckObjectNames(true));  // No: the names stay
+  EXPECT_EQ(SceneNames(), (Strings{"Twin", "Solo", "Twin"}));
+  EXPECT_FALSE(host->CheckObjectNames(true));  // Yes: fixed
+  EXPECT_EQ(SceneNames(), (Strings{"Twin01", "Solo", "Twin02"}));
+  ASSERT_EQ(answers.Messages().size(), 2u);
+  const ORV_Message& asked = answers.Messages()[0];
+  EXPECT_NE(asked.text.find("\n    Twin\n    Twin\n"), std::string::npos) << asked.text;
+  EXPECT_EQ(asked.text.find("Solo"), std::string::npos);
+  EXPECT_EQ(asked.caption, "Orvane Global Illumination Tools");
+  EXPECT_EQ(asked.style & ORV_MB_BUTTONMASK, unsigned(ORV_MB_YESNO));
+  // Nobody to ask: the default answer keeps the names, as "Close" would.
+  EXPECT_EQ(Orv_DefaultAnswer(asked.style), ORV_IDNO);
+}
+
 TEST_F(ObjectNamesTest, FixRenamesEveryDuplicateInNameOrder) {
   Named("b");
   Named("A");

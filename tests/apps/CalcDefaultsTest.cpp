@@ -14,7 +14,9 @@ TEST(CalcDefaultsTest, TheProgramsDefaultsApplyUnlessTheUserSetsOtherwise) {
   ORV_AppSession session(ORV_AppCommonOptions{true, true});
   ORV_System& system = session.System();
   system.SetUseAmbience(false);
-  session.ApplyCalcOptions(ORV_CalcOptions{}, true);
+  std::string error;
+  session.ApplyProgramDefaults(true);
+  ASSERT_TRUE(session.ApplySettings(ORV_CalcOptions{}, error)) << error;
   EXPECT_TRUE(system.m_UseConvergence);
   EXPECT_NEAR(system.m_StopConvergence, 0.01f, 1e-6f);
   EXPECT_TRUE(system.m_UseAmbience);
@@ -22,14 +24,16 @@ TEST(CalcDefaultsTest, TheProgramsDefaultsApplyUnlessTheUserSetsOtherwise) {
 
   // solve leaves the ambient term as the system has it.
   system.SetUseAmbience(false);
-  session.ApplyCalcOptions(ORV_CalcOptions{}, false);
+  session.ApplyProgramDefaults(false);
+  ASSERT_TRUE(session.ApplySettings(ORV_CalcOptions{}, error)) << error;
   EXPECT_FALSE(system.m_UseAmbience);
 
   ORV_CalcOptions chosen;
   chosen.completion = 90.0f;
   chosen.ambient = false;
   chosen.hemicubeResolution = 320;
-  session.ApplyCalcOptions(chosen, true);
+  session.ApplyProgramDefaults(true);
+  ASSERT_TRUE(session.ApplySettings(chosen, error)) << error;
   EXPECT_NEAR(system.m_StopConvergence, 0.1f, 1e-6f);
   EXPECT_FALSE(system.m_UseAmbience);
   EXPECT_EQ(Orv_GetHemicubeModule()->m_Resolution, 320);

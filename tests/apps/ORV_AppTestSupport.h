@@ -39,6 +39,8 @@ std::string MakeFolder();
 void RemoveFolder(const std::string& folder);
 // The names of the files in folder, sorted.
 std::vector<std::string> ListFolder(const std::string& folder);
+// The whole content of a file (empty when it cannot be read).
+std::string ReadAll(const std::string& path);
 // Number of lines of text that are not empty.
 int CountLines(const std::string& text);
 

@@ -40,7 +40,8 @@ class ScriptCommandsTest : public ::testing::Test {
     ASSERT_TRUE(m_Session.LoadScene("", error)) << error;
     ORV_CalcOptions calc;
     calc.steps = 20;
-    m_Session.ApplyCalcOptions(calc, true);
+    m_Session.ApplyProgramDefaults(true);
+    ASSERT_TRUE(m_Session.ApplySettings(calc, error)) << error;
     ASSERT_TRUE(m_Session.Solve(error)) << error;
   }
   void TearDown() override { orv_app_test::RemoveFolder(m_Folder); }

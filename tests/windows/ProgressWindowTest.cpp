@@ -272,7 +272,8 @@ Calculation Calculate(const std::function<void(QWidget* window, ORV_System& syst
   ORV_CalcOptions calc;
   calc.steps = steps;
   calc.completion = 100.0f;
-  session.ApplyCalcOptions(calc, false);
+  session.ApplyProgramDefaults(false);
+  if (!session.ApplySettings(calc, result.error)) return result;
   ORV_System& system = session.System();
   QTimer timer;
   timer.setInterval(0);
