@@ -134,7 +134,7 @@ case "$cmd" in
     base=$(git merge-base HEAD origin/main 2>/dev/null || git merge-base HEAD main 2>/dev/null || echo "$head")
     [ "$base" = "$head" ] && base=$(git rev-parse HEAD~1)
     mapfile -t files < <({ git diff --name-only --diff-filter=d "$base"; git ls-files --others --exclude-standard; } |
-      grep -E '^(source|host|platform|shell|apps|tools|tests|bench|fuzz)/.*\.(cpp|h)$' | sort -u)
+      grep -E '^(source|host|platform|shell|apps|tools|installer|tests|bench|fuzz)/.*\.(cpp|h)$' | sort -u)
     if [ ${#files[@]} -eq 0 ]; then
       echo "run.sh lint: no C++ files changed since ${base:0:12}"
       exit 0
