@@ -13,7 +13,8 @@
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   std::FILE* file = std::tmpfile();
   if (!file) return 0;
-  if (size && std::fwrite(data, 1, size, file) != size) {
+  // Flushed, so that the reader sees the whole input as the file's size.
+  if ((size && std::fwrite(data, 1, size, file) != size) || std::fflush(file) != 0) {
     std::fclose(file);
     return 0;
   }

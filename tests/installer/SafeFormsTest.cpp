@@ -173,3 +173,17 @@ TEST_F(SafeFormsTest, TheWriterRefusesNamesItCannotExpress) {
   EXPECT_TRUE(arch.empty());
   EXPECT_TRUE(Orv_AppendArchiveRecord(arch, std::string(254, 'n'), "%p/" + std::string(251, 'd'), 0, {}, &why));
 }
+
+TEST_F(SafeFormsTest, ABrokenAppendedArchiveIsAnErrorNotAFallBackToLooseFiles) {
+  Bytes program = BytesOf("program");
+  ASSERT_TRUE(Orv_PadProgram(program));
+  const Bytes record = HandRecord(100, 100, "a.txt", "%p/a.txt", BytesOf("only part of the data"));
+  program.insert(program.end(), record.begin(), record.end());
+  WriteBytes(m_Source.File("setup"), program);
+  WriteBytes(m_Source.File("setup.ini"), BytesOf("[Setup]\nFile0=0:a.txt:%p/a.txt\n"));
+  ORV_Archive archive;
+  std::string why;
+  EXPECT_FALSE(archive.Open(m_Source.File("setup").c_str(), m_Source.Path().c_str(), &why));
+  EXPECT_NE(why.find("ends inside the data of \"a.txt\" at offset 102400"), std::string::npos) << why;
+  EXPECT_TRUE(archive.Entries().empty());
+}
