@@ -35,11 +35,11 @@ bool IsPlainName(const std::string& name) {
 }
 
 // Reads one length-prefixed, zero-terminated text at offset (advanced past it).
-bool ReadText(std::FILE* file, int64_t& offset, int64_t size, const char* what, std::string& text,
-              std::string* why) {
+bool ReadText(std::FILE* file, int64_t& offset, int64_t size, const char* what, std::string& text, std::string* why) {
   const std::string where = " at offset " + std::to_string(offset);
   unsigned char length = 0;
-  if (offset + 1 > size || !ReadAt(file, offset, &length, 1)) return Fail(why, std::string("the archive ends inside the record's ") + what + where);
+  if (offset + 1 > size || !ReadAt(file, offset, &length, 1))
+    return Fail(why, std::string("the archive ends inside the record's ") + what + where);
   if (length == 0) return Fail(why, std::string("the record's ") + what + " has length 0" + where);
   char buffer[256];
   if (offset + 1 + length > size || !ReadAt(file, offset + 1, buffer, length))

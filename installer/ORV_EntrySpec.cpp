@@ -26,8 +26,7 @@ bool ParseFlags(const std::string& text, uint32_t& flags) {
 bool Orv_ParseEntrySpec(const std::string& value, ORV_EntrySpec& spec, std::string* why) {
   const size_t first = value.find(':');
   const size_t second = first == std::string::npos ? first : value.find(':', first + 1);
-  if (second == std::string::npos)
-    return Fail(why, "\"" + value + "\" is not of the form flags:source:destination");
+  if (second == std::string::npos) return Fail(why, "\"" + value + "\" is not of the form flags:source:destination");
   const size_t third = value.find(':', second + 1);
   ORV_EntrySpec parsed;
   if (!ParseFlags(value.substr(0, first), parsed.flags))

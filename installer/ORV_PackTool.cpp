@@ -59,9 +59,12 @@ bool ParseOptions(int argc, const char* const* argv, PackOptions& options, std::
       options.entries.push_back(spec);
     }
   }
-  if (options.output.empty()) why = "no output file given (-o)";
-  else if (options.ini && !options.program.empty()) why = "--ini and --program do not go together";
-  else if (options.entries.empty()) why = "no entries given";
+  if (options.output.empty())
+    why = "no output file given (-o)";
+  else if (options.ini && !options.program.empty())
+    why = "--ini and --program do not go together";
+  else if (options.entries.empty())
+    why = "no entries given";
   return why.empty();
 }
 

@@ -41,7 +41,9 @@ Bytes PackedProgram(const Bytes& program, const std::vector<PackedFile>& files) 
 TEST(ArchiveRead, PackedEntriesReadBackInOrderByteForByte) {
   ScratchDir dir;
   const std::vector<PackedFile> files = SampleFiles();
-  WriteBytes(dir.File("setup"), PackedProgram(BytesOf("\x7f" "ELF program"), files));
+  WriteBytes(dir.File("setup"), PackedProgram(BytesOf("\x7f"
+                                                      "ELF program"),
+                                              files));
   ORV_Archive archive;
   std::string why;
   ASSERT_TRUE(archive.Open(dir.File("setup").c_str(), dir.Path().c_str(), &why)) << why;
@@ -66,8 +68,9 @@ TEST(ArchiveRead, TheFirstRecordBeginsAtTheFixedOffsetBehindTheZeroPaddedProgram
   const Bytes packed = PackedProgram(program, {{"a.txt", "%p\\a.txt", 0, BytesOf("abc")}});
   ASSERT_EQ(packed.size(), 102400u + 12 + 1 + 6 + 1 + 9 + 3);
   EXPECT_TRUE(std::equal(program.begin(), program.end(), packed.begin()));
-  EXPECT_TRUE(std::all_of(packed.begin() + program.size(), packed.begin() + 102400, [](unsigned char b) { return b == 0; }));
-  EXPECT_EQ(packed[102400], 3);  // the unpacked size of the first record
+  EXPECT_TRUE(
+      std::all_of(packed.begin() + program.size(), packed.begin() + 102400, [](unsigned char b) { return b == 0; }));
+  EXPECT_EQ(packed[102400], 3);       // the unpacked size of the first record
   EXPECT_EQ(packed[102400 + 12], 6);  // "a.txt" and its zero
 }
 

@@ -35,9 +35,10 @@ class PackToolTest : public ::testing::Test {
 }  // namespace
 
 TEST_F(PackToolTest, APackedProgramCarriesItsEntries) {
-  ASSERT_EQ(Pack({"--program", m_Dir.File("setup-program"), "-o", m_Dir.File("setup"),
-                  Entry("0", "readme.txt", "%p\\orvane\\readme.txt"), Entry("2", "setup.dat", "%p\\orvane\\setup.dat")}),
-            0);
+  ASSERT_EQ(
+      Pack({"--program", m_Dir.File("setup-program"), "-o", m_Dir.File("setup"),
+            Entry("0", "readme.txt", "%p\\orvane\\readme.txt"), Entry("2", "setup.dat", "%p\\orvane\\setup.dat")}),
+      0);
   const Bytes packed = ReadBytes(m_Dir.File("setup"));
   ASSERT_GT(packed.size(), 102400u);
   EXPECT_EQ(Bytes(packed.begin(), packed.begin() + 17), BytesOf("the setup program"));
@@ -76,7 +77,7 @@ TEST_F(PackToolTest, TheIniListsTheEntriesAsLooseFiles) {
 
 TEST_F(PackToolTest, BadRequestsFailAndWriteNothing) {
   const std::vector<std::vector<std::string>> requests = {
-      {"-o", m_Dir.File("out")},  // no entries
+      {"-o", m_Dir.File("out")},                    // no entries
       {Entry("0", "readme.txt", "%p/readme.txt")},  // no output
       {"-o", m_Dir.File("out"), Entry("0", "missing.txt", "%p/missing.txt")},
       {"-o", m_Dir.File("out"), Entry("0", "readme.txt", "../readme.txt")},
