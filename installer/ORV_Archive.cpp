@@ -153,7 +153,7 @@ void ORV_Archive::AddLooseEntries(const char* iniPath, std::vector<std::string>*
     if (!ini.Get("Setup", key.c_str(), value) || value.empty()) break;
     ORV_EntrySpec spec;
     if (!Orv_ParseEntrySpec(value, spec, &why)) {
-      if (skipped) skipped->push_back(key + ": " + why);
+      if (skipped) skipped->push_back(why.insert(0, key + ": "));
       continue;
     }
     auto entry = std::make_unique<ORV_ArchiveEntry>();

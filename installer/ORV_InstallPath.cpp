@@ -77,7 +77,8 @@ bool Orv_StaysInside(const std::string& folder, const std::string& path, std::st
     // A link to nothing: the file a writer would create through it.
     if (place.empty()) place = RealPath(Orv_DirectoryOf(Orv_ResolveWriteTarget(prefix).path));
     if (place.empty() || !IsWithin(root, place))
-      return Fail(why, prefix + " is a link that leads out of the installation folder " + folder);
+      return Fail(why,
+                  std::string(prefix).append(" is a link that leads out of the installation folder ").append(folder));
     start = end;
   }
   return true;

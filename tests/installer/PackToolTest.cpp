@@ -15,6 +15,7 @@ namespace {
 int Pack(std::vector<std::string> args) {
   args.insert(args.begin(), "orvane-pack");
   std::vector<const char*> argv;
+  argv.reserve(args.size());
   for (const std::string& arg : args) argv.push_back(arg.c_str());
   return Orv_PackMain(static_cast<int>(argv.size()), argv.data());
 }
