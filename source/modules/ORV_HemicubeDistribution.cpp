@@ -213,7 +213,10 @@ void ORV_HemicubeDistribution::SetupFace(int face) {
   m_FaceRowSums = face == 0 ? m_TopRowSums : m_SideRowSums;
 }
 
-void ORV_HemicubeDistribution::ClearFace() { m_ItemBuffer.Clear(0xFF, m_FaceRows); }
+void ORV_HemicubeDistribution::ClearFace() {
+  m_ItemBuffer.Clear(0xFF, m_FaceRows);
+  m_PointSamples.clear();
+}
 
 void ORV_HemicubeDistribution::DrawTriangle(const ORV_Vector3& a, const ORV_Vector3& b, const ORV_Vector3& c,
                                             int32_t number) {
@@ -250,7 +253,10 @@ void ORV_HemicubeDistribution::ScanConvert(const ORV_ScanPolygon& poly) {
     m_HighestRow = std::max(m_HighestRow, centreRow);
   }
   const int32_t endRow = std::min(m_HighestRow, usedRows);
-  if (m_LowestRow >= endRow) return;
+  if (m_LowestRow >= endRow) {
+    AddPointSample();
+    return;
+  }
 
   // 2. The polygon's two ends on each row it covers, from its edges. Edges
   // are sampled at the centres of the rows (and spans at the centres of the
@@ -289,6 +295,7 @@ void ORV_HemicubeDistribution::ScanConvert(const ORV_ScanPolygon& poly) {
   // Row sums hold fullRes + 1 entries, so c1 <= width always reads inside.
   const int32_t rowSumsLength = 2 * m_HalfRes + 1;
   float covered = 0.0f;
+  bool coversPixel = false;
   const int32_t width = m_ItemBuffer.GetWidth();
   uint32_t* const itemBase = m_ItemBuffer.GetElements();
   float* const depthBase = m_ItemBuffer.GetDepths();
@@ -301,6 +308,7 @@ void ORV_HemicubeDistribution::ScanConvert(const ORV_ScanPolygon& poly) {
     const int32_t c0 = std::max(static_cast<int32_t>(std::ceil(xl - 0.5f)), 0);
     const int32_t c1 = std::min(static_cast<int32_t>(std::ceil(xr - 0.5f)), width);
     if (c0 >= c1) continue;
+    coversPixel = true;
     if (counted) {
       const float* sums = m_FaceRowSums + static_cast<size_t>(Orv_FoldHemicubeIndex(r, m_HalfRes)) * rowSumsLength;
       covered += sums[c1] - sums[c0];
@@ -319,6 +327,68 @@ void ORV_HemicubeDistribution::ScanConvert(const ORV_ScanPolygon& poly) {
     }
   }
   if (counted) m_Coverage[element] += covered;
+  if (!coversPixel) AddPointSample();
+}
+
+void ORV_HemicubeDistribution::AddPointSample() {
+  const uint32_t element = static_cast<uint32_t>(m_CurrentElement);
+  if (!m_Coverage || !m_FaceRowSums || element >= static_cast<uint32_t>(m_FactorCount) || m_VertexCount < 3) return;
+  // The middle of the polygon and its area in pixels.
+  double cx = 0.0, cy = 0.0, cz = 0.0, twiceArea = 0.0;
+  for (int32_t k = 0; k < m_VertexCount; ++k) {
+    const ScanVertex& a = m_ScanVertex[k];
+    const ScanVertex& b = m_ScanVertex[(k + 1) % m_VertexCount];
+    cx += a.x;
+    cy += a.y;
+    cz += a.depth;
+    twiceArea += static_cast<double>(a.x) * b.y - static_cast<double>(b.x) * a.y;
+  }
+  cx /= m_VertexCount;
+  cy /= m_VertexCount;
+  cz /= m_VertexCount;
+  const int32_t rows = std::min(m_FaceRows, m_ItemBuffer.GetHeight());
+  const int32_t column = std::min(static_cast<int32_t>(cx), m_ItemBuffer.GetWidth() - 1);
+  const int32_t row = static_cast<int32_t>(cy);
+  if (row < 0 || row >= rows || column < 0) return;
+  // Depth is affine on the screen over a planar polygon: take the plane of
+  // its widest corner triangle at the pixel's centre, where the drawn
+  // elements' depths were taken.
+  const ScanVertex& o = m_ScanVertex[0];
+  double best = 0.0, depth = cz;
+  for (int32_t k = 1; k + 1 < m_VertexCount; ++k) {
+    const ScanVertex& a = m_ScanVertex[k];
+    const ScanVertex& b = m_ScanVertex[k + 1];
+    const double ax = a.x - o.x, ay = a.y - o.y, az = a.depth - o.depth;
+    const double bx = b.x - o.x, by = b.y - o.y, bz = b.depth - o.depth;
+    const double det = ax * by - ay * bx;
+    if (!(std::fabs(det) > best)) continue;
+    best = std::fabs(det);
+    const double dzdx = (az * by - bz * ay) / det, dzdy = (bz * ax - az * bx) / det;
+    depth = o.depth + dzdx * (column + 0.5 - o.x) + dzdy * (row + 0.5 - o.y);
+  }
+  if (!(best > 1e-12)) depth = cz;
+  const float* sums =
+      m_FaceRowSums + static_cast<size_t>(Orv_FoldHemicubeIndex(row, m_HalfRes)) * (2 * m_HalfRes + 1);
+  const double pixels = std::min(std::fabs(twiceArea) * 0.5, 1.0);
+  m_PointSamples.push_back({static_cast<int32_t>(element), row, column, static_cast<float>(depth),
+                            static_cast<float>((sums[column + 1] - sums[column]) * pixels)});
+}
+
+void ORV_HemicubeDistribution::ResolvePointSamples() {
+  const int32_t width = m_ItemBuffer.GetWidth();
+  const uint32_t* items = m_ItemBuffer.GetElements();
+  const float* depths = m_ItemBuffer.GetDepths();
+  for (const PointSample& s : m_PointSamples) {
+    const size_t i = static_cast<size_t>(s.row) * static_cast<size_t>(width) + static_cast<size_t>(s.column);
+    const uint32_t shown = items[i];
+    // Neighbours in the sample's own plane reach the same depth but for
+    // rounding.
+    const bool seen = shown == ORV_INDEXBUFFER_EMPTY || shown == static_cast<uint32_t>(s.element) ||
+                      s.depth <= depths[i] + 1e-6f * std::fabs(depths[i]);
+    m_Coverage[s.element] += s.weight;
+    if (seen) m_Factors[s.element] += s.weight;
+  }
+  m_PointSamples.clear();
 }
 
 void ORV_HemicubeDistribution::AddFaceFactors(int face) {
@@ -395,6 +465,7 @@ void ORV_HemicubeDistribution::ComputeFactors(ORV_Patch* shooter) {
       }
       m_System->DispatchMessages();
     }
+    ResolvePointSamples();
     AddFaceFactors(face);
   }
 }
@@ -454,12 +525,13 @@ void ORV_HemicubeDistribution::Distribute(ORV_Patch* shooter) {
       unsentPower += p->m_Unshot * p->m_Area;
     }
   }
-  // Each vertex takes the area-weighted mean over every element around it,
-  // the shooter's own and those facing away counting with nothing: a vertex
-  // beside them must not take the light of its other elements for all.
+  // Each vertex takes the area-weighted mean over every element around it
+  // but hidden ones, the shooter's own and those facing away counting with
+  // nothing: a vertex beside them must not take the light of its other
+  // elements for all.
   for (const ORV_Patch* p : m_PassedOver)
     for (const ORV_Element* e : p->m_Elements) {
-      if (!e) continue;
+      if (!e || e->m_Hidden) continue;
       for (ORV_Vertex* v : e->m_Vertex) {
         const auto gather = m_Gathered.find(v);
         if (gather != m_Gathered.end()) gather->second.weight += e->m_Area;
@@ -499,6 +571,14 @@ float ORV_HemicubeDistribution::ReceivePatch(ORV_Patch* p, int32_t number, const
     for (const ORV_Vertex* v : e->m_Vertex)
       inFront = inFront || (v->m_Position - shooter.corner[0]) % shooter.normal > shooter.planeTolerance;
     if (!inFront) visible = 0.0;
+    // A hidden element takes no part in its corners' light until a shot
+    // reaches it after all.
+    if (visible > 0.0) {
+      e->m_Lit = true;
+      e->m_Hidden = false;
+    } else if (e->m_Hidden) {
+      continue;
+    }
 
     // The element's own plane, on the side its shading normals face (or the
     // shooter's side when it receives from behind as well).

@@ -100,6 +100,12 @@ class ORV_HemicubeDistribution : public ORV_DistributionMethod {
   // rows of the item buffer that the current face uses, and adds the delta
   // form factors of every pixel it covers to its element's coverage.
   void ScanConvert(const ORV_ScanPolygon& poly);
+  // Judges each element of the drawn face that covered no pixel centre by
+  // the pixel under its middle: seen there when nothing nearer was drawn,
+  // it counts as wholly visible, otherwise as wholly hidden. Without this,
+  // elements small on the hemicube (fine meshes, far or grazing receivers)
+  // would take no light at all.
+  void ResolvePointSamples();
   // Adds the delta form factors of the drawn face to the factors of the
   // elements its pixels show.
   void AddFaceFactors(int face);
@@ -146,6 +152,17 @@ class ORV_HemicubeDistribution : public ORV_DistributionMethod {
     double factor = -1.0;  // not yet computed
   };
   struct ShooterShape;
+  // An element too small to cover a pixel centre: the pixel under its
+  // middle, its own depth at that pixel's centre and the delta form factor
+  // its projected area covers.
+  struct PointSample {
+    int32_t element;
+    int32_t row, column;
+    float depth;
+    float weight;
+  };
+  // Records the polygon being scan-converted as a point sample.
+  void AddPointSample();
 
   // Hands the shot to the elements of receiving patch p, the first numbered
   // number: their patch's unshot energy, and what their vertices gather.
@@ -196,4 +213,6 @@ class ORV_HemicubeDistribution : public ORV_DistributionMethod {
   std::unordered_map<ORV_Vertex*, Gather> m_Gathered;
   // Patches of the shot that receive nothing, the shooter among them.
   std::vector<const ORV_Patch*> m_PassedOver;
+  // The current face's point samples, judged once every element is drawn.
+  std::vector<PointSample> m_PointSamples;
 };

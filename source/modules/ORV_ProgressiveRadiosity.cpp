@@ -495,6 +495,10 @@ void ORV_ProgressiveRadiosity::Run() {
     if (m_System->m_PreviewUpdate && m_System->m_StepsDone > 0 && every > 0 && m_System->m_StepsDone % every == 0)
       Status("Rendering Preview...");
   }
+  {
+    ORV_Lock lock(m_System->m_EnvironmentLock);
+    env->LeaveOutHiddenElements();
+  }
   dialog->EnablePause(false);
 }
 

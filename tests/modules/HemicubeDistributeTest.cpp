@@ -211,6 +211,47 @@ TEST_F(HemicubeShot, ResultDoesNotDependOnTheReceiversTessellation) {
   }
 }
 
+// A coarse hemicube sees a finely divided plate far away: most of its
+// elements cover no pixel centre. Each is judged by the pixel under its
+// middle, so the plate takes the same light however it is divided.
+TEST_F(HemicubeShot, ElementsSmallerThanAPixelStillTakeTheirLight) {
+  m_Worker.SetResolution(50);
+  float first = 0.0f;
+  for (int cells : {1, 16, 32}) {
+    m_Env->DeleteEnvironment();
+    m_Env->m_TotalArea = 0.0f;
+    ORV_Patch* shooter = Shooter();
+    ORV_Instance* plate = Plate("Plate", cells, -0.5f, 1.0f, 3.0f, -1.0f);
+    Orv_SRand(420);
+    Shoot(shooter);
+    SCOPED_TRACE(cells);
+    const ORV_Vector3 centroid = (shooter->m_Vertex[0]->m_Position + shooter->m_Vertex[1]->m_Position +
+                                  shooter->m_Vertex[2]->m_Position) * (1.0f / 3.0f);
+    for (const ORV_Vertex* v : plate->m_Surfaces[0]->m_Vertices) {
+      const ORV_Vector3 d = v->m_Position - centroid;
+      const double r2 = d % d, cosine = d.z / std::sqrt(r2);
+      const double expected = shooter->m_Area * cosine * cosine / (M_PI * r2);
+      ASSERT_NEAR(v->m_Exitance.r, expected, 0.005 * expected);
+    }
+    const float power = Reflected(plate).r;
+    if (cells == 1)
+      first = power;
+    else
+      EXPECT_NEAR(power, first, 0.01f * first);
+  }
+}
+
+// An element too small for a pixel centre behind a nearer one is hidden.
+TEST_F(HemicubeShot, ElementSmallerThanAPixelBehindABlockerTakesNothing) {
+  m_Worker.SetResolution(50);
+  ORV_Patch* shooter = Shooter();
+  ORV_Instance* plate = Plate("Plate", 32, -0.5f, 1.0f, 3.0f, -1.0f);
+  Plate("Blocker", 1, -1.0f, 2.0f, 1.0f, -1.0f);
+  Shoot(shooter);
+  for (const ORV_Vertex* v : plate->m_Surfaces[0]->m_Vertices) ASSERT_EQ(v->m_Exitance.r, 0.0f);
+  EXPECT_EQ(Reflected(plate).r, 0.0f);
+}
+
 TEST_F(HemicubeShot, ResultDoesNotDependOnTheEmittersTessellation) {
   // Every patch of the emitter shoots the same energy per unit area; the
   // receiver's power must not change with the number of emitter patches.
