@@ -156,6 +156,7 @@ bool ORV_AppSession::LoadScene(const std::string& path, std::string& error, std:
     m_SceneName = std::filesystem::path(path).filename().string();
   }
   const float area = patchArea ? *patchArea : Orv_AppDefaultPatchArea(ip);
+  m_PatchArea = area;
   if (area > 0.0f) Orv_AppTessellateScene(ip, area);
   return true;
 }
@@ -171,21 +172,24 @@ bool ORV_AppSession::LoadSceneWriting(const ORV_SceneOptions& scene, std::vector
 
 void ORV_AppSession::ApplyCalcOptions(const ORV_CalcOptions& o, bool ambientByDefault) {
   ORV_System& s = *m_System;
-  if (o.steps) s.SetMaxSteps(*o.steps);
+  s.SetMaxSteps(o.steps.value_or(ORV_APP_DEFAULT_STEPS));
   // The program stops at 99% of the light sent unless told otherwise: with
   // the ambient term standing in for the rest, the picture looks converged.
   s.SetUseConvergence(true);
   s.SetStopConvergence(1.0f - o.completion.value_or(ORV_APP_DEFAULT_COMPLETION) / 100.0f);
-  if (o.meshing) s.SetDoMeshing(*o.meshing);
+  const bool meshing = o.meshing.value_or(ORV_APP_DEFAULT_MESHING);
+  s.SetDoMeshing(meshing);
   if (o.minSubdivisions) {
     s.SetUseMinSubs(true);
     s.SetMinSubdivisions(*o.minSubdivisions);
   }
-  if (o.maxArea) {
+  // Meshing divides the patches into smaller elements unless told a size.
+  const float patchElements = m_PatchArea / ORV_APP_DEFAULT_ELEMENTS_PER_PATCH;
+  if (o.maxArea || (meshing && patchElements > 0.0f)) {
     s.SetUseMaxArea(true);
-    s.SetMaxSurfaceArea(*o.maxArea);
+    s.SetMaxSurfaceArea(o.maxArea.value_or(patchElements));
   }
-  if (o.adaptive) s.SetDoAdaptiveMeshing(*o.adaptive);
+  s.SetDoAdaptiveMeshing(o.adaptive.value_or(ORV_APP_DEFAULT_ADAPTIVE));
   if (o.tolerance) s.SetAdaptiveTolerance(*o.tolerance);
   if (o.minArea) s.SetMinSurfaceArea(*o.minArea);
   if (o.specular) s.SetDoSpecular(*o.specular);
