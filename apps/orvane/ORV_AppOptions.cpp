@@ -27,7 +27,7 @@ void Orv_AddCalcOptions(CLI::App& app, ORV_CalcOptions& o) {
       ->check(Orv_WholeNumber(1, 1000000))
       ->group(group);
   app.add_option_function<float>("--completion", [&o](const float& v) { o.completion = v; },
-                                 "Stop at this percentage of the light sent (default 94)")
+                                 "Stop at this percentage of the light sent (default 93)")
       ->check(Orv_Number(0.0, false, 100.0))
       ->group(group);
   app.add_flag_function("--meshing,!--no-meshing", [&o](int64_t n) { o.meshing = n > 0; },

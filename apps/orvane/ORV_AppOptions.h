@@ -22,9 +22,9 @@ struct ORV_AppCommonOptions {
 // of the patch limit: patches shoot, elements receive, and receivers finer
 // than the shooters gain most for the time. Adaptive refinement is off: on
 // top of that meshing it costs a third more time for a small gain. The
-// calculation stops at 94% of the light sent, the ambient term standing in
+// calculation stops at 93% of the light sent, the ambient term standing in
 // for the rest; the step limit is high enough not to stop it sooner.
-inline constexpr float ORV_APP_DEFAULT_COMPLETION = 94.0f;
+inline constexpr float ORV_APP_DEFAULT_COMPLETION = 93.0f;
 inline constexpr int ORV_APP_DEFAULT_STEPS = 2000;
 inline constexpr bool ORV_APP_DEFAULT_MESHING = true;
 inline constexpr float ORV_APP_DEFAULT_ELEMENTS_PER_PATCH = 6.0f;

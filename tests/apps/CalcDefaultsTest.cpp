@@ -1,5 +1,5 @@
 // The program's own calculation defaults, which differ from the system's:
-// stop at 94% of the light sent within 2000 steps, meshing into elements of
+// stop at 93% of the light sent within 2000 steps, meshing into elements of
 // a sixth of the patch area without adaptive refinement, the ambient term on
 // for the commands that write light, the hemicube at 100 pixels; and the
 // user's settings over them.
