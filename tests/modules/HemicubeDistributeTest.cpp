@@ -113,6 +113,19 @@ class HemicubeShot : public ::testing::Test {
     ASSERT_TRUE(m_Worker.Init(&m_System));
     m_Worker.Distribute(shooter);
   }
+  // Every vertex of the plate shows the light at its own point: the
+  // shooter, small against the distance, as a differential area at its
+  // centroid.
+  static void ExpectPointShooterLight(const ORV_Patch* shooter, const ORV_Instance* plate) {
+    const ORV_Vector3 centroid = (shooter->m_Vertex[0]->m_Position + shooter->m_Vertex[1]->m_Position +
+                                  shooter->m_Vertex[2]->m_Position) * (1.0f / 3.0f);
+    for (const ORV_Vertex* v : plate->m_Surfaces[0]->m_Vertices) {
+      const ORV_Vector3 d = v->m_Position - centroid;
+      const double r2 = d % d, cosine = d.z / std::sqrt(r2);
+      const double expected = shooter->m_Area * cosine * cosine / (M_PI * r2);
+      EXPECT_NEAR(v->m_Exitance.r, expected, 0.005 * expected);
+    }
+  }
   // Sum over the instance's patches of unshot energy times area: the power
   // the instance reflects.
   static ORV_Color3 Reflected(const ORV_Instance* inst) {
@@ -193,16 +206,7 @@ TEST_F(HemicubeShot, ResultDoesNotDependOnTheReceiversTessellation) {
     const ORV_Color3 power = Reflected(plate);
     static ORV_Color3 firstPower;
     SCOPED_TRACE(cells);
-    // Every vertex shows the light at its own point: the shooter, small
-    // against the distance, as a differential area at its centroid.
-    const ORV_Vector3 centroid = (shooter->m_Vertex[0]->m_Position + shooter->m_Vertex[1]->m_Position +
-                                  shooter->m_Vertex[2]->m_Position) * (1.0f / 3.0f);
-    for (const ORV_Vertex* v : plate->m_Surfaces[0]->m_Vertices) {
-      const ORV_Vector3 d = v->m_Position - centroid;
-      const double r2 = d % d, cosine = d.z / std::sqrt(r2);
-      const double expected = shooter->m_Area * cosine * cosine / (M_PI * r2);
-      EXPECT_NEAR(v->m_Exitance.r, expected, 0.005 * expected);
-    }
+    ExpectPointShooterLight(shooter, plate);
     if (cells == 1) {
       firstPower = power;
       continue;
@@ -225,14 +229,7 @@ TEST_F(HemicubeShot, ElementsSmallerThanAPixelStillTakeTheirLight) {
     Orv_SRand(420);
     Shoot(shooter);
     SCOPED_TRACE(cells);
-    const ORV_Vector3 centroid = (shooter->m_Vertex[0]->m_Position + shooter->m_Vertex[1]->m_Position +
-                                  shooter->m_Vertex[2]->m_Position) * (1.0f / 3.0f);
-    for (const ORV_Vertex* v : plate->m_Surfaces[0]->m_Vertices) {
-      const ORV_Vector3 d = v->m_Position - centroid;
-      const double r2 = d % d, cosine = d.z / std::sqrt(r2);
-      const double expected = shooter->m_Area * cosine * cosine / (M_PI * r2);
-      ASSERT_NEAR(v->m_Exitance.r, expected, 0.005 * expected);
-    }
+    ExpectPointShooterLight(shooter, plate);
     const float power = Reflected(plate).r;
     if (cells == 1)
       first = power;
