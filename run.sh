@@ -2,6 +2,7 @@
 # Orvane: set up, build, test, benchmark and run the demo.
 #   ./run.sh demo              render the built-in Cornell box to cornell.png
 #   ./run.sh test [--sanitize] build and run every test (ASan + UBSan with --sanitize)
+#   ./run.sh test --tsan       build with ThreadSanitizer and run the tests that use threads
 #   ./run.sh bench             build in Release and run the benchmarks
 set -euo pipefail
 cd "$(dirname "$0")"
@@ -10,9 +11,12 @@ JOBS=$(nproc)
 
 # Debian packages the project builds with (see the table in README.md).
 PACKAGES=(cmake g++ make pkg-config zlib1g-dev libjpeg-dev libpng-dev libopenexr-dev libassimp-dev
-          libgl-dev libglu1-mesa-dev libegl-dev qt6-base-dev libembree-dev libcli11-dev
+          libgl-dev libglu1-mesa-dev libegl-dev qt6-base-dev libqt6opengl6-dev libembree-dev libcli11-dev
           libgtest-dev libgmock-dev libbenchmark-dev xvfb)
 PACKAGES+=(nlohmann-json3-dev)  # glTF JSON of baked scenes
+PACKAGES+=(libxkbcommon-dev)  # Qt windows: dialogs, preview
+PACKAGES+=(python3-dev pybind11-dev)  # orvane script and the orvane Python module
+PACKAGES+=(libgl1-mesa-dri libegl-mesa0)  # Mesa's llvmpipe: the preview draws headless through EGL
 
 install_missing() {
   local missing=()
@@ -49,6 +53,9 @@ configure_and_build() {  # build-dir build-type extra-cmake-args...
   cmake --build "$dir" -j "$JOBS"
 }
 
+# The tests ./run.sh test --tsan runs.
+TSAN_TESTS='OrvCriticalSection|OrvThread|OrvRand|PrivateProfile|WindowRepaint|RenderCycle|SolverWithPreview|PreviewDrawing|PreviewNavigation|GraphicsDevice'
+
 cmd=${1:-}
 shift || true
 case "$cmd" in
@@ -56,10 +63,22 @@ case "$cmd" in
     # The sweep over real scenes reads Debian's assimp test corpus.
     PACKAGES+=(assimp-testmodels)
     install_missing
-    install_gltf_validator "$@"
-    if [ "${1:-}" = "--sanitize" ]; then
+    [ "${1:-}" = "--tsan" ] || install_gltf_validator "$@"
+    if [ "${1:-}" = "--tsan" ]; then
+      # The suites whose tests run threads: locks and threads, the render
+      # cycle's shared solve, and the preview drawing while the solver works.
+      cmake -S "$ROOT" -B "$ROOT/build-tsan" -DCMAKE_BUILD_TYPE=RelWithDebInfo -DORV_TSAN=ON -DORV_BUILD_BENCH=OFF >/dev/null
+      cmake --build "$ROOT/build-tsan" -j "$JOBS" --target platform_tests system_tests modules_tests interface_tests
+      # Mesa's software rasteriser is not built for the checker: drawing on
+      # the calling thread (no rasteriser threads) keeps its own locking out
+      # of the reports.
+      export TSAN_OPTIONS=halt_on_error=1:second_deadlock_stack=1 LP_NUM_THREADS=0
+      ctest --test-dir "$ROOT/build-tsan" --output-on-failure -j "$JOBS" -R "$TSAN_TESTS"
+    elif [ "${1:-}" = "--sanitize" ]; then
       configure_and_build "$ROOT/build-sanitize" RelWithDebInfo -DORV_SANITIZE=ON -DORV_BUILD_BENCH=OFF
       export ASAN_OPTIONS=detect_leaks=1:abort_on_error=1 UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1
+      # Python's own allocations live until exit (orvane script, the Python module test).
+      export LSAN_OPTIONS=suppressions="$ROOT/tests/python/lsan-python.supp":print_suppressions=0
       ctest --test-dir "$ROOT/build-sanitize" --output-on-failure -j "$JOBS"
     else
       configure_and_build "$ROOT/build" RelWithDebInfo
@@ -105,7 +124,7 @@ case "$cmd" in
     "$ROOT/build/apps/orvane/orvane" render -o "$ROOT/cornell.png" "$@"
     ;;
   *)
-    echo "usage: ./run.sh demo | test [--sanitize] | bench [benchmark options] | fuzz [seconds]" >&2
+    echo "usage: ./run.sh demo | test [--sanitize | --tsan] | bench [benchmark options] | fuzz [seconds]" >&2
     exit 2
     ;;
 esac

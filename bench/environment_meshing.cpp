@@ -9,7 +9,7 @@
 #include <random>
 #include <vector>
 
-#include "tests/environment/EnvironmentFixture.h"
+#include "tests/support/EnvironmentFixture.h"
 
 using namespace orv_test;
 

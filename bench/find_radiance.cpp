@@ -6,8 +6,8 @@
 
 #include "system/ORV_SolverContext.h"
 #include "system/ORV_System.h"
-#include "tests/modules/ORV_TestModules.h"
-#include "tests/system/ORV_RecordingHost.h"
+#include "tests/support/ORV_RecordingHost.h"
+#include "tests/support/ORV_TestModules.h"
 
 namespace {
 

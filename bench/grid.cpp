@@ -1,6 +1,7 @@
 // Rays per second through the uniform grid, and the time to build it, on the
 // Cornell box, a 100,000-triangle random soup and a 1,000,000-triangle
-// terrain, at the default resolution and at finer ones.
+// terrain, at the default resolution and at finer ones; the same rays and
+// builds through the Embree accelerator beside them.
 #include <benchmark/benchmark.h>
 
 #include <cmath>
@@ -8,12 +9,14 @@
 #include <vector>
 
 #include "host/CornellBox.h"
+#include "modules/ORV_EmbreeAccel.h"
+#include "modules/ORV_EmbreeAccelModule.h"
 #include "modules/ORV_TraceContext.h"
 #include "modules/ORV_UniformGrid.h"
 #include "modules/ORV_UniformGridModule.h"
 #include "system/ORV_System.h"
-#include "tests/MAXSystem/ORV_SceneHost.h"
-#include "tests/MAXSystem/ORV_SceneTestHelpers.h"
+#include "tests/support/ORV_SceneHost.h"
+#include "tests/support/ORV_SceneTestHelpers.h"
 
 namespace {
 
@@ -49,6 +52,8 @@ struct GridScene {
   ORV_System system;
   ORV_UniformGridModule module{&system};
   std::unique_ptr<ORV_UniformGrid> grid;
+  ORV_EmbreeAccelModule embreeModule{&system};
+  std::unique_ptr<ORV_EmbreeAccel> embree;
   std::vector<ORV_Ray> rays;
   int scene = -1;
   int resolution = -1;
@@ -56,6 +61,7 @@ struct GridScene {
   void Prepare(int which, int res) {
     if (which != scene) {
       grid.reset();
+      embree.reset();
       GetCOREInterface()->Reset();
       if (!system.GetHostInterface()) system.SetHostInterface(new ORV_SceneHost);
       Orv_SRand(17);
@@ -82,6 +88,8 @@ struct GridScene {
       }
       scene = which;
       resolution = -1;
+      embree.reset(static_cast<ORV_EmbreeAccel*>(embreeModule.CreateWorker()));
+      embree->Setup(0, nullptr);
     }
     if (res != resolution) {
       module.m_XResolution = module.m_YResolution = module.m_ZResolution = res;
@@ -129,6 +137,32 @@ BENCHMARK(BM_GridRays)
     ->Threads(1)
     ->Threads(4)
     ->UseRealTime();
+
+void BM_EmbreeRays(benchmark::State& state) {
+  GridScene& s = Shared();
+  if (state.thread_index() == 0) s.Prepare(int(state.range(0)), ORV_UniformGridModule::ORV_GRID_DEFAULTRESOLUTION);
+  int64_t hits = 0;
+  size_t next = size_t(state.thread_index()) * 97;
+  for (auto _ : state) {
+    const ORV_Ray& ray = s.rays[next++ % s.rays.size()];
+    ORV_TraceContext from, hit;
+    hits += s.embree->Intersect(ray, from, hit, nullptr) ? 1 : 0;
+  }
+  state.SetItemsProcessed(state.iterations());
+  state.counters["rays/s"] = benchmark::Counter(double(state.iterations()), benchmark::Counter::kIsRate);
+  state.counters["hit%"] = benchmark::Counter(100.0 * double(hits) / double(std::max<int64_t>(1, state.iterations())),
+                                              benchmark::Counter::kAvgThreads);
+  if (state.thread_index() == 0) state.counters["faces"] = s.embree->GetFaceCount();
+}
+BENCHMARK(BM_EmbreeRays)->ArgNames({"scene"})->Arg(CORNELL)->Arg(SOUP)->Arg(TERRAIN)->Threads(1)->Threads(4)->UseRealTime();
+
+void BM_EmbreeSetup(benchmark::State& state) {
+  GridScene& s = Shared();
+  s.Prepare(int(state.range(0)), ORV_UniformGridModule::ORV_GRID_DEFAULTRESOLUTION);
+  for (auto _ : state) benchmark::DoNotOptimize(s.embree->Setup(0, nullptr));
+  state.counters["faces"] = s.embree->GetFaceCount();
+}
+BENCHMARK(BM_EmbreeSetup)->ArgNames({"scene"})->Arg(CORNELL)->Arg(TERRAIN)->Unit(benchmark::kMillisecond)->Iterations(2);
 
 void BM_GridSetup(benchmark::State& state) {
   GridScene& s = Shared();

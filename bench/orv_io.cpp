@@ -14,8 +14,8 @@
 #include "files/ORV_Importer.h"
 #include "platform/Orv_MessageBox.h"
 #include "system/ORV_System.h"
-#include "tests/environment/EnvironmentFixture.h"
-#include "tests/system/ORV_RecordingHost.h"
+#include "tests/support/EnvironmentFixture.h"
+#include "tests/support/ORV_RecordingHost.h"
 
 namespace {
 

@@ -12,7 +12,7 @@
 #include "platform/Orv_MessageBox.h"
 #include "system/ORV_INIFile.h"
 #include "system/ORV_System.h"
-#include "tests/system/ORV_RecordingHost.h"
+#include "tests/support/ORV_RecordingHost.h"
 
 namespace {
 

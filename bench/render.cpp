@@ -3,11 +3,16 @@
 // under the ceiling light (standard lights only: no radiosity solve), on one
 // thread: Open, Render and Close per iteration. With ORV_BENCH_IMAGE set the
 // last image is written to that path.
+//
+// BM_RenderCornellSolution: the Cornell box's radiosity solution (solved
+// once, untimed) rendered at 1920 x 1080 with medium antialiasing through the
+// global illumination light, on one thread and on every core (threads=0).
 #include <benchmark/benchmark.h>
 
 #include <cstdlib>
 #include <string>
 
+#include "MAXSystem/ORV_GlobalIllumLight.h"
 #include "MAXSystem/ORV_Renderer.h"
 #include "host/Bitmap.h"
 #include "host/CornellBox.h"
@@ -18,6 +23,7 @@
 #include "host/TriObject.h"
 #include "modules/ORV_UniformGridModule.h"
 #include "system/ORV_System.h"
+#include "tests/support/SolverTestScene.h"
 
 namespace {
 
@@ -63,6 +69,42 @@ void BM_RenderCornellBox(benchmark::State& state) {
   GetCOREInterface()->Reset();
 }
 
+void BM_RenderCornellSolution(benchmark::State& state) {
+  GetCOREInterface()->Reset();
+  CornellBoxNodes box = BuildCornellBox(GetCOREInterface());
+  orv_solver_test::MakeCornellLampEmit(box.light);
+  orv_solver_test::SolverScene scene(100);
+  ORV_System& system = scene.system;
+  system.m_ThreadCount = int(state.range(0));
+  system.RegisterModule(&scene.solver);
+  ORV_UniformGridModule grid{&system};
+  system.RegisterModule(&grid);
+  system.m_MaxSteps = 200;
+  system.m_StopConvergence = 0.01f;
+  system.SetEnableOrvane(true, false);
+  GetCOREInterface()->CreateObjectNode(new ORV_GlobalIllumLight(&system), "Global Illum");
+  {
+    ORV_Renderer renderer(&system);
+    renderer.Params().SetAntiAliasLevel(1);
+    RendParams rp;
+    rp.width = 1920;
+    rp.height = 1080;
+    FrameRendParams frp;
+    Bitmap warm(16, 16), bitmap(1920, 1080);
+    renderer.Open(GetCOREInterface()->GetRootNode(), box.camera, nullptr, rp, nullptr);
+    // The first render of the frame solves; the timed ones read the solution.
+    if (!renderer.Render(0, &warm, frp, nullptr)) state.SkipWithError("solve failed");
+    const int64_t before = renderer.m_PrimaryRays;
+    for (auto _ : state)
+      if (!renderer.Render(0, &bitmap, frp, nullptr)) state.SkipWithError("render failed");
+    state.counters["rays/s"] = benchmark::Counter(double(renderer.m_PrimaryRays - before), benchmark::Counter::kIsRate);
+    state.counters["threads"] = double(state.range(0));
+    renderer.Close(nullptr);
+  }
+  GetCOREInterface()->Reset();
+}
+
+BENCHMARK(BM_RenderCornellSolution)->Arg(1)->Arg(0)->ArgName("threads")->Unit(benchmark::kSecond)->UseRealTime()->Iterations(2);
 BENCHMARK(BM_RenderCornellBox)->Arg(1)->Unit(benchmark::kSecond)->UseRealTime()->Iterations(3);
 BENCHMARK(BM_RenderCornellBox)->Arg(0)->Unit(benchmark::kSecond)->UseRealTime()->Iterations(3);
 

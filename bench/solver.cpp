@@ -3,7 +3,8 @@
 // to a maximum element area (11,552 elements at 500 mm²), sets up
 // the emission and shoots with the hemicube at resolution 320 until 95% of
 // the energy is shot. Counters: elements, steps, seconds per step, and the
-// process's peak resident memory with its growth during the solve.
+// process's peak resident memory with its growth during the solve. Each
+// size runs on one thread and on every core (threads=0).
 
 #include <benchmark/benchmark.h>
 #include <sys/resource.h>
@@ -17,7 +18,7 @@
 #include "modules/ORV_HemicubeModule.h"
 #include "modules/ORV_ProgressiveRadiosity.h"
 #include "system/ORV_System.h"
-#include "tests/modules/SolverTestScene.h"
+#include "tests/support/SolverTestScene.h"
 
 namespace {
 
@@ -28,11 +29,12 @@ double PeakResidentMB() {
 }
 
 struct CornellSolve {
-  explicit CornellSolve(float maxArea) {
+  CornellSolve(float maxArea, int threads) {
     GetCOREInterface()->Reset();
     box = BuildCornellBox(GetCOREInterface());
     orv_solver_test::MakeCornellLampEmit(box.light);
 
+    system.m_ThreadCount = threads;
     system.m_DistributionModule = &hemicube;
     system.RegisterModule(&solver);
     system.m_MaxSteps = 1000000;
@@ -63,7 +65,7 @@ void BM_SolveCornellBox(benchmark::State& state) {
   double elements = 0.0, steps = 0.0, convergence = 0.0, before = 0.0;
   for (auto _ : state) {
     state.PauseTiming();
-    auto scene = std::make_unique<CornellSolve>(maxArea);
+    auto scene = std::make_unique<CornellSolve>(maxArea, static_cast<int>(state.range(1)));
     before = PeakResidentMB();
     state.ResumeTiming();
     scene->Solve();
@@ -75,6 +77,7 @@ void BM_SolveCornellBox(benchmark::State& state) {
     state.ResumeTiming();
   }
   state.counters["elements"] = elements;
+  state.counters["threads"] = static_cast<double>(state.range(1));
   state.counters["steps"] = steps;
   state.counters["convergence"] = convergence;
   state.counters["s_per_step"] =
@@ -83,8 +86,13 @@ void BM_SolveCornellBox(benchmark::State& state) {
   state.counters["peak_rss_MB"] = PeakResidentMB();
   state.counters["rss_growth_MB"] = PeakResidentMB() - before;
 }
-// Maximum element areas in square millimetres: 3,872, 11,552 and 61,952
-// elements (the count steps with the subdivisions each patch needs).
-BENCHMARK(BM_SolveCornellBox)->Arg(800)->Arg(500)->Arg(50)->Iterations(1)->Unit(benchmark::kSecond)->UseRealTime();
+// Maximum element areas in square millimetres: 3,872, 11,552, 61,952 and
+// 184,832 elements (the count steps with the subdivisions each patch needs).
+BENCHMARK(BM_SolveCornellBox)
+    ->ArgsProduct({{800, 500, 50, 30}, {1, 0}})
+    ->ArgNames({"max_area", "threads"})
+    ->Iterations(1)
+    ->Unit(benchmark::kSecond)
+    ->UseRealTime();
 
 }  // namespace

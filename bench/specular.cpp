@@ -21,8 +21,8 @@
 #include "modules/ORV_UniformGridModule.h"
 #include "modules/Orv_DistributeSpecular.h"
 #include "system/ORV_System.h"
-#include "tests/MAXSystem/ORV_ParserTestScenes.h"
-#include "tests/MAXSystem/ORV_SurfaceTestMaterials.h"
+#include "tests/support/ORV_ParserTestScenes.h"
+#include "tests/support/ORV_SurfaceTestMaterials.h"
 
 namespace {
 

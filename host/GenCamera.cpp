@@ -1,10 +1,11 @@
 #include "host/GenCamera.h"
 
+#include "host/HostPi.h"
 #include "host/INode.h"
 #include "host/ViewExp.h"
 
 void GenCamera::SetFOV(TimeValue, float radians) {
-  if (radians > 0.0f && radians < 3.14159f) m_FOV = radians;
+  if (radians > 0.0f && radians < HOST_PI) m_FOV = radians;
 }
 
 void GenCamera::SetClipRange(float hither, float yon) {

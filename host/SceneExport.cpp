@@ -23,6 +23,7 @@
 #include "host/BitmapTex.h"
 #include "host/GltfFinish.h"
 #include "host/GeomObject.h"
+#include "host/HostPi.h"
 #include "host/INode.h"
 #include "host/ImageFile.h"
 #include "host/Interface.h"
@@ -347,6 +348,116 @@ bool PlaceStagedFiles(const fs::path& staging, const fs::path& target, const std
   return true;
 }
 
+// The file's node for one host node, its meshes (one per material) appended
+// to meshes; nullptr when the node is hidden or has no renderable faces.
+aiNode* ExportNode(INode* n, TimeValue t, const Matrix3& zUpToYUp, PlainView& view, MaterialTable& materials,
+                   std::vector<aiMesh*>& meshes, SceneExportResult& result) {
+  if (n->IsHidden(1)) return nullptr;
+  ObjectState os = n->EvalWorldState(t);
+  if (!os.obj || os.obj->SuperClassID() != GEOMOBJECT_CLASS_ID || !os.obj->IsRenderable()) return nullptr;
+  bool del = false;
+  Mesh* mesh = static_cast<GeomObject*>(os.obj)->GetRenderMesh(t, n, view, del);
+  if (!mesh) return nullptr;
+  std::unique_ptr<Mesh> owned(del ? mesh : nullptr);
+  if (mesh->getNumFaces() == 0 || !mesh->CheckIndices()) return nullptr;
+  mesh->checkNormals(true);
+  Matrix3 toFile = n->GetObjectTM(t) * zUpToYUp;
+  Matrix3 inv = toFile.Inverse();
+  Matrix3 normalToFile(Point3(inv[0][0], inv[1][0], inv[2][0]), Point3(inv[0][1], inv[1][1], inv[2][1]),
+                       Point3(inv[0][2], inv[1][2], inv[2][2]), Point3());
+  std::map<int, std::vector<int>> byId;
+  for (int f = 0; f < mesh->getNumFaces(); ++f) byId[mesh->getFaceMtlIndex(f)].push_back(f);
+  auto* an = new aiNode(n->GetName());
+  std::vector<unsigned> own;
+  Mtl* mtl = n->GetMtl();
+  for (auto& [id, faces] : byId) {
+    Mtl* sub = mtl;
+    while (sub && sub->NumSubMtls() > 0) sub = sub->GetSubMtl(id % sub->NumSubMtls());
+    unsigned mi = materials.IndexFor(sub, n->GetWireColor(), mesh->mapSupport(1));
+    own.push_back(unsigned(meshes.size()));
+    meshes.push_back(MakeMesh(*mesh, faces, toFile, normalToFile, mi, n->GetName()));
+    result.faces += int(faces.size());
+  }
+  an->mNumMeshes = unsigned(own.size());
+  an->mMeshes = new unsigned[own.size()];
+  std::copy(own.begin(), own.end(), an->mMeshes);
+  return an;
+}
+
+// The file's scene: a root with one child a renderable host node, and at
+// least one material.
+std::unique_ptr<aiScene> BuildExportScene(Interface* ip, TimeValue t, const Matrix3& zUpToYUp,
+                                          SceneExportResult& result) {
+  auto scene = std::make_unique<aiScene>();
+  scene->mRootNode = new aiNode("Scene");
+  MaterialTable materials;
+  std::vector<aiMesh*> meshes;
+  std::vector<aiNode*> children;
+  std::vector<INode*> nodes;
+  CollectNodes(ip->GetRootNode(), nodes);
+  PlainView view;
+  for (INode* n : nodes) {
+    aiNode* an = ExportNode(n, t, zUpToYUp, view, materials, meshes, result);
+    if (!an) continue;
+    an->mParent = scene->mRootNode;
+    children.push_back(an);
+    ++result.nodes;
+  }
+  if (materials.Materials().empty()) materials.IndexFor(nullptr, WireColorRGB(128, 128, 128));
+  scene->mNumMeshes = unsigned(meshes.size());
+  scene->mMeshes = new aiMesh*[std::max<size_t>(meshes.size(), 1)];
+  std::copy(meshes.begin(), meshes.end(), scene->mMeshes);
+  scene->mNumMaterials = unsigned(materials.Materials().size());
+  scene->mMaterials = new aiMaterial*[materials.Materials().size()];
+  std::copy(materials.Materials().begin(), materials.Materials().end(), scene->mMaterials);
+  scene->mRootNode->mNumChildren = unsigned(children.size());
+  scene->mRootNode->mChildren = new aiNode*[std::max<size_t>(children.size(), 1)];
+  std::copy(children.begin(), children.end(), scene->mRootNode->mChildren);
+  result.meshes = int(meshes.size());
+  return scene;
+}
+
+// Writes scene in a staging folder beside target, finishes a glTF file there
+// and only then puts the files in place; the staging folder goes either way.
+bool WriteStagedScene(const aiScene& scene, const Format& format, const fs::path& target, const std::string& path,
+                      const SceneExportOptions& options, std::string& error) {
+  std::error_code ec;
+  fs::path staging = MakeStagingDir(target.parent_path(), ec);
+  if (staging.empty()) {
+    error = "cannot write \"" + path + "\": " + ec.message();
+    return false;
+  }
+  struct Cleanup {
+    fs::path dir;
+    ~Cleanup() {
+      std::error_code e;
+      fs::remove_all(dir, e);
+    }
+  } cleanup{staging};
+  Assimp::Exporter exporter;
+  exporter.RegisterExporter(Assimp::Exporter::ExportFormatEntry("orvply", "PLY with byte colours", "ply", &WritePly));
+  fs::path staged = staging / target.filename();
+  Assimp::ExportProperties properties;
+  properties.SetPropertyFloat(kExposureProperty, options.exposure);
+  t_WriterError.clear();
+  if (exporter.Export(&scene, format.id, staged.string(), aiProcess_JoinIdenticalVertices, &properties) !=
+      AI_SUCCESS) {
+    std::string why = exporter.GetErrorString();
+    if (why.empty()) why = t_WriterError;
+    error = "cannot write \"" + path + "\": " + (why.empty() ? "the writer failed" : why.substr(0, 300));
+    return false;
+  }
+  if (format.IsGltf()) {
+    const GltfFinishOptions finish{options.exposure, target.parent_path()};
+    std::string why;
+    if (!FinishGltfFile(staged, finish, why)) {
+      error = "cannot write \"" + path + "\": " + why.substr(0, 300);
+      return false;
+    }
+  }
+  return PlaceStagedFiles(staging, target, options.keep, error);
+}
+
 }  // namespace
 
 bool IsSceneExportSupported(const std::string& path) { return FormatFor(path) != nullptr; }
@@ -386,100 +497,13 @@ bool ExportScene(const std::string& path, Interface* ip, TimeValue t, SceneExpor
   }
   // Host Z-up to the file's Y-up; glTF also wants metres.
   float scale = format->IsGltf() ? ip->GetMasterScale(UNITS_METERS) : 1.0f;
-  Matrix3 zUpToYUp = RotateXMatrix(-3.14159265358979f / 2) * ScaleMatrix(Point3(scale, scale, scale));
+  Matrix3 zUpToYUp = RotateXMatrix(-HOST_PI / 2) * ScaleMatrix(Point3(scale, scale, scale));
 
   try {
-    auto scene = std::make_unique<aiScene>();
-    scene->mRootNode = new aiNode("Scene");
-    MaterialTable materials;
-    std::vector<aiMesh*> meshes;
-    std::vector<aiNode*> children;
-    std::vector<INode*> nodes;
-    CollectNodes(ip->GetRootNode(), nodes);
-    PlainView view;
-    for (INode* n : nodes) {
-      if (n->IsHidden(1)) continue;
-      ObjectState os = n->EvalWorldState(t);
-      if (!os.obj || os.obj->SuperClassID() != GEOMOBJECT_CLASS_ID || !os.obj->IsRenderable()) continue;
-      bool del = false;
-      Mesh* mesh = static_cast<GeomObject*>(os.obj)->GetRenderMesh(t, n, view, del);
-      if (!mesh) continue;
-      std::unique_ptr<Mesh> owned(del ? mesh : nullptr);
-      if (mesh->getNumFaces() == 0 || !mesh->CheckIndices()) continue;
-      mesh->checkNormals(true);
-      Matrix3 toFile = n->GetObjectTM(t) * zUpToYUp;
-      Matrix3 inv = toFile.Inverse();
-      Matrix3 normalToFile(Point3(inv[0][0], inv[1][0], inv[2][0]), Point3(inv[0][1], inv[1][1], inv[2][1]),
-                           Point3(inv[0][2], inv[1][2], inv[2][2]), Point3());
-      std::map<int, std::vector<int>> byId;
-      for (int f = 0; f < mesh->getNumFaces(); ++f) byId[mesh->getFaceMtlIndex(f)].push_back(f);
-      auto* an = new aiNode(n->GetName());
-      std::vector<unsigned> own;
-      Mtl* mtl = n->GetMtl();
-      for (auto& [id, faces] : byId) {
-        Mtl* sub = mtl;
-        while (sub && sub->NumSubMtls() > 0) sub = sub->GetSubMtl(id % sub->NumSubMtls());
-        unsigned mi = materials.IndexFor(sub, n->GetWireColor(), mesh->mapSupport(1));
-        own.push_back(unsigned(meshes.size()));
-        meshes.push_back(MakeMesh(*mesh, faces, toFile, normalToFile, mi, n->GetName()));
-        result.faces += int(faces.size());
-      }
-      an->mNumMeshes = unsigned(own.size());
-      an->mMeshes = new unsigned[own.size()];
-      std::copy(own.begin(), own.end(), an->mMeshes);
-      an->mParent = scene->mRootNode;
-      children.push_back(an);
-      ++result.nodes;
-    }
-    if (materials.Materials().empty()) materials.IndexFor(nullptr, WireColorRGB(128, 128, 128));
-    scene->mNumMeshes = unsigned(meshes.size());
-    scene->mMeshes = new aiMesh*[std::max<size_t>(meshes.size(), 1)];
-    std::copy(meshes.begin(), meshes.end(), scene->mMeshes);
-    scene->mNumMaterials = unsigned(materials.Materials().size());
-    scene->mMaterials = new aiMaterial*[materials.Materials().size()];
-    std::copy(materials.Materials().begin(), materials.Materials().end(), scene->mMaterials);
-    scene->mRootNode->mNumChildren = unsigned(children.size());
-    scene->mRootNode->mChildren = new aiNode*[std::max<size_t>(children.size(), 1)];
-    std::copy(children.begin(), children.end(), scene->mRootNode->mChildren);
-    result.meshes = int(meshes.size());
-
-    fs::path staging = MakeStagingDir(target.parent_path(), ec);
-    if (staging.empty()) {
-      error = "cannot write \"" + path + "\": " + ec.message();
-      return false;
-    }
-    struct Cleanup {
-      fs::path dir;
-      ~Cleanup() {
-        std::error_code e;
-        fs::remove_all(dir, e);
-      }
-    } cleanup{staging};
-    Assimp::Exporter exporter;
-    exporter.RegisterExporter(Assimp::Exporter::ExportFormatEntry("orvply", "PLY with byte colours", "ply", &WritePly));
-    fs::path staged = staging / target.filename();
-    Assimp::ExportProperties properties;
-    properties.SetPropertyFloat(kExposureProperty, options.exposure);
-    t_WriterError.clear();
-    if (exporter.Export(scene.get(), format->id, staged.string(), aiProcess_JoinIdenticalVertices, &properties) !=
-        AI_SUCCESS) {
-      std::string why = exporter.GetErrorString();
-      if (why.empty()) why = t_WriterError;
-      error = "cannot write \"" + path + "\": " + (why.empty() ? "the writer failed" : why.substr(0, 300));
-      return false;
-    }
-    if (format->IsGltf()) {
-      const GltfFinishOptions finish{options.exposure, target.parent_path()};
-      std::string why;
-      if (!FinishGltfFile(staged, finish, why)) {
-        error = "cannot write \"" + path + "\": " + why.substr(0, 300);
-        return false;
-      }
-    }
-    if (!PlaceStagedFiles(staging, target, options.keep, error)) return false;
+    std::unique_ptr<aiScene> scene = BuildExportScene(ip, t, zUpToYUp, result);
+    return WriteStagedScene(*scene, *format, target, path, options, error);
   } catch (const std::exception& e) {
     error = "cannot write \"" + path + "\": " + std::string(e.what()).substr(0, 300);
     return false;
   }
-  return true;
 }

@@ -22,6 +22,7 @@
 #include "host/GenCamera.h"
 #include "host/GenLight.h"
 #include "host/GltfFinish.h"
+#include "host/HostPi.h"
 #include "host/INode.h"
 #include "host/ImageFile.h"
 #include "host/Interface.h"
@@ -36,7 +37,6 @@ namespace fs = std::filesystem;
 
 namespace {
 
-constexpr float kPi = 3.14159265358979f;
 // Corner normals closer than this (cosine) count as shared.
 constexpr float kSameNormalCos = 0.9999f;
 // Messages quote at most this much of a file name or library message.
@@ -181,6 +181,69 @@ struct ChannelBuilder {
   }
 };
 
+// The node mesh's vertex of each of am's vertices: equal points share one,
+// found through weld (point bits -> vertex), new ones are appended.
+std::vector<uint32_t> WeldVertices(const aiMesh* am, Mesh& mesh, std::unordered_map<uint64_t, uint32_t>& weld) {
+  std::vector<uint32_t> remap(am->mNumVertices);
+  for (unsigned v = 0; v < am->mNumVertices; ++v) {
+    const aiVector3D& p = am->mVertices[v];
+    uint32_t bits[3];
+    std::memcpy(bits, &p, sizeof bits);
+    uint64_t key = (uint64_t(bits[0]) * 0x9E3779B97F4A7C15ull) ^ (uint64_t(bits[1]) << 21) ^
+                   (uint64_t(bits[2]) * 0xC2B2AE3D27D4EB4Full);
+    // Collisions of the hash are resolved by comparing the stored point.
+    uint32_t idx;
+    for (;;) {
+      auto [w, fresh] = weld.emplace(key, uint32_t(mesh.verts.size()));
+      if (fresh) {
+        mesh.verts.push_back(ToPoint3(p));
+        idx = w->second;
+        break;
+      }
+      if (mesh.verts[w->second] == ToPoint3(p)) {
+        idx = w->second;
+        break;
+      }
+      ++key;
+    }
+    remap[v] = idx;
+  }
+  return remap;
+}
+
+// Appends am's triangles to mesh with material id id: their vertices through
+// remap, a normal per corner, and the corners of the UV and colour channels.
+void AddMeshFaces(const aiMesh* am, uint16_t id, const std::vector<uint32_t>& remap, Mesh& mesh,
+                  std::vector<Point3>& cornerNormals, ChannelBuilder& uvs, ChannelBuilder& colours) {
+  size_t uvBase = uvs.Begin(), colBase = colours.Begin();
+  bool hasUV = am->HasTextureCoords(0), hasCol = am->HasVertexColors(0);
+  if (hasUV) {
+    uvs.any = true;
+    for (unsigned v = 0; v < am->mNumVertices; ++v) uvs.verts.push_back(ToPoint3(am->mTextureCoords[0][v]));
+  }
+  if (hasCol) {
+    colours.any = true;
+    for (unsigned v = 0; v < am->mNumVertices; ++v) {
+      const aiColor4D& c = am->mColors[0][v];
+      colours.verts.push_back(VertColor(c.r, c.g, c.b));
+    }
+  }
+  for (unsigned f = 0; f < am->mNumFaces; ++f) {
+    const aiFace& af = am->mFaces[f];
+    if (af.mNumIndices != 3) continue;
+    Face face;
+    for (int k = 0; k < 3; ++k) {
+      unsigned ai = af.mIndices[k];
+      face.v[k] = remap[ai];
+      cornerNormals.push_back(am->HasNormals() ? Normalize(ToPoint3(am->mNormals[ai])) : Point3());
+      uvs.Corner(hasUV, uvBase, ai);
+      colours.Corner(hasCol, colBase, ai);
+    }
+    face.setMatID(id);
+    mesh.faces.push_back(face);
+  }
+}
+
 class Importer {
  public:
   Importer(Interface* ip, const aiScene* scene, const fs::path& dir, bool gltf, SceneImportResult& result)
@@ -279,57 +342,8 @@ class Importer {
       auto it = std::find(mtlOfId.begin(), mtlOfId.end(), am->mMaterialIndex);
       uint16_t id = uint16_t(it - mtlOfId.begin());
       if (it == mtlOfId.end()) mtlOfId.push_back(am->mMaterialIndex);
-      std::vector<uint32_t> remap(am->mNumVertices);
-      for (unsigned v = 0; v < am->mNumVertices; ++v) {
-        const aiVector3D& p = am->mVertices[v];
-        uint32_t bits[3];
-        std::memcpy(bits, &p, sizeof bits);
-        uint64_t key = (uint64_t(bits[0]) * 0x9E3779B97F4A7C15ull) ^ (uint64_t(bits[1]) << 21) ^
-                       (uint64_t(bits[2]) * 0xC2B2AE3D27D4EB4Full);
-        // Collisions of the hash are resolved by comparing the stored point.
-        uint32_t idx;
-        for (;;) {
-          auto [w, fresh] = weld.emplace(key, uint32_t(mesh.verts.size()));
-          if (fresh) {
-            mesh.verts.push_back(ToPoint3(p));
-            idx = w->second;
-            break;
-          }
-          if (mesh.verts[w->second] == ToPoint3(p)) {
-            idx = w->second;
-            break;
-          }
-          ++key;
-        }
-        remap[v] = idx;
-      }
-      size_t uvBase = uvs.Begin(), colBase = colours.Begin();
-      bool hasUV = am->HasTextureCoords(0), hasCol = am->HasVertexColors(0);
-      if (hasUV) {
-        uvs.any = true;
-        for (unsigned v = 0; v < am->mNumVertices; ++v) uvs.verts.push_back(ToPoint3(am->mTextureCoords[0][v]));
-      }
-      if (hasCol) {
-        colours.any = true;
-        for (unsigned v = 0; v < am->mNumVertices; ++v) {
-          const aiColor4D& c = am->mColors[0][v];
-          colours.verts.push_back(VertColor(c.r, c.g, c.b));
-        }
-      }
-      for (unsigned f = 0; f < am->mNumFaces; ++f) {
-        const aiFace& af = am->mFaces[f];
-        if (af.mNumIndices != 3) continue;
-        Face face;
-        for (int k = 0; k < 3; ++k) {
-          unsigned ai = af.mIndices[k];
-          face.v[k] = remap[ai];
-          cornerNormals.push_back(am->HasNormals() ? Normalize(ToPoint3(am->mNormals[ai])) : Point3());
-          uvs.Corner(hasUV, uvBase, ai);
-          colours.Corner(hasCol, colBase, ai);
-        }
-        face.setMatID(id);
-        mesh.faces.push_back(face);
-      }
+      const std::vector<uint32_t> remap = WeldVertices(am, mesh, weld);
+      AddMeshFaces(am, id, remap, mesh, cornerNormals, uvs, colours);
       ++m_Result.meshes;
     }
     mesh.InvalidateGeomCache();
@@ -338,6 +352,12 @@ class Importer {
     // Missing normals (no normals in a mesh) count as hard everywhere.
     AssignSmoothingGroups(mesh, cornerNormals);
     m_Result.faces += mesh.getNumFaces();
+    SetNodeMaterial(node, mtlOfId);
+  }
+
+  // One file material on node, or a multi-material of several; the wire
+  // colour follows the material's diffuse colour.
+  void SetNodeMaterial(INode* node, const std::vector<unsigned>& mtlOfId) {
     if (mtlOfId.size() == 1) {
       node->SetMtl(m_Materials[mtlOfId[0]]);
     } else if (mtlOfId.size() > 1) {
@@ -479,8 +499,8 @@ class Importer {
         light->SetRGBColor(0, col);
       }
       if (type == SPOT_LGT) {
-        float outer = std::clamp(2.0f * al->mAngleOuterCone * 180.0f / kPi, 1.0f, 179.5f);
-        float inner = std::clamp(2.0f * al->mAngleInnerCone * 180.0f / kPi, 0.5f, outer);
+        float outer = std::clamp(2.0f * al->mAngleOuterCone * 180.0f / HOST_PI, 1.0f, 179.5f);
+        float inner = std::clamp(2.0f * al->mAngleInnerCone * 180.0f / HOST_PI, 0.5f, outer);
         if (inner >= outer) inner = outer * 0.9f;
         light->SetFallsize(0, outer);
         light->SetHotspot(0, inner);
@@ -678,12 +698,11 @@ bool IsSceneFileSupported(const std::string& path) {
   return std::find(std::begin(kExtensions), std::end(kExtensions), ext) != std::end(kExtensions);
 }
 
-bool ImportScene(const std::string& path, Interface* ip, SceneImportResult& result, std::string& error) {
-  result = SceneImportResult();
-  if (!ip) {
-    error = "no host interface";
-    return false;
-  }
+namespace {
+
+// The checks before a read: the file exists, is a regular file of a supported
+// format and, where it is or looks like PLY, has a sound header.
+bool CheckSceneFile(const std::string& path, const std::string& ext, std::string& error) {
   std::error_code ec;
   if (!fs::exists(path, ec)) {
     error = "scene file \"" + Bounded(path) + "\" not found";
@@ -693,7 +712,6 @@ bool ImportScene(const std::string& path, Interface* ip, SceneImportResult& resu
     error = "\"" + Bounded(path) + "\" is not a file";
     return false;
   }
-  std::string ext = LowerExtension(path);
   if (!IsSceneFileSupported(path)) {
     error = "unknown scene format \"" + Bounded(ext) + "\" of \"" + Bounded(path) +
             "\" (supported: .obj, .gltf, .glb, .3ds, .fbx, .dae, .ply)";
@@ -713,6 +731,46 @@ bool ImportScene(const std::string& path, Interface* ip, SceneImportResult& resu
     error = "cannot read \"" + Bounded(path) + "\": " + why;
     return false;
   }
+  return true;
+}
+
+// The transform from the file's frame to the host's (Z up): the file's up
+// axis turned to Z and, when the file names its units, either the scene's
+// units (an empty scene) or a scale to them.
+Matrix3 FileToHost(const aiScene* scene, const std::string& ext, Interface* ip) {
+  double metres = 0;
+  int up = 1, upSign = 1;
+  FileFrame(scene, ext, metres, up, upSign);
+  Matrix3 conv;
+  if (up == 1) conv = RotateXMatrix(upSign * HOST_PI / 2);  // Y up -> Z up
+  else if (upSign < 0) conv = RotateXMatrix(HOST_PI);
+  bool emptyScene = ip->GetRootNode()->NumberOfChildren() == 0;
+  if (metres > 0.0) {
+    if (emptyScene) {
+      if (std::fabs(metres - 1.0) < 1e-9)
+        ip->SetSystemUnits(UNITS_METERS, 1.0f);
+      else if (std::fabs(metres - 0.01) < 1e-9)
+        ip->SetSystemUnits(UNITS_CENTIMETERS, 1.0f);
+      else
+        ip->SetSystemUnits(UNITS_METERS, float(metres));
+    } else {
+      float s = float(metres / double(ip->GetMasterScale(UNITS_METERS)));
+      conv = conv * ScaleMatrix(Point3(s, s, s));
+    }
+  }
+  return conv;
+}
+
+}  // namespace
+
+bool ImportScene(const std::string& path, Interface* ip, SceneImportResult& result, std::string& error) {
+  result = SceneImportResult();
+  if (!ip) {
+    error = "no host interface";
+    return false;
+  }
+  std::string ext = LowerExtension(path);
+  if (!CheckSceneFile(path, ext, error)) return false;
   try {
     std::vector<std::string> opened;
     Assimp::Importer importer;
@@ -737,26 +795,7 @@ bool ImportScene(const std::string& path, Interface* ip, SceneImportResult& resu
       error = "cannot read \"" + Bounded(path) + "\": " + Bounded(importer.GetErrorString());
       return false;
     }
-    double metres = 0;
-    int up = 1, upSign = 1;
-    FileFrame(scene, ext, metres, up, upSign);
-    Matrix3 conv;
-    if (up == 1) conv = RotateXMatrix(upSign * kPi / 2);  // Y up -> Z up
-    else if (upSign < 0) conv = RotateXMatrix(kPi);
-    bool emptyScene = ip->GetRootNode()->NumberOfChildren() == 0;
-    if (metres > 0.0) {
-      if (emptyScene) {
-        if (std::fabs(metres - 1.0) < 1e-9)
-          ip->SetSystemUnits(UNITS_METERS, 1.0f);
-        else if (std::fabs(metres - 0.01) < 1e-9)
-          ip->SetSystemUnits(UNITS_CENTIMETERS, 1.0f);
-        else
-          ip->SetSystemUnits(UNITS_METERS, float(metres));
-      } else {
-        float s = float(metres / double(ip->GetMasterScale(UNITS_METERS)));
-        conv = conv * ScaleMatrix(Point3(s, s, s));
-      }
-    }
+    Matrix3 conv = FileToHost(scene, ext, ip);
     const bool gltf = ext == ".gltf" || ext == ".glb";
     Importer imp(ip, scene, fs::path(path).parent_path(), gltf, result);
     if (gltf) imp.SetEmissiveStrengths(GltfEmissiveStrengths(path));

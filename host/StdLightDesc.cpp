@@ -4,13 +4,14 @@
 #include <limits>
 
 #include "host/GenLight.h"
+#include "host/HostPi.h"
 #include "host/INode.h"
 #include "host/RenderGlobalContext.h"
 #include "host/ShadeContext.h"
 #include "host/ShadowScene.h"
 
 namespace {
-constexpr float kDegToRad = 3.14159265358979f / 180.0f;
+constexpr float kDegToRad = HOST_PI / 180.0f;
 float SmoothStep(float t) { return t * t * (3.0f - 2.0f * t); }
 }  // namespace
 

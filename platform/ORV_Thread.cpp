@@ -1,5 +1,8 @@
 #include "platform/ORV_Thread.h"
 
+#include <sys/resource.h>
+#include <unistd.h>
+
 bool ORV_Thread::Start(std::function<void()> fn) {
   if (m_Running.load()) return false;
   Join();
@@ -13,4 +16,9 @@ bool ORV_Thread::Start(std::function<void()> fn) {
 
 void ORV_Thread::Join() {
   if (m_Thread.joinable()) m_Thread.join();
+}
+
+void Orv_SetBackgroundPriority() {
+  // On Linux the nice value is per thread: a higher one for this thread alone.
+  setpriority(PRIO_PROCESS, static_cast<id_t>(gettid()), 10);
 }

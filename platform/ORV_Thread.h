@@ -24,3 +24,8 @@ class ORV_Thread {
   std::thread m_Thread;
   std::atomic<bool> m_Running{false};
 };
+
+// Lowers the calling thread's scheduling priority below the process's other
+// threads (work that must not slow the calculation, such as the preview's
+// drawing). Threads it starts afterwards inherit the lower priority.
+void Orv_SetBackgroundPriority();

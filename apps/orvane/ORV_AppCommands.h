@@ -7,6 +7,9 @@
 
 #include "apps/orvane/ORV_AppOptions.h"
 
+class INode;
+class ORV_AppSession;
+
 // orvane solve [SCENE] [--save FILE]: the calculation alone; the system log
 // goes to standard output.
 bool Orv_AppSolve(const ORV_AppCommonOptions& common, const ORV_SceneOptions& scene, const ORV_CalcOptions& calc,
@@ -24,6 +27,19 @@ bool Orv_AppLog(const ORV_AppCommonOptions& common, const ORV_SceneOptions& scen
 // renderer, written as .png, .exr or .hdr.
 bool Orv_AppRender(const ORV_AppCommonOptions& common, const ORV_SceneOptions& scene, const ORV_CalcOptions& calc,
                    const ORV_ImageOptions& image, std::string& error);
+
+// The steps of render and bake after the scene, the settings and any stored
+// solution are in the session, for callers that hold a session of their own.
+// The camera of --camera (empty: the scene's first camera, null if none).
+bool Orv_AppRenderCamera(ORV_AppSession& session, const std::string& name, INode*& camera, std::string& error);
+// Renders through camera (null: a view framing the scene), calculating
+// first when calculate is set; stores the solution in save (when not empty)
+// and writes the image to output.
+bool Orv_AppRenderImage(ORV_AppSession& session, INode* camera, const ORV_ImageOptions& image, bool calculate,
+                        const std::string& save, const std::string& output, std::string& error);
+// Adds the direct light at the vertices, applies the vertex colours and
+// writes the scene to output. The solution keeps the added light afterwards.
+bool Orv_AppBakeScene(ORV_AppSession& session, const std::string& output, float exposure, std::string& error);
 
 // Output-file checks made before any long work. False with the reason.
 bool Orv_AppCheckImagePath(const std::string& path, std::string& error);

@@ -12,6 +12,12 @@ void Orv_AddCommonOptions(CLI::App& app, ORV_AppCommonOptions& options) {
   app.add_flag("-y,--yes", options.yes, "Answer every question with Yes");
 }
 
+void Orv_AddWindowOption(CLI::App& app, ORV_AppCommonOptions& options) {
+  app.add_flag("--window", options.window,
+               "Show the calculation's progress dialog (Stop, Pause, the settings that act while it runs); "
+               "closing it stops the command with no output. Needs a display");
+}
+
 void Orv_AddSceneArgument(CLI::App& app, ORV_SceneOptions& options) {
   app.add_option("scene", options.scene,
                  "Scene file (.obj, .gltf, .glb, .3ds, .fbx, .dae, .ply); the built-in Cornell box without one");
@@ -67,6 +73,16 @@ void Orv_AddCalcOptions(CLI::App& app, ORV_CalcOptions& o) {
                                "Pixels across the hemicube's top face, which judges what a shooting patch sees "
                                "(default 100)")
       ->check(Orv_WholeNumber(ORV_HEMICUBE_PANELMINRESOLUTION, ORV_HEMICUBE_PANELMAXRESOLUTION))
+      ->group(group);
+  app.add_option_function<int>("--threads", [&o](const int& v) { o.threads = v; },
+                               "Threads of the calculation and the renderer (default 0: every core); the result "
+                               "is the same on any number")
+      ->check(Orv_WholeNumber(0, 1024))
+      ->group(group);
+  const std::map<std::string, int> accelerators{{"grid", 0}, {"embree", 1}};
+  app.add_option_function<int>("--ray-accel", [&o](const int& v) { o.embree = v == 1; },
+                               "Ray acceleration: grid (default, the uniform grid) or embree")
+      ->transform(CLI::CheckedTransformer(accelerators, CLI::ignore_case))
       ->group(group);
   app.add_flag_function("--ambient,!--no-ambient", [&o](int64_t n) { o.ambient = n > 0; },
                         "Add the light not yet sent as an even ambient term to the output (default on for "

@@ -14,6 +14,7 @@ class App;
 struct ORV_AppCommonOptions {
   bool quiet = false;  // no progress lines
   bool yes = false;    // answer every question with Yes
+  bool window = false;  // show the progress dialog as a window (solve, render)
 };
 
 // The program's calculation defaults, chosen on the built-in Cornell box
@@ -52,6 +53,8 @@ struct ORV_CalcOptions {
   // output. Unset: on for render and bake, the system's own setting for solve.
   std::optional<bool> ambient;
   std::optional<int> hemicubeResolution;  // the hemicube module's resolution
+  std::optional<int> threads;             // ThreadCount
+  std::optional<bool> embree;             // the ray accelerator: Embree, or the uniform grid
 };
 
 // The image of `render`.
@@ -80,6 +83,8 @@ struct ORV_SceneOptions {
 };
 
 void Orv_AddCommonOptions(CLI::App& app, ORV_AppCommonOptions& options);
+// --window, for the commands that calculate with the progress dialog.
+void Orv_AddWindowOption(CLI::App& app, ORV_AppCommonOptions& options);
 void Orv_AddCalcOptions(CLI::App& app, ORV_CalcOptions& options);
 void Orv_AddImageOptions(CLI::App& app, ORV_ImageOptions& options);
 // The optional SCENE argument and --patch-area.

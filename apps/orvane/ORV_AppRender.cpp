@@ -11,6 +11,7 @@
 #include "MAXSystem/ORV_Renderer.h"
 #include "apps/orvane/ORV_AppCommands.h"
 #include "apps/orvane/ORV_AppSession.h"
+#include "apps/orvane/ORV_AppWindows.h"
 #include "apps/orvane/ORV_AppTessellate.h"
 #include "host/Bitmap.h"
 #include "host/INode.h"
@@ -70,29 +71,40 @@ bool Orv_AppCheckImagePath(const std::string& path, std::string& error) {
   return Orv_AppCheckOutputPath(path, error);
 }
 
+bool Orv_AppRenderCamera(ORV_AppSession& session, const std::string& name, INode*& camera, std::string& error) {
+  camera = session.FirstCamera();
+  if (name.empty()) return true;
+  camera = GetCOREInterface()->GetINodeByName(name.c_str());
+  if (!IsCamera(camera, session.Time())) {
+    error = "no camera named " + Quoted(name) + " in the scene";
+    return false;
+  }
+  return true;
+}
+
 bool Orv_AppRender(const ORV_AppCommonOptions& common, const ORV_SceneOptions& scene, const ORV_CalcOptions& calc,
                    const ORV_ImageOptions& image, std::string& error) {
   if (!Orv_AppCheckImagePath(scene.output, error)) return false;
+  if (common.window && !ORV_AppWindows::CanShow(error)) return false;
   if (!scene.save.empty() && !Orv_AppCheckSolutionPath(scene.save, true, error)) return false;
   if (!scene.load.empty() && !Orv_AppCheckSolutionPath(scene.load, false, error)) return false;
 
   ORV_AppSession session(common);
-  ORV_System& system = session.System();
-  Interface* ip = GetCOREInterface();
   if (!session.LoadSceneWriting(scene, {scene.output}, error)) return false;
-  const TimeValue t = session.Time();
-
-  INode* camera = session.FirstCamera();
-  if (!image.camera.empty()) {
-    camera = ip->GetINodeByName(image.camera.c_str());
-    if (!IsCamera(camera, t)) {
-      error = "no camera named " + Quoted(image.camera) + " in the scene";
-      return false;
-    }
-  }
+  INode* camera = nullptr;
+  if (!Orv_AppRenderCamera(session, image.camera, camera, error)) return false;
   session.ApplyCalcOptions(calc, true);
   if (!scene.load.empty() && !session.LoadSolution(scene.load, error)) return false;
+  if (!Orv_AppRenderImage(session, camera, image, scene.load.empty(), scene.save, scene.output, error)) return false;
+  session.Responder().PrintNotes(stderr);
+  return true;
+}
 
+bool Orv_AppRenderImage(ORV_AppSession& session, INode* camera, const ORV_ImageOptions& image, bool calculate,
+                        const std::string& save, const std::string& output, std::string& error) {
+  ORV_System& system = session.System();
+  Interface* ip = GetCOREInterface();
+  const TimeValue t = session.Time();
   // The light through which the renderer receives the solution (its class
   // comes with the plug-in).
   system.SetEnableOrvane(true, true);
@@ -132,7 +144,7 @@ bool Orv_AppRender(const ORV_AppCommonOptions& common, const ORV_SceneOptions& s
     view.yon = distance + radius * 2.0f;
   }
   const size_t before = session.Responder().Messages().size();
-  if (scene.load.empty()) system.m_SolutionReady = false;
+  if (calculate) system.m_SolutionReady = false;
   if (!renderer.Open(ip->GetRootNode(), camera, camera ? nullptr : &view, rp, nullptr)) {
     error = "the renderer could not start";
     return false;
@@ -163,17 +175,16 @@ bool Orv_AppRender(const ORV_AppCommonOptions& common, const ORV_SceneOptions& s
     return false;
   }
   if (!session.SolutionHasLight(error)) return false;
-  if (!scene.save.empty() && !session.SaveSolution(scene.save, error)) return false;
+  if (!save.empty() && !session.SaveSolution(save, error)) return false;
 
   BitmapWriteOptions options;
   options.gamma = image.gamma;
   std::string why;
-  if (!bitmap.Save(scene.output, why, options)) {
-    error = "cannot write " + Quoted(scene.output) + ": " + ORV_AppResponder::OneLine(why);
+  if (!bitmap.Save(output, why, options)) {
+    error = "cannot write " + Quoted(output) + ": " + ORV_AppResponder::OneLine(why);
     return false;
   }
   session.Status("Wrote " + std::to_string(image.width) + " x " + std::to_string(image.height) + " image " +
-                 scene.output);
-  session.Responder().PrintNotes(stderr);
+                 output);
   return true;
 }

@@ -1,7 +1,8 @@
 #include "apps/orvane/ORV_AppResponder.h"
 
 int ORV_AppResponder::Respond(const ORV_Message& message) {
-  if ((message.style & ORV_MB_BUTTONMASK) != ORV_MB_OK) return m_Terminal.Respond(message);
+  if ((message.style & ORV_MB_BUTTONMASK) != ORV_MB_OK)
+    return m_Asker ? m_Asker->Respond(message) : m_Terminal.Respond(message);
   m_Messages.push_back(OneLine(message.text));
   return ORV_IDOK;
 }

@@ -1,8 +1,9 @@
 #pragma once
 // ORV_AppResponder: how the command line answers the system's messages.
-// Questions (any button set but OK alone) go to the terminal responder, which
-// prompts on a terminal and otherwise prints the question with the answer it
-// takes (Yes with --yes). Plain messages are kept instead of printed: a
+// Questions (any button set but OK alone) go to the asker when one is set
+// (a Qt message box with --window) and otherwise to the terminal responder,
+// which prompts on a terminal and otherwise prints the question with the
+// answer it takes (Yes with --yes). Plain messages are kept instead of printed: a
 // command that fails names the latest of them in its one error line, and one
 // that succeeds prints each as a note. Every kept message is one line, its
 // line breaks turned into spaces and its length bounded.
@@ -19,6 +20,9 @@ class ORV_AppResponder : public ORV_MessageResponder {
 
   explicit ORV_AppResponder(bool assumeYes) : m_Terminal(assumeYes) {}
   int Respond(const ORV_Message& message) override;
+  // Who answers questions instead of the terminal; null: the terminal. The
+  // caller keeps ownership.
+  void SetAsker(ORV_MessageResponder* asker) { m_Asker = asker; }
 
   const std::vector<std::string>& Messages() const { return m_Messages; }
   // The latest kept message, or empty.
@@ -31,5 +35,6 @@ class ORV_AppResponder : public ORV_MessageResponder {
 
  private:
   ORV_TerminalResponder m_Terminal;
+  ORV_MessageResponder* m_Asker = nullptr;
   std::vector<std::string> m_Messages;
 };

@@ -12,11 +12,13 @@
 #include "MAXSystem/ORV_EnvironmentParser.h"
 #include "MAXSystem/ORV_MAXInterface.h"
 #include "apps/orvane/ORV_AppTessellate.h"
+#include "apps/orvane/ORV_AppWindows.h"
 #include "environment/ORV_Environment.h"
 #include "environment/ORV_Instance.h"
 #include "environment/ORV_Surface.h"
 #include "environment/ORV_Vertex.h"
 #include "files/ORV_IOManager.h"
+#include "modules/ORV_ObjectTypes.h"
 #include "host/CornellBox.h"
 #include "host/INode.h"
 #include "host/PluginManager.h"
@@ -84,23 +86,29 @@ ORV_AppSession::ORV_AppSession(const ORV_AppCommonOptions& common)
   m_Views = ORV_TerminalProgressViewFactory::ForStandardError(common.quiet);
   Orv_SetProgressViewFactory(m_Views.get());
   g_Interrupted.store(false);
-  std::signal(SIGINT, OnInterrupt);
+  m_PreviousInterrupt = std::signal(SIGINT, OnInterrupt);
   GetCOREInterface()->SetMessagePump([] { return !g_Interrupted.load(); });
-  // No preview window on a terminal. Light leaves the engine linear; image
-  // and scene writers encode it for their formats.
-  m_System->m_PreviewUpdate = false;
+  if (common.window)
+    m_Windows = std::make_unique<ORV_AppWindows>(
+        m_Responder, common.yes, [] { return g_Interrupted.load(); }, [] { g_Interrupted.store(true); });
+  // A window draws the preview as the solution develops.
+  m_System->m_PreviewUpdate = m_Windows != nullptr;
+  // Light leaves the engine linear; image and scene writers encode it for
+  // their formats.
   m_System->m_UseGamma = false;
   // On, without the light: commands that render add it to the scene.
   m_System->SetEnableOrvane(true, false);
 }
 
 ORV_AppSession::~ORV_AppSession() {
+  m_Windows.reset();
   m_System->RenderEnd(Time());
   m_System->Reset();
   m_System->SetEnableOrvane(false, false);
   GetCOREInterface()->SetMessagePump({});
   GetCOREInterface()->Reset();
-  std::signal(SIGINT, SIG_DFL);
+  // The handler of the program around the session (Python keeps one of its own).
+  std::signal(SIGINT, m_PreviousInterrupt == SIG_ERR ? SIG_DFL : m_PreviousInterrupt);
   Orv_SetProgressViewFactory(nullptr);
   Orv_SetMessageResponder(nullptr);
 }
@@ -195,6 +203,8 @@ void ORV_AppSession::ApplyCalcOptions(const ORV_CalcOptions& o, bool ambientByDe
   if (o.specular) s.SetDoSpecular(*o.specular);
   if (o.specularLimit) s.SetSpecularLimit(*o.specularLimit);
   if (o.standardLights) s.SetStandardLights(*o.standardLights);
+  if (o.threads) s.SetThreadCount(*o.threads);
+  if (o.embree) s.SetRayAccelModule(*o.embree ? ORV_EMBREEACCEL_CLASSID : ORV_UNIFORMGRID_CLASSID, ORV_TYPE_RAYACCEL);
   if (o.ambient || ambientByDefault) s.SetUseAmbience(o.ambient.value_or(true));
   Orv_GetHemicubeModule()->SetResolution(o.hemicubeResolution.value_or(ORV_APP_DEFAULT_HEMICUBE_RESOLUTION));
 }

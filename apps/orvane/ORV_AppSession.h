@@ -4,7 +4,8 @@
 // dialogs (quiet with --quiet) and the command line's message responder; it
 // loads the OrvTools plug-in and the scene (a file, or the built-in Cornell
 // box), divides large faces, applies the calculation settings,
-// and runs the calculation through the system's render cycle. It switches
+// and runs the calculation through the system's render cycle. With --window
+// the progress dialogs are windows instead (ORV_AppWindows). It switches
 // the system on only when a command needs the global illumination light.
 //
 // Every operation returns false with a one-line reason in error; messages
@@ -23,6 +24,7 @@
 class INode;
 class ORV_System;
 class ORV_TerminalProgressViewFactory;
+class ORV_AppWindows;
 
 class ORV_AppSession {
  public:
@@ -87,11 +89,13 @@ class ORV_AppSession {
   ORV_System* m_System;
   ORV_AppResponder m_Responder;
   std::unique_ptr<ORV_TerminalProgressViewFactory> m_Views;
+  std::unique_ptr<ORV_AppWindows> m_Windows;  // --window only
   INode* m_FirstCamera = nullptr;
   std::string m_SceneName;
   float m_PatchArea = 0.0f;  // the faces' limit LoadScene divided them to (0: kept)
   ORV_AppInputFiles m_Inputs;
   int m_LightObjects = 0;  // light objects the scene file brought
+  void (*m_PreviousInterrupt)(int) = nullptr;  // SIGINT's handler before the session
 };
 
 // Loads the OrvTools plug-in: beside the program (also in plugins/ there),

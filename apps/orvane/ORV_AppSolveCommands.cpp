@@ -8,6 +8,7 @@
 
 #include "apps/orvane/ORV_AppCommands.h"
 #include "apps/orvane/ORV_AppSession.h"
+#include "apps/orvane/ORV_AppWindows.h"
 #include "host/Interface.h"
 #include "host/SceneExport.h"
 #include "system/ORV_System.h"
@@ -65,6 +66,7 @@ bool Orv_AppCheckBakePath(const std::string& path, std::string& error) {
 
 bool Orv_AppSolve(const ORV_AppCommonOptions& common, const ORV_SceneOptions& scene, const ORV_CalcOptions& calc,
                   std::string& error) {
+  if (common.window && !ORV_AppWindows::CanShow(error)) return false;
   ORV_AppSession session(common);
   if (!Prepare(session, scene, calc, {}, false, error)) return false;
   PrintLog(session.System());
@@ -77,6 +79,12 @@ bool Orv_AppBake(const ORV_AppCommonOptions& common, const ORV_SceneOptions& sce
   if (!Orv_AppCheckBakePath(scene.output, error)) return false;
   ORV_AppSession session(common);
   if (!Prepare(session, scene, calc, SceneExportFiles(scene.output), true, error)) return false;
+  if (!Orv_AppBakeScene(session, scene.output, scene.exposure, error)) return false;
+  session.Responder().PrintNotes(stderr);
+  return true;
+}
+
+bool Orv_AppBakeScene(ORV_AppSession& session, const std::string& output, float exposure, std::string& error) {
   ORV_System& system = session.System();
   // glTF vertex colours are linear.
   system.m_UseGamma = false;
@@ -86,19 +94,18 @@ bool Orv_AppBake(const ORV_AppCommonOptions& common, const ORV_SceneOptions& sce
     error = "cannot apply the solution as vertex colours: it does not match the scene";
     return false;
   }
-  session.Status("Writing " + scene.output + "...");
+  session.Status("Writing " + output + "...");
   SceneExportResult written;
   std::string why;
   SceneExportOptions options;
-  options.exposure = scene.exposure;
+  options.exposure = exposure;
   options.keep = session.Inputs().Files();
-  if (!ExportScene(scene.output, GetCOREInterface(), session.Time(), written, why, options)) {
-    error = "cannot write '" + ORV_AppResponder::OneLine(scene.output, 200) + "': " + ORV_AppResponder::OneLine(why);
+  if (!ExportScene(output, GetCOREInterface(), session.Time(), written, why, options)) {
+    error = "cannot write '" + ORV_AppResponder::OneLine(output, 200) + "': " + ORV_AppResponder::OneLine(why);
     return false;
   }
   session.Status("Wrote " + std::to_string(written.meshes) + " meshes, " + std::to_string(written.faces) +
-                 " faces to " + scene.output);
-  session.Responder().PrintNotes(stderr);
+                 " faces to " + output);
   return true;
 }
 

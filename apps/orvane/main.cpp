@@ -4,6 +4,7 @@
 //   orvane solve  [SCENE]             calculate; print the system log
 //   orvane bake   [SCENE] -o FILE     calculate; write vertex colours (.glb, .gltf, .ply)
 //   orvane log    [SCENE] --load FILE the system log of a stored solution
+//   orvane script FILE.py [--scene S] run a Python script over the scene
 //
 // Without a scene the built-in Cornell box is used. Exit code 0 on success;
 // otherwise 1 with one line on standard error.
@@ -15,6 +16,7 @@
 
 #include "apps/orvane/ORV_AppCommands.h"
 #include "apps/orvane/ORV_AppNumberChecks.h"
+#include "python/ORV_PyScript.h"
 
 namespace {
 
@@ -56,8 +58,10 @@ int main(int argc, char** argv) {
       command("render", "Calculate the solution and render an image (.png, .exr, .hdr)", "Image file to write", true, true);
   Orv_AddCalcOptions(*render, calc);
   Orv_AddImageOptions(*render, image);
+  Orv_AddWindowOption(*render, common);
   CLI::App* solve = command("solve", "Calculate the solution and print the system log", nullptr, false, true);
   Orv_AddCalcOptions(*solve, calc);
+  Orv_AddWindowOption(*solve, common);
   CLI::App* bake = command("bake", "Write the solution as vertex colours of the meshes (.glb, .gltf, .ply)",
                            "Scene file to write", true, true);
   Orv_AddCalcOptions(*bake, calc);
@@ -68,6 +72,16 @@ int main(int argc, char** argv) {
       ->check(Orv_Number(1e-6, false, 1e6));
   CLI::App* log = command("log", "Print the system log of a stored solution", nullptr, false, false);
   log->add_option("--load", scene.load, "The stored solution (.orv)")->required();
+  ORV_ScriptOptions scriptOptions;
+  CLI::App* script = app.add_subcommand(
+      "script", "Run a Python script over the scene; the script commands (orvaneReset, orvaneSaveSolution, ...) "
+                "are its globals and `import orvane` reaches the same session");
+  script->add_option("file", scriptOptions.file, "The Python script")->required();
+  script->add_option("args", scriptOptions.args, "The script's arguments (sys.argv after its name)");
+  script->add_option("--scene", scriptOptions.scene,
+                     "Scene file (.obj, .gltf, .glb, .3ds, .fbx, .dae, .ply); the built-in Cornell box without one");
+  Orv_AddCommonOptions(*script, common);
+  Orv_AddCalcOptions(*script, calc);
 
   try {
     app.parse(argc, argv);
@@ -97,6 +111,9 @@ int main(int argc, char** argv) {
   } else if (log->parsed()) {
     name = "log";
     ok = Orv_AppLog(common, scene, error);
+  } else if (script->parsed()) {
+    name = "script";
+    ok = Orv_AppScript(common, scriptOptions, calc, error);
   }
   return ok ? 0 : Fail(name, error);
 }

@@ -58,6 +58,138 @@ void PruneVertices(ORV_Surface* s, ORV_Environment* env, ORV_System* system) {
   }
 }
 
+// Pass 1 of building an instance: the surface of every face, created in order
+// of first use, and each surface's meshing criteria. False on a cancel or
+// when a surface cannot be had.
+bool AssignSurfaces(ORV_Instance* instance, const Mesh& mesh, INode* node, TimeValue t, ORV_System* system,
+                    std::vector<int32_t>& faceSurface, std::vector<uint8_t>& criteria) {
+  ORV_Environment* env = instance->m_Environment;
+  std::unordered_map<uint64_t, int32_t> index;
+  uint64_t lastKey = 0;
+  int32_t last = -1;
+  for (int f = 0; f < int(faceSurface.size()); ++f) {
+    if (Cancelled(system, f)) return false;
+    const Face& face = mesh.faces[size_t(f)];
+    const uint64_t key = SurfaceKey(face);
+    if (last < 0 || key != lastKey) {
+      auto found = index.find(key);
+      if (found == index.end()) {
+        ORV_Surface* s = instance->CreateSurface(face.getMatID(), face.getSmGroup());
+        if (!s) return false;
+        ++env->m_NumSurfaces;
+        s->m_TotalArea = 0.0f;
+        Orv_UpdateSurface(s, node, t);
+        criteria.push_back(Orv_SurfaceCriteria(s));
+        found = index.emplace(key, instance->m_Surfaces.Count() - 1).first;
+      }
+      last = found->second;
+      lastKey = key;
+    }
+    faceSurface[size_t(f)] = last;
+  }
+  return true;
+}
+
+// The faces of each surface, in face order: surface s has
+// faces[start[s]] up to faces[start[s + 1]].
+struct SurfaceFaces {
+  std::vector<int32_t> start;
+  std::vector<int32_t> faces;
+};
+
+SurfaceFaces GroupFacesBySurface(const std::vector<int32_t>& faceSurface, int numSurfaces) {
+  SurfaceFaces grouped;
+  grouped.start.assign(size_t(numSurfaces) + 1, 0);
+  std::vector<int32_t>& start = grouped.start;
+  for (int32_t s : faceSurface) ++start[size_t(s) + 1];
+  for (int s = 0; s < numSurfaces; ++s) start[size_t(s) + 1] += start[size_t(s)];
+  grouped.faces.resize(faceSurface.size());
+  std::vector<int32_t> next(start.begin(), start.end() - 1);
+  for (int f = 0; f < int(faceSurface.size()); ++f)
+    grouped.faces[size_t(next[size_t(faceSurface[size_t(f)])]++)] = f;
+  return grouped;
+}
+
+// The vertices of surface s: every host vertex its faces [first, last) use,
+// in host order; local maps each to its index in s's table, used lists them.
+bool CreateSurfaceVertices(ORV_Surface* s, const Mesh& mesh, const int32_t* first, const int32_t* last,
+                           const std::vector<ORV_Vector3>& world, std::vector<int32_t>& local,
+                           std::vector<uint32_t>& used, ORV_Environment* env) {
+  used.clear();
+  used.reserve(size_t(last - first) * 3);
+  for (const int32_t* f = first; f != last; ++f)
+    for (uint32_t v : mesh.faces[size_t(*f)].v) used.push_back(v);
+  std::sort(used.begin(), used.end());
+  used.erase(std::unique(used.begin(), used.end()), used.end());
+  s->m_Vertices.Reserve(int(used.size()));
+  for (uint32_t v : used) {
+    local[v] = s->m_Vertices.Count();
+    if (!s->CreateVertex(world[v])) return false;
+  }
+  env->m_NumVertices += int(used.size());
+  return true;
+}
+
+// The patches of surface s, one per face in [first, last), with their edges;
+// done counts the faces for the cancel poll across surfaces.
+bool CreateSurfacePatches(ORV_Instance* instance, ORV_Surface* s, const Mesh& mesh, const int32_t* first,
+                          const int32_t* last, const std::vector<int32_t>& local, uint8_t criteria,
+                          ORV_System* system, int& done) {
+  ORV_Environment* env = instance->m_Environment;
+  for (const int32_t* fp = first; fp != last; ++fp, ++done) {
+    if (Cancelled(system, done)) return false;
+    const int f = *fp;
+    const Face& face = mesh.faces[size_t(f)];
+    ORV_Vertex* a = s->m_Vertices[local[face.v[0]]];
+    ORV_Vertex* b = s->m_Vertices[local[face.v[1]]];
+    ORV_Vertex* c = s->m_Vertices[local[face.v[2]]];
+    auto* patch = new ORV_Patch(s);
+    if (!patch) return false;
+    instance->m_Patches[f] = patch;
+    instance->m_Bound.Include(a->m_Position);
+    instance->m_Bound.Include(b->m_Position);
+    instance->m_Bound.Include(c->m_Position);
+    ORV_Edge* edges[3];
+    ORV_Vertex* const ends[3][2] = {{a, b}, {a, c}, {b, c}};
+    for (int k = 0; k < 3; ++k) {
+      bool created = false;
+      edges[k] = s->CreateEdge(ends[k][0], ends[k][1], &created);
+      if (!edges[k]) return false;
+      if (created) ++env->m_NumEdges;
+    }
+    patch->Setup(a, b, c);
+    if (patch->m_Elements.Count() == 0) return false;
+    ++env->m_NumPatches;
+    ++instance->m_NumElements;
+    s->m_TotalArea += patch->m_Area;
+    for (ORV_Edge* e : edges) e->AddElement(patch->m_Elements[0]);
+    instance->m_Flags |= criteria;
+  }
+  return true;
+}
+
+// Vertex normals of surface s: the mean of the unit normals of the patches
+// around each vertex (each patch once), not renormalised.
+void SetVertexNormals(const ORV_Instance* instance, ORV_Surface* s, const Mesh& mesh, const int32_t* first,
+                      const int32_t* last, const std::vector<int32_t>& local, std::vector<int32_t>& around) {
+  around.assign(size_t(s->m_Vertices.Count()), 0);
+  for (ORV_Vertex* v : s->m_Vertices) v->m_Normal = ORV_Vector3(0.0f, 0.0f, 0.0f);
+  for (const int32_t* fp = first; fp != last; ++fp) {
+    const Face& face = mesh.faces[size_t(*fp)];
+    const ORV_Patch* patch = instance->m_Patches[*fp];
+    const ORV_Vector3 n = Orv_CalcGeometricNormal(patch->m_Vertex[0]->m_Position, patch->m_Vertex[1]->m_Position,
+                                                  patch->m_Vertex[2]->m_Position);
+    for (int k = 0; k < 3; ++k) {
+      const uint32_t v = face.v[k];
+      if ((k > 0 && v == face.v[0]) || (k > 1 && v == face.v[1])) continue;
+      s->m_Vertices[local[v]]->m_Normal += n;
+      ++around[size_t(local[v])];
+    }
+  }
+  for (int i = 0; i < s->m_Vertices.Count(); ++i)
+    if (around[size_t(i)] > 0) s->m_Vertices[i]->m_Normal /= float(around[size_t(i)]);
+}
+
 }  // namespace
 
 bool Orv_PollCancel(ORV_System* system, int i) {
@@ -156,45 +288,13 @@ bool ORV_EnvironmentParser::BuildInstance(ORV_Instance* instance, ORV_ObjectRef*
   env->m_NumElements += numFaces;
 
   // Pass 1: the surface of every face, created in order of first use.
-  std::vector<int32_t> faceSurface(size_t(numFaces), 0);
   std::vector<uint8_t> criteria;
+  SurfaceFaces grouped;
   {
-    std::unordered_map<uint64_t, int32_t> index;
-    uint64_t lastKey = 0;
-    int32_t last = -1;
-    for (int f = 0; f < numFaces; ++f) {
-      if (Cancelled(m_System, f)) return false;
-      const Face& face = mesh->faces[size_t(f)];
-      const uint64_t key = SurfaceKey(face);
-      if (last < 0 || key != lastKey) {
-        auto found = index.find(key);
-        if (found == index.end()) {
-          ORV_Surface* s = instance->CreateSurface(face.getMatID(), face.getSmGroup());
-          if (!s) return false;
-          ++env->m_NumSurfaces;
-          s->m_TotalArea = 0.0f;
-          Orv_UpdateSurface(s, node, m_Time);
-          criteria.push_back(Orv_SurfaceCriteria(s));
-          found = index.emplace(key, instance->m_Surfaces.Count() - 1).first;
-        }
-        last = found->second;
-        lastKey = key;
-      }
-      faceSurface[size_t(f)] = last;
-    }
+    std::vector<int32_t> faceSurface(size_t(numFaces), 0);
+    if (!AssignSurfaces(instance, *mesh, node, m_Time, m_System, faceSurface, criteria)) return false;
+    grouped = GroupFacesBySurface(faceSurface, instance->m_Surfaces.Count());
   }
-
-  // The faces of each surface, in face order.
-  const int numSurfaces = instance->m_Surfaces.Count();
-  std::vector<int32_t> start(size_t(numSurfaces) + 1, 0);
-  for (int32_t s : faceSurface) ++start[size_t(s) + 1];
-  for (int s = 0; s < numSurfaces; ++s) start[size_t(s) + 1] += start[size_t(s)];
-  std::vector<int32_t> faces(static_cast<size_t>(numFaces));
-  {
-    std::vector<int32_t> next(start.begin(), start.end() - 1);
-    for (int f = 0; f < numFaces; ++f) faces[size_t(next[size_t(faceSurface[size_t(f)])]++)] = f;
-  }
-  faceSurface = std::vector<int32_t>();
 
   std::vector<ORV_Vector3> world(static_cast<size_t>(numVerts));
   for (int i = 0; i < numVerts; ++i) world[size_t(i)] = Orv_MAXPoint3ToVector3(ref->GetVertex(i));
@@ -204,79 +304,20 @@ bool ORV_EnvironmentParser::BuildInstance(ORV_Instance* instance, ORV_ObjectRef*
 
   // Pass 2, one surface at a time: its vertices, patches, edges and normals.
   int done = 0;
-  for (int si = 0; si < numSurfaces; ++si) {
+  for (int si = 0; si < instance->m_Surfaces.Count(); ++si) {
     ORV_Surface* s = instance->m_Surfaces[si];
-    const int32_t* first = faces.data() + start[size_t(si)];
-    const int32_t* last = faces.data() + start[size_t(si) + 1];
-    const int count = int(last - first);
-
-    used.clear();
-    used.reserve(size_t(count) * 3);
-    for (const int32_t* f = first; f != last; ++f)
-      for (uint32_t v : mesh->faces[size_t(*f)].v) used.push_back(v);
-    std::sort(used.begin(), used.end());
-    used.erase(std::unique(used.begin(), used.end()), used.end());
-    s->m_Vertices.Reserve(int(used.size()));
-    for (uint32_t v : used) {
-      local[v] = s->m_Vertices.Count();
-      if (!s->CreateVertex(world[v])) return false;
-    }
-    env->m_NumVertices += int(used.size());
+    const int32_t* first = grouped.faces.data() + grouped.start[size_t(si)];
+    const int32_t* last = grouped.faces.data() + grouped.start[size_t(si) + 1];
+    if (!CreateSurfaceVertices(s, *mesh, first, last, world, local, used, env)) return false;
     // At most three new edges per face; the table is cut to its count below.
-    s->m_Edges.Reserve(3 * count + 1);
-
-    for (const int32_t* fp = first; fp != last; ++fp, ++done) {
-      if (Cancelled(m_System, done)) return false;
-      const int f = *fp;
-      const Face& face = mesh->faces[size_t(f)];
-      ORV_Vertex* a = s->m_Vertices[local[face.v[0]]];
-      ORV_Vertex* b = s->m_Vertices[local[face.v[1]]];
-      ORV_Vertex* c = s->m_Vertices[local[face.v[2]]];
-      auto* patch = new ORV_Patch(s);
-      if (!patch) return false;
-      instance->m_Patches[f] = patch;
-      instance->m_Bound.Include(a->m_Position);
-      instance->m_Bound.Include(b->m_Position);
-      instance->m_Bound.Include(c->m_Position);
-      ORV_Edge* edges[3];
-      ORV_Vertex* const ends[3][2] = {{a, b}, {a, c}, {b, c}};
-      for (int k = 0; k < 3; ++k) {
-        bool created = false;
-        edges[k] = s->CreateEdge(ends[k][0], ends[k][1], &created);
-        if (!edges[k]) return false;
-        if (created) ++env->m_NumEdges;
-      }
-      patch->Setup(a, b, c);
-      if (patch->m_Elements.Count() == 0) return false;
-      ++env->m_NumPatches;
-      ++instance->m_NumElements;
-      s->m_TotalArea += patch->m_Area;
-      for (ORV_Edge* e : edges) e->AddElement(patch->m_Elements[0]);
-      instance->m_Flags |= criteria[size_t(si)];
-    }
+    s->m_Edges.Reserve(3 * int(last - first) + 1);
+    if (!CreateSurfacePatches(instance, s, *mesh, first, last, local, criteria[size_t(si)], m_System, done))
+      return false;
     s->m_Edges.Shrink();
     PruneVertices(s, env, m_System);
     s->m_BaseVertexCount = s->m_Vertices.Count();
     Orv_EnvironmentStats(m_System);
-
-    // Vertex normals: the mean of the unit normals of the patches around
-    // each vertex (each patch once), not renormalised.
-    around.assign(size_t(s->m_Vertices.Count()), 0);
-    for (ORV_Vertex* v : s->m_Vertices) v->m_Normal = ORV_Vector3(0.0f, 0.0f, 0.0f);
-    for (const int32_t* fp = first; fp != last; ++fp) {
-      const Face& face = mesh->faces[size_t(*fp)];
-      const ORV_Patch* patch = instance->m_Patches[*fp];
-      const ORV_Vector3 n = Orv_CalcGeometricNormal(patch->m_Vertex[0]->m_Position, patch->m_Vertex[1]->m_Position,
-                                                    patch->m_Vertex[2]->m_Position);
-      for (int k = 0; k < 3; ++k) {
-        const uint32_t v = face.v[k];
-        if ((k > 0 && v == face.v[0]) || (k > 1 && v == face.v[1])) continue;
-        s->m_Vertices[local[v]]->m_Normal += n;
-        ++around[size_t(local[v])];
-      }
-    }
-    for (int i = 0; i < s->m_Vertices.Count(); ++i)
-      if (around[size_t(i)] > 0) s->m_Vertices[i]->m_Normal /= float(around[size_t(i)]);
+    SetVertexNormals(instance, s, *mesh, first, last, local, around);
     for (uint32_t v : used) local[v] = -1;
   }
   env->m_Flags |= instance->m_Flags;

@@ -41,7 +41,17 @@ int ORV_GlobalIllumDesc::Update(TimeValue t, const RendContext& rc, RenderGlobal
   m_System->UpdateSystemView(1, 1);
   if (ORV_MAXInterface* host = MAXInterface()) Orv_Matrix4ToMAXMatrix3(m_System->m_ViewMatrix, host->m_IdentityTM);
   m_System->FrameBegin(t, &rc, rgc);
+  SetShadingFlags();
   return 1;
+}
+
+void ORV_GlobalIllumDesc::SetShadingFlags() {
+  // The light arrives along the normal at full incidence and lights the
+  // diffuse part only. Rows shade on several threads: the flags are written
+  // only when they change, which after an update they never do.
+  if (!affectDiffuse) affectDiffuse = true;
+  if (affectSpecular) affectSpecular = false;
+  if (ambientOnly) ambientOnly = false;
 }
 
 int ORV_GlobalIllumDesc::UpdateViewDepParams(const Matrix3& worldToCam) {
@@ -63,9 +73,7 @@ bool ORV_GlobalIllumDesc::Illuminate(ShadeContext& sc, const Point3&, Color& col
   dir = sc.Normal();
   dot_nl = 1.0f;
   diffuseCoef = 1.0f;
-  affectDiffuse = true;
-  affectSpecular = false;
-  ambientOnly = false;
+  SetShadingFlags();
 
   ORV_SolverContext context;
   context.m_Time = sc.CurTime();

@@ -58,6 +58,8 @@ class ORV_GlobalIllumDesc : public ObjLightDesc {
  private:
   // The system's host interface when it is the host's own implementation.
   ORV_MAXInterface* MAXInterface() const;
+  // The flags the host's shading reads: diffuse light only, not ambient.
+  void SetShadingFlags();
 
   ORV_System* m_System;
 };

@@ -15,6 +15,7 @@
 // operations run under the system's render lock; the rest run on the host's
 // user-interface thread.
 
+#include <atomic>
 #include <cstdint>
 
 #include "foundation/ORV_BoundBox.h"
@@ -96,7 +97,9 @@ class ORV_MAXInterface : public ORV_HostInterface {
   ORV_System* GetSystem() const { return m_System; }
 
   ORV_System* m_System;
-  ShadeContext* m_RenderSC = nullptr;
+  // Atomic: every rendering thread records its context; the calculation
+  // reads it.
+  std::atomic<ShadeContext*> m_RenderSC{nullptr};
   ORV_Table<ORV_ObjectRef*> m_ObjectRefs;  // owned
   ORV_BoundBox m_Bounds;
   ORV_Interval m_Validity{ORV_NOVALIDITY, ORV_NOVALIDITY};

@@ -31,7 +31,7 @@ Point3 Blend(const Point3 c[3], const Point3& b) { return c[0] * b.x + c[1] * b.
 // latest illumination call.
 ShadeContext* RecordedRenderSC(ORV_System* system) {
   auto* host = system ? dynamic_cast<ORV_MAXInterface*>(system->GetHostInterface()) : nullptr;
-  return host ? host->m_RenderSC : nullptr;
+  return host ? host->m_RenderSC.load() : nullptr;
 }
 
 }  // namespace

@@ -13,8 +13,8 @@ const Point3 kNoVertex(0.0f, 1.0f, 0.0f);
 const Point3 kNoCorner(0.0f, 0.0f, 0.0f);
 const Point3 kNoNormal(0.0f, 1.0f, 0.0f);
 
-// 1 / 32767: a random number of the generator scaled to [0, 1].
-constexpr float kRandScale = 3.05185e-05f;
+// A random number of the generator scaled to [0, 1].
+constexpr float kRandScale = 1.0f / static_cast<float>(ORV_RAND_MAX);
 
 }  // namespace
 

@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "MAXSystem/ORV_RenderInstance.h"
+#include "foundation/Orv_Pi.h"
 
 void ORV_RenderParams::SetDefaults() {
   m_RayTraceDepth = 0;
@@ -26,7 +27,7 @@ void ORV_RenderParams::ComputeViewParams(const Matrix3& worldToCamera, int proje
   m_Zoom = zoom > 0.0f ? zoom : 1.0f;
   if (projection == PROJ_PERSPECTIVE) {
     // A lens outside (0, pi) would give an infinite or mirrored scale.
-    if (!(fov > 0.0f && fov < 3.14159f)) fov = 0.785398f;
+    if (!(fov > 0.0f && fov < ORV_PI)) fov = ORV_PI / 4.0f;
     this->fov = fov;
     xscale = -(1.0f / std::tan(fov * 0.5f)) * xc;
   } else {

@@ -6,12 +6,11 @@
 #include "MAXSystem/ORV_RenderParams.h"
 #include "MAXSystem/Orv_FaceGeometry.h"
 #include "foundation/Orv_HostValues.h"
+#include "foundation/Orv_Pi.h"
 #include "host/INode.h"
 #include "host/Mesh.h"
 
 namespace {
-
-constexpr float kPi = 3.14159265358979f;
 
 void Background(ORV_RenderParams* params, Color& bg, Color& transp) {
   if (params && params->m_UseBackground)
@@ -220,8 +219,8 @@ Point3 ORV_RenderBGContext::UVW(int) {
     return Point3(uv.x, 1.0f - uv.y, 0.0f);
   }
   const Point3 d = Normalize(m_Params ? m_Params->camToWorld.VectorTransform(m_Direction) : m_Direction);
-  const float u = 0.5f + std::atan2(d.y, d.x) / (2.0f * kPi);
-  const float v = 0.5f + std::asin(d.z < -1.0f ? -1.0f : (d.z > 1.0f ? 1.0f : d.z)) / kPi;
+  const float u = 0.5f + std::atan2(d.y, d.x) / (2.0f * ORV_PI);
+  const float v = 0.5f + std::asin(d.z < -1.0f ? -1.0f : (d.z > 1.0f ? 1.0f : d.z)) / ORV_PI;
   return Point3(u, v, 0.0f);
 }
 

@@ -7,6 +7,7 @@
 #include "MAXSystem/ORV_RenderMapEnums.h"
 #include "MAXSystem/ORV_RenderShadeContext.h"
 #include "MAXSystem/Orv_RenderHelpers.h"
+#include "MAXSystem/Orv_SceneEnumeration.h"
 #include "foundation/ORV_Ray.h"
 #include "foundation/Orv_HostValues.h"
 #include "host/Bitmap.h"
@@ -20,6 +21,7 @@
 #include "host/Notify.h"
 #include "host/Texmap.h"
 #include "modules/ORV_TraceContext.h"
+#include "platform/ORV_ThreadPool.h"
 #include "platform/Orv_MessageBox.h"
 #include "system/ORV_System.h"
 
@@ -262,40 +264,91 @@ int ORV_Renderer::Render(TimeValue t, Bitmap* tobm, FrameRendParams& frp, ORV_Wi
   return done ? 1 : 0;
 }
 
-bool ORV_Renderer::RenderImage(Bitmap* bitmap, RendProgressCallback* prog) {
-  const int x0 = m_Params.m_RegionX0, x1 = m_Params.m_RegionX1, y0 = m_Params.m_RegionY0, y1 = m_Params.m_RegionY1;
+void ORV_Renderer::RenderRow(int y, Row& row) {
+  const int x0 = m_Params.m_RegionX0, x1 = m_Params.m_RegionX1;
   const int samples = kSampleCount[std::clamp(m_Params.m_AntiAliasLevel, 0, 2)];
   const float weight = 1.0f / float(samples);
+  row.pixels.resize(size_t(x1 - x0 + 1));
+  row.centres.assign(size_t(x1 - x0 + 1), RayHit());
+  row.rays = RayCounts();
+  for (int x = x0; x <= x1; ++x) {
+    Color sum;
+    int hits = 0;
+    for (int s = 0; s < samples; ++s) {
+      const float sx = float(x) + kSamples[s][0], sy = float(y) + kSamples[s][1];
+      Color c;
+      RayHit info;
+      if (CastRay(m_Params.RayOrigin(sx, sy), m_Params.RayDirection(sx, sy), 0, sx, sy, nullptr, c, &info, row.rays))
+        ++hits;
+      if (s == 0) row.centres[size_t(x - x0)] = info;
+      sum += c;
+    }
+    // Float pixels keep light above 1 for the high-dynamic-range formats.
+    row.pixels[size_t(x - x0)] = Orv_RenderColToPixel(sum * weight, float(hits) * weight);
+  }
+}
+
+void ORV_Renderer::WriteRow(Bitmap* bitmap, int y, const Row& row) const {
+  const int x0 = m_Params.m_RegionX0, x1 = m_Params.m_RegionX1;
   const uint32_t channels = bitmap->ChannelsPresent();
+  for (int x = x0; x <= x1; ++x) {
+    if (channels) bitmap->ClearChannels(x, y);
+    bitmap->SetPixel(x, y, row.pixels[size_t(x - x0)]);
+    const RayHit& centre = row.centres[size_t(x - x0)];
+    if (centre.hit && channels) {
+      if (channels & BMM_CHAN_Z) bitmap->SetDepth(x, y, centre.depth);
+      if (channels & BMM_CHAN_MTL_ID) bitmap->SetMtlID(x, y, uint16_t(centre.mtlID));
+      if (channels & BMM_CHAN_NODE_ID) bitmap->SetNodeID(x, y, uint16_t(centre.nodeID));
+    }
+  }
+}
+
+bool ORV_Renderer::QueriesRadiance() const {
+  for (const auto& light : m_Lights) {
+    const Object* object = light->GetNode() ? light->GetNode()->GetObjectRef() : nullptr;
+    if (object && const_cast<Object*>(object)->ClassID() == ORV_GLOBALILLUMLIGHTCLASSID) return true;
+  }
+  return false;
+}
+
+bool ORV_Renderer::RenderImage(Bitmap* bitmap, RendProgressCallback* prog) {
+  const int y0 = m_Params.m_RegionY0, y1 = m_Params.m_RegionY1;
+  const std::shared_ptr<ORV_ThreadPool> pool = m_System->GetThreadPool();
+  // Rows go out in groups. While the calculation is still to run, one row
+  // at a time on this thread: the frame's first radiance query runs it
+  // (spread over the threads itself), and the light gives nothing while it
+  // runs.
+  const bool radiance = QueriesRadiance();
+  const int groupRows = std::max(kRefreshRows, 4 * pool->GetThreadCount());
+  std::vector<Row> rows;
   int refreshFrom = y0;
-  for (int y = y0; y <= y1; ++y) {
-    for (int x = x0; x <= x1; ++x) {
-      if (channels) bitmap->ClearChannels(x, y);
-      Color sum;
-      int hits = 0;
-      RayHit centre;
-      for (int s = 0; s < samples; ++s) {
-        const float sx = float(x) + kSamples[s][0], sy = float(y) + kSamples[s][1];
-        Color c;
-        RayHit info;
-        if (CastRay(m_Params.RayOrigin(sx, sy), m_Params.RayDirection(sx, sy), 0, sx, sy, nullptr, c, &info)) ++hits;
-        if (s == 0) centre = info;
-        sum += c;
-      }
-      // Float pixels keep light above 1 for the high-dynamic-range formats.
-      bitmap->SetPixel(x, y, Orv_RenderColToPixel(sum * weight, float(hits) * weight));
-      if (centre.hit && channels) {
-        if (channels & BMM_CHAN_Z) bitmap->SetDepth(x, y, centre.depth);
-        if (channels & BMM_CHAN_MTL_ID) bitmap->SetMtlID(x, y, uint16_t(centre.mtlID));
-        if (channels & BMM_CHAN_NODE_ID) bitmap->SetNodeID(x, y, uint16_t(centre.nodeID));
-      }
+  for (int first = y0; first <= y1;) {
+    const bool pending = m_System->IsSolvePending(m_Params.time);
+    const bool alone = radiance && pending;
+    const int last = alone ? first : std::min(y1, first + groupRows - 1);
+    rows.resize(size_t(last - first + 1));
+    // With the solution current the rows' queries only read.
+    if (!pending) m_System->BeginReadOnlyQueries();
+    try {
+      pool->Run(last - first + 1, [&](int32_t i) { RenderRow(first + i, rows[size_t(i)]); });
+    } catch (...) {
+      if (!pending) m_System->EndReadOnlyQueries();
+      throw;
     }
-    if ((y - y0 + 1) % kRefreshRows == 0 || y == y1) {
-      bitmap->RefreshWindow(refreshFrom, y);
-      bitmap->ShowProgressLine(y < y1 ? y + 1 : -1);
-      refreshFrom = y + 1;
+    if (!pending) m_System->EndReadOnlyQueries();
+    for (int y = first; y <= last; ++y) {
+      const Row& row = rows[size_t(y - first)];
+      WriteRow(bitmap, y, row);
+      m_PrimaryRays += row.rays.primary;
+      m_ReflectedRays += row.rays.reflected;
+      if ((y - y0 + 1) % kRefreshRows == 0 || y == y1) {
+        bitmap->RefreshWindow(refreshFrom, y);
+        bitmap->ShowProgressLine(y < y1 ? y + 1 : -1);
+        refreshFrom = y + 1;
+      }
+      if (prog && prog->Progress(y - y0 + 1, y1 - y0 + 1) == RENDPROG_ABORT) return false;
     }
-    if (prog && prog->Progress(y - y0 + 1, y1 - y0 + 1) == RENDPROG_ABORT) return false;
+    first = last + 1;
   }
   return true;
 }
@@ -318,11 +371,11 @@ Color ORV_Renderer::NoHitColour(const Point3& direction, float sx, float sy, boo
 }
 
 bool ORV_Renderer::CastRay(const Point3& origin, const Point3& direction, int depth, float sx, float sy,
-                           const ORV_RenderSC* from, Color& colour, RayHit* info) {
+                           const ORV_RenderSC* from, Color& colour, RayHit* info, RayCounts& rays) {
   if (depth == 0)
-    ++m_PrimaryRays;
+    ++rays.primary;
   else
-    ++m_ReflectedRays;
+    ++rays.reflected;
   const Point3 worldOrigin = origin * m_Params.camToWorld;
   const Point3 worldDir = m_Params.camToWorld.VectorTransform(direction);
   const ORV_Ray ray(Orv_MAXPoint3ToVector3(worldOrigin), Orv_MAXPoint3ToVector3(worldDir));
@@ -371,7 +424,8 @@ bool ORV_Renderer::CastRay(const Point3& origin, const Point3& direction, int de
   float s = mtl->GetShininess(mtlNum);
   Color reflected;
   if (depth < m_Params.m_RayTraceDepth && s > 0.0f) {
-    if (!CastRay(p, sc.ReflectVector(), depth + 1, sx, sy, &sc, reflected, nullptr) && !m_Params.m_ReflectEnvironment)
+    if (!CastRay(p, sc.ReflectVector(), depth + 1, sx, sy, &sc, reflected, nullptr, rays) &&
+        !m_Params.m_ReflectEnvironment)
       s = 0.0f;
   } else {
     s = 0.0f;

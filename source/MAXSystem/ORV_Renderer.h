@@ -95,6 +95,17 @@ class ORV_Renderer : public Renderer {
     int mtlID = 0;
     int nodeID = 0;
   };
+  // Rays one row cast, counted apart so that rows run on any thread.
+  struct RayCounts {
+    int64_t primary = 0;
+    int64_t reflected = 0;
+  };
+  // One rendered row, kept until it is written to the bitmap in row order.
+  struct Row {
+    std::vector<AColor> pixels;
+    std::vector<RayHit> centres;  // the centre sample's hit per pixel
+    RayCounts rays;
+  };
 
   void NodeEnum(INode* node);
   void AddInstance(INode* node);
@@ -105,11 +116,22 @@ class ORV_Renderer : public Renderer {
   // False when maps are missing and the frame is not to be rendered.
   bool LoadMapFiles(ORV_WindowHandle hwnd);
   void BuildMapFiles(TimeValue t);
+  // Renders the region's rows on the system's threads once the calculation
+  // is current: radiance and ray queries only read then, and each row is
+  // written to the bitmap in order, so the image does not depend on the
+  // number of threads. False when the progress callback cancels.
   bool RenderImage(Bitmap* bitmap, RendProgressCallback* prog);
+  // True when a light of the render is the global illumination light, whose
+  // first radiance query of a frame runs the calculation.
+  bool QueriesRadiance() const;
+  // Renders row y of the region into row.
+  void RenderRow(int y, Row& row);
+  // Writes row y to the bitmap's pixels and channels.
+  void WriteRow(Bitmap* bitmap, int y, const Row& row) const;
   // Casts a camera-space ray; from names the face it leaves (null for a
-  // primary ray). Fills colour and, when given, the hit.
+  // primary ray). Fills colour and, when given, the hit; counts the ray.
   bool CastRay(const Point3& origin, const Point3& direction, int depth, float sx, float sy,
-               const ORV_RenderSC* from, Color& colour, RayHit* info);
+               const ORV_RenderSC* from, Color& colour, RayHit* info, RayCounts& rays);
   Color NoHitColour(const Point3& direction, float sx, float sy, bool reflected);
   ORV_RenderInstance* FindInstance(const char* name) const;
 

@@ -28,17 +28,31 @@ void ForEachVertex(const ORV_Environment& env, F&& f) {
 
 }  // namespace
 
-ORV_Color3 ORV_Vertex::GetAdjustedExitance(bool adjust, bool raw) const {
-  ORV_Color3 c = m_Exitance;
-  const ORV_Environment* env = GetEnvironment();
-  const ORV_EnvironmentSettings s = Orv_GetEnvironmentSettings(env ? env->GetSystem() : nullptr);
-  if (s.UseAmbience && env) c += env->m_Ambient;
+ORV_Color3 Orv_AdjustExitance(const ORV_ExitanceOutput& output, const ORV_Color3& exitance,
+                              const ORV_PackedColor& color, bool adjust, bool raw) {
+  const ORV_EnvironmentSettings& s = output.settings;
+  ORV_Color3 c = exitance;
+  if (s.UseAmbience) c += output.ambient;
   if (adjust) {
-    if (s.NormalizeOutput && env && env->m_MaxIntensity > 0.0f) c /= env->m_MaxIntensity;
+    if (s.NormalizeOutput && output.maxIntensity > 0.0f) c /= output.maxIntensity;
     if (s.UseGamma) c.GammaCorrect(s.Gamma);
   }
   if (raw) return c;
-  return Orv_UnpackColor(m_Color) * c;
+  return Orv_UnpackColor(color) * c;
+}
+
+ORV_ExitanceOutput Orv_GetExitanceOutput(const ORV_Environment* env) {
+  ORV_ExitanceOutput output;
+  output.settings = Orv_GetEnvironmentSettings(env ? env->GetSystem() : nullptr);
+  if (env) {
+    output.ambient = env->m_Ambient;
+    output.maxIntensity = env->m_MaxIntensity;
+  }
+  return output;
+}
+
+ORV_Color3 ORV_Vertex::GetAdjustedExitance(bool adjust, bool raw) const {
+  return Orv_AdjustExitance(Orv_GetExitanceOutput(GetEnvironment()), m_Exitance, m_Color, adjust, raw);
 }
 
 void ORV_Environment::ResetVertexExitance() {

@@ -9,7 +9,7 @@ ORV_Vector3 Orv_TriangleUVPoint(const ORV_Vertex* const corners[3], float u, flo
 }
 
 ORV_Vector3 Orv_TriangleRandomSample(const ORV_Vertex* const corners[3]) {
-  constexpr float kScale = 3.051851e-5f;
+  constexpr float kScale = 1.0f / static_cast<float>(ORV_RAND_MAX);
   const float r1 = static_cast<float>(Orv_Rand()) * kScale;
   const float r2 = static_cast<float>(Orv_Rand()) * kScale;
   const float u = r1;

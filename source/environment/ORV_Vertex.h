@@ -6,6 +6,7 @@
 // m_Color is applied. The owning surface creates and deletes vertices; they
 // never move.
 
+#include "environment/ORV_EnvironmentSettings.h"
 #include "foundation/ORV_Color3.h"
 #include "foundation/ORV_PackedColor.h"
 #include "foundation/ORV_MemoryPool.h"
@@ -71,4 +72,23 @@ class ORV_Vertex {
   ORV_PackedColor m_Color;
   ORV_Table<ORV_Edge*> m_Edges;
   ORV_Surface* m_Surface = nullptr;
+  // Scratch number of the vertex in the working arrays of the shot being
+  // distributed; -1 outside a shot. Never stored.
+  int32_t m_ShotSlot = -1;
 };
+
+class ORV_Environment;
+
+// What turns a vertex's exitance into its output colour: the output
+// settings and the environment's ambient term and maximum intensity.
+struct ORV_ExitanceOutput {
+  ORV_EnvironmentSettings settings;
+  ORV_Color3 ambient;
+  float maxIntensity = 0.0f;
+};
+// The current ones of env (the settings' defaults and no ambient for null).
+ORV_ExitanceOutput Orv_GetExitanceOutput(const ORV_Environment* env);
+// GetAdjustedExitance of a vertex with this exitance and colour (its
+// reflectance), under output.
+ORV_Color3 Orv_AdjustExitance(const ORV_ExitanceOutput& output, const ORV_Color3& exitance,
+                              const ORV_PackedColor& color, bool adjust, bool raw);

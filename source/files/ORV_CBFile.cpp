@@ -502,40 +502,40 @@ void ORV_CBFile::FreeChunk() {
   if (m_Mode == ORV_CBFILE_READ) ReleaseBuffers();
 }
 
-int ORV_CBFile::ReadChunk() {
-  if (!m_File || m_Mode != ORV_CBFILE_READ) return 0;
+ORV_CBFile::ChunkRead ORV_CBFile::ReadChunk() {
+  if (!m_File || m_Mode != ORV_CBFILE_READ) return ChunkRead::Failed;
   FreeChunk();
   int64_t here = Tell();
   int64_t room = BlockEnd(m_Depth) - here - 8;
-  if (here < 0 || room < 0) return 0;
+  if (here < 0 || room < 0) return ChunkRead::Failed;
   uint8_t header[8];
-  if (std::fread(header, 1, 8, m_File) != 8) return 0;
+  if (std::fread(header, 1, 8, m_File) != 8) return ChunkRead::Failed;
   int32_t unpacked = static_cast<int32_t>(GetLE32(header));
   int32_t stored = static_cast<int32_t>(GetLE32(header + 4));
-  if (stored == 0) return 2;
+  if (stored == 0) return ChunkRead::Unstaged;
   // The stored bytes lie inside the block; the unpacked size is what they
   // can possibly expand to.
-  if (unpacked < 0 || stored < 0 || stored > unpacked || stored > room) return 0;
-  if (stored < unpacked && unpacked > kMaxInflateRatio * stored) return 0;
+  if (unpacked < 0 || stored < 0 || stored > unpacked || stored > room) return ChunkRead::Failed;
+  if (stored < unpacked && unpacked > kMaxInflateRatio * stored) return ChunkRead::Failed;
   uint8_t* result = nullptr;
   if (stored == unpacked) {
     result = static_cast<uint8_t*>(std::malloc(static_cast<size_t>(unpacked)));
-    if (!result) return 0;
+    if (!result) return ChunkRead::Failed;
     if (std::fread(result, 1, static_cast<size_t>(stored), m_File) != static_cast<size_t>(stored)) {
       std::free(result);
-      return 0;
+      return ChunkRead::Failed;
     }
   } else {
     uint8_t* data = static_cast<uint8_t*>(std::malloc(static_cast<size_t>(stored)));
     if (data && std::fread(data, 1, static_cast<size_t>(stored), m_File) == static_cast<size_t>(stored))
       result = Inflate(data, stored, unpacked);
     std::free(data);
-    if (!result) return 0;
+    if (!result) return ChunkRead::Failed;
   }
   m_Buffer = result;
   m_BufferSize = unpacked;
   m_BufferPos = 0;
-  return 1;
+  return ChunkRead::Loaded;
 }
 
 // Reads n bytes straight from the stream, inside the innermost block.
@@ -557,16 +557,17 @@ bool ORV_CBFile::EnsureWhole(int32_t n) {
   if (n < 0) return Fail();
   if (m_Unstaged[m_Depth] || static_cast<int64_t>(m_BufferPos) + n <= m_BufferSize) return true;
   switch (ReadChunk()) {
-    case 1:
+    case ChunkRead::Loaded:
       return true;
-    case 2:
+    case ChunkRead::Unstaged:
       // A block written without staging holds its values raw after the
       // marker header, up to the end of the block.
       m_Unstaged[m_Depth] = true;
       return true;
-    default:
-      return Fail();
+    case ChunkRead::Failed:
+      break;
   }
+  return Fail();
 }
 
 bool ORV_CBFile::ReadFromChunk(void* dest, int32_t n) {

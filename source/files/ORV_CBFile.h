@@ -131,8 +131,13 @@ class ORV_CBFile {
   void BufferWrite(const void* src, int32_t n);
   bool BufferRead(void* dest, int32_t n);
   void WriteChunk();
-  // 0 failure, 1 a chunk loaded, 2 unstaged data follows.
-  int ReadChunk();
+  // What reading the next chunk header found.
+  enum class ChunkRead {
+    Failed,    // no chunk: damaged, truncated or not a reader
+    Loaded,    // a chunk is in the buffer
+    Unstaged,  // the block holds its values raw after this header
+  };
+  ChunkRead ReadChunk();
 
  private:
   bool OpenStream(FILE* file, int mode, int64_t size);

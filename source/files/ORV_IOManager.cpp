@@ -3,6 +3,7 @@
 #include <vector>
 
 #include "foundation/Orv_FileUtils.h"
+#include "interface/Orv_BrowseFile.h"
 #include "modules/ORV_IOWorker.h"
 #include "modules/ORV_Module.h"
 #include "system/ORV_System.h"
@@ -77,4 +78,9 @@ ORV_IOWorker* ORV_IOManager::CreateFor(const char* fileName, bool exporter) {
     worker->DeleteThis();
   }
   return nullptr;
+}
+
+ORV_String ORV_IOManager::BrowseFile(const ORV_String& file, bool save) {
+  const ORV_String filter = save ? GetExportFilter() : GetImportFilter();
+  return Orv_BrowseFile(file.GetText(), filter.GetText(), "", save);
 }

@@ -23,6 +23,9 @@ class ORV_IOManager {
   // name has no extension. The caller ends it with DeleteThis.
   ORV_IOWorker* CreateImport(const char* fileName);
   ORV_IOWorker* CreateExport(const char* fileName);
+  // The load (save) dialog over the import (export) filter, starting from
+  // file; the chosen path, or empty when the user cancels.
+  ORV_String BrowseFile(const ORV_String& file, bool save);
 
   ORV_System* m_System;
 

@@ -19,6 +19,7 @@
 #include <memory>
 
 #include "platform/ORV_WindowHandle.h"
+#include "platform/Orv_Window.h"
 
 // Dialog templates.
 enum : int {
@@ -110,6 +111,15 @@ class ORV_ProgressView {
   virtual int GetComboSelection(int id) const = 0;
   virtual void SetProgressRange(int id, int low, int high) = 0;
   virtual void SetProgressPos(int id, int pos) = 0;
+  // The client size of the dialog's preview frame (1286), where the preview
+  // window goes; false when the view shows no preview (the terminal line).
+  virtual bool GetPreviewArea(int& width, int& height) const {
+    width = height = 0;
+    return false;
+  }
+  // Shows the preview window in the preview frame; null takes it out again
+  // (before the window goes). Views without a preview ignore it.
+  virtual void ShowPreview(ORV_PlainWindowHandle /*window*/) {}
 };
 
 // Makes the views of the progress dialogs. A front end installs one at start

@@ -15,6 +15,19 @@ namespace {
 
 constexpr const char* kNone = "[None]";
 
+// The preview's mode buttons and their navigation modes.
+constexpr int kModeButtons[][2] = {{ORV_IDC_RAD_MOVE, ORV_NAV_MOVE},
+                                   {ORV_IDC_RAD_ROTATE, ORV_NAV_ROTATE},
+                                   {ORV_IDC_RAD_TILT, ORV_NAV_TILT},
+                                   {ORV_IDC_RAD_FOV, ORV_NAV_FOV},
+                                   {ORV_IDC_RAD_PAN, ORV_NAV_PAN}};
+
+int NavigationModeOfButton(int controlId) {
+  for (const auto& button : kModeButtons)
+    if (button[0] == controlId) return button[1];
+  return ORV_NAV_NONE;
+}
+
 }  // namespace
 
 void Orv_FormatDialogFloat(char* buffer, unsigned int size, float value) {
@@ -65,6 +78,8 @@ void ORV_RadProgressDlg::InitDialog() {
   SetNumber(ORV_IDC_RAD_FRAME, system->m_SolutionFrame);
   ShowEnvironmentCounts();
 
+  CreatePreview();
+
   m_LastStepClock = Orv_Clock();
   m_AverageStepTime = 0;
 
@@ -80,6 +95,9 @@ void ORV_RadProgressDlg::InitDialog() {
 
 void ORV_RadProgressDlg::EndProgress() {
   if (!m_View) return;
+  // The preview's drawings end first: they read the settings written below.
+  m_View->ShowPreview(nullptr);
+  m_Preview.Destroy();
   const bool meshing = m_View->IsItemChecked(ORV_IDC_RAD_MESHING);
   const bool changed = meshing != m_System->m_DoMeshing;
   m_System->m_DoMeshing = meshing;
@@ -92,6 +110,26 @@ void ORV_RadProgressDlg::EndProgress() {
   view->Close();
   // The panels show DoMeshing too.
   if (changed) m_System->UpdateDialogs();
+}
+
+void ORV_RadProgressDlg::CreatePreview() {
+  int width = 0, height = 0;
+  if (!m_View->GetPreviewArea(width, height) || width <= 0 || height <= 0) return;
+  m_System->UpdateSystemView(width, height);
+  if (!m_Preview.Create(m_Window, ORV_Rect{0, 0, width, height}, m_System)) return;
+  m_Preview.ShowWindow(true);
+  m_View->ShowPreview(m_Preview.GetHandle());
+  m_Preview.UpdateWindow();
+  RefreshModeButtons();
+}
+
+void ORV_RadProgressDlg::RefreshModeButtons() {
+  for (const auto& button : kModeButtons)
+    m_View->SetItemChecked(button[0], m_Preview.GetNavigationMode() == button[1]);
+}
+
+void ORV_RadProgressDlg::RenderPreview() {
+  if (m_View) m_Preview.RenderEnvironment();
 }
 
 bool ORV_RadProgressDlg::UpdateProgress() {
@@ -203,8 +241,22 @@ void ORV_RadProgressDlg::OnViewCommand(int controlId) {
     case ORV_IDC_RAD_SPECULAR:
       system->m_DoSpecular = checked;
       break;
+    case ORV_IDC_RAD_MOVE:
+    case ORV_IDC_RAD_ROTATE:
+    case ORV_IDC_RAD_TILT:
+    case ORV_IDC_RAD_FOV:
+    case ORV_IDC_RAD_PAN:
+      m_Preview.PressModeButton(NavigationModeOfButton(controlId));
+      RefreshModeButtons();
+      return;
+    case ORV_IDC_RAD_RESETVIEW:
+      m_Preview.ResetViewAndDraw();
+      return;
+    case ORV_IDC_RAD_REFRESH:
+      m_Preview.RenderEnvironment();
+      return;
     default:
-      // Meshing is read live; the navigation buttons are the preview's.
+      // Meshing is read live.
       return;
   }
   system->UpdateDialogs();

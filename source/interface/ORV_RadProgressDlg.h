@@ -19,6 +19,7 @@
 #include <memory>
 
 #include "interface/ORV_ProgressView.h"
+#include "interface/ORV_RenderWindow.h"
 #include "platform/ORV_WindowHandle.h"
 
 class ORV_System;
@@ -59,6 +60,8 @@ class ORV_RadProgressDlg : public ORV_ProgressViewListener {
   void SetPause(bool pause);
   // Enables or disables the Pause button.
   void EnablePause(bool enable);
+  // While open, starts a preview drawing (dropped when one is at work).
+  void RenderPreview();
   void SetStatusText(const char* text);
   void SetSourceObject(const char* text);
   // The Meshing box, read live by the solver before each refinement; while
@@ -67,10 +70,14 @@ class ORV_RadProgressDlg : public ORV_ProgressViewListener {
 
   bool IsOpen() const { return m_View != nullptr; }
   ORV_WindowHandle GetWindow() const { return m_Window; }
+  // The preview window; it has a window only while the dialog is open with a
+  // view that shows a preview.
+  ORV_RenderWindow& GetPreview() { return m_Preview; }
 
   // Commands of the dialog: Stop and Escape, Pause, the Shading combo and the
-  // setting check boxes. The preview's navigation buttons belong to the
-  // preview window.
+  // setting check boxes; the preview's mode buttons (pressing the active one
+  // turns navigation off; only the active one shows pressed), Reset View and
+  // Refresh Preview.
   void OnViewCommand(int controlId) override;
 
  private:
@@ -85,6 +92,10 @@ class ORV_RadProgressDlg : public ORV_ProgressViewListener {
   void ShowSource();
   void ShowRayTracer();
   void RefreshStopButton();
+  // The preview window in the view's preview area, when it has one.
+  void CreatePreview();
+  // The mode buttons' pressed states from the preview's mode.
+  void RefreshModeButtons();
   // Two dispatches; false when the second one fails.
   bool DispatchTwice();
 
@@ -95,6 +106,7 @@ class ORV_RadProgressDlg : public ORV_ProgressViewListener {
   long m_AverageStepTime = 0;
   ORV_System* m_System;
   std::unique_ptr<ORV_ProgressView> m_View;
+  ORV_RenderWindow m_Preview;
 };
 
 // Text of a float field as the dialog shows it: "%g", with ".0" added to a

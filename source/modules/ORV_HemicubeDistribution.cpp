@@ -1,9 +1,12 @@
 #include "modules/ORV_HemicubeDistribution.h"
 
 #include <algorithm>
+#include <array>
+#include <bit>
 #include <cmath>
 #include <cstring>
 #include <new>
+#include <set>
 
 #include "environment/ORV_Element.h"
 #include "environment/ORV_Environment.h"
@@ -17,6 +20,7 @@
 #include "modules/Orv_DeltaFormFactors.h"
 #include "modules/Orv_DistributeSpecular.h"
 #include "modules/Orv_PolygonFormFactor.h"
+#include "platform/ORV_ThreadPool.h"
 #include "platform/Orv_Rand.h"
 #include "system/ORV_System.h"
 
@@ -42,8 +46,8 @@ void SetStatus(ORV_System* system, const char* text) {
   if (system && system->GetProgressDlg()) system->GetProgressDlg()->SetStatusText(text);
 }
 
-// A component of the random turn: 2 * rand / 32767 - 1, in [-1, 1].
-float RandomComponent() { return 2.0f * static_cast<float>(Orv_Rand()) / 32767.0f - 1.0f; }
+// A component of the random turn: 2 * rand / ORV_RAND_MAX - 1, in [-1, 1].
+float RandomComponent() { return 2.0f * static_cast<float>(Orv_Rand()) / static_cast<float>(ORV_RAND_MAX) - 1.0f; }
 
 ORV_Vector3 ElementCentre(const ORV_Element* e) {
   return (e->m_Vertex[0]->m_Position + e->m_Vertex[1]->m_Position + e->m_Vertex[2]->m_Position) * (1.0f / 3.0f);
@@ -84,6 +88,47 @@ constexpr double kPlanePull = 1e-4;
 // Heights above the shooter's plane below this share of its size count as in it.
 constexpr float kPlaneTolerance = 1e-5f;
 
+// Rows of the five faces stacked in one buffer: the top face, then the four
+// sides.
+int32_t StackedRows(int32_t fullRes, int32_t halfRes) { return fullRes + 4 * halfRes; }
+int32_t FirstStackedRow(int face, int32_t fullRes, int32_t halfRes) {
+  return face == 0 ? 0 : fullRes + (face - 1) * halfRes;
+}
+
+// Judges the point samples of one face in drawing order. A sample is seen
+// where the face shows nothing, or nothing nearer (neighbours in the
+// sample's own plane reach the same depth but for rounding), unless a sample
+// in the very same place came first: of two coincident polygons the one
+// drawn first keeps what they cover, as on the pixels.
+class SampleJudge {
+ public:
+  bool Seen(const ORV_HemicubeRaster::PointSample& s, uint32_t shown, float depth) {
+    const Middle middle{std::bit_cast<uint32_t>(s.middle[0]), std::bit_cast<uint32_t>(s.middle[1]),
+                        std::bit_cast<uint32_t>(s.middle[2])};
+    if (!m_Middles.insert(middle).second) return false;
+    return shown == ORV_INDEXBUFFER_EMPTY || shown == static_cast<uint32_t>(s.element) ||
+           s.depth <= depth + 1e-6f * std::fabs(depth);
+  }
+
+ private:
+  using Middle = std::array<uint32_t, 3>;
+  std::set<Middle> m_Middles;
+};
+
+// The fewest elements a drawing chunk gets: fewer do not pay for the merge.
+constexpr int32_t kChunkElements = 1000;
+
+// Calls f(i) for every i in [0, count) on the pool's threads, in parts of at
+// least grain indices.
+template <class F>
+void ForEachIndex(ORV_ThreadPool& pool, size_t count, size_t grain, F&& f) {
+  const size_t parts = std::clamp<size_t>(count / grain, 1, static_cast<size_t>(pool.GetThreadCount()) * 8);
+  pool.Run(static_cast<int32_t>(parts), [&](int32_t part) {
+    const size_t end = count * static_cast<size_t>(part + 1) / parts;
+    for (size_t i = count * static_cast<size_t>(part) / parts; i < end; ++i) f(i);
+  });
+}
+
 }  // namespace
 
 // The shooting triangle: its corners, its plane and the centre the
@@ -121,8 +166,7 @@ bool ORV_HemicubeDistribution::Init(ORV_System* system) {
   const size_t rowSums = static_cast<size_t>(m_HalfRes) * static_cast<size_t>(2 * m_HalfRes + 1);
   m_TopRowSums = new (std::nothrow) float[rowSums];
   m_SideRowSums = new (std::nothrow) float[rowSums];
-  m_Spans = new (std::nothrow) Span[m_FullRes];
-  if (!m_TopTable || !m_SideTable || !m_TopRowSums || !m_SideRowSums || !m_Spans ||
+  if (!m_TopTable || !m_SideTable || !m_TopRowSums || !m_SideRowSums || !m_Raster.Init(m_FullRes, m_HalfRes) ||
       !m_ItemBuffer.CreateBuffer(m_FullRes, m_FullRes)) {
     Close();
     return false;
@@ -141,17 +185,25 @@ void ORV_HemicubeDistribution::FreeBuffers() {
   delete[] m_SideTable;
   delete[] m_TopRowSums;
   delete[] m_SideRowSums;
-  delete[] m_Spans;
+  m_Raster = ORV_HemicubeRaster();
   delete[] m_Factors;
   delete[] m_Coverage;
   m_TopTable = m_SideTable = nullptr;
   m_TopRowSums = m_SideRowSums = nullptr;
   m_FaceRowSums = nullptr;
-  m_Spans = nullptr;
   m_Factors = m_Coverage = nullptr;
   m_FactorCount = 0;
   m_ItemBuffer.DestroyBuffer();
-  m_Gathered = {};
+  m_Parts.clear();
+  m_ChunkBuffers.clear();
+  m_Chunks = 0;
+  for (std::vector<float>& coverage : m_FaceCoverage) coverage = {};
+  m_RowRuns = {};
+  m_Drawn = {};
+  m_PatchShots = {};
+  m_ElementShots = {};
+  m_Gathers = {};
+  m_VertexFactors = {};
 }
 
 bool ORV_HemicubeDistribution::ResizeFactors(int32_t count) {
@@ -198,17 +250,21 @@ bool ORV_HemicubeDistribution::SetupFrame(const ORV_Vector3& centre, const ORV_V
   return true;
 }
 
-void ORV_HemicubeDistribution::SetupFace(int face) {
+void ORV_HemicubeDistribution::SetupFaceClipper(ORV_HemiClipper& clipper, int face) const {
   const ORV_Vector3& u = m_U;
   const ORV_Vector3& v = m_V;
   const ORV_Vector3& n = m_N;
   switch (face) {
-    case 0: m_Clipper.UpdateView(m_Centre, u, v, n); break;
-    case 1: m_Clipper.UpdateView(m_Centre, -u, -n, v); break;
-    case 2: m_Clipper.UpdateView(m_Centre, u, -n, -v); break;
-    case 3: m_Clipper.UpdateView(m_Centre, -v, -n, -u); break;
-    default: m_Clipper.UpdateView(m_Centre, v, -n, u); break;
+    case 0: clipper.UpdateView(m_Centre, u, v, n); break;
+    case 1: clipper.UpdateView(m_Centre, -u, -n, v); break;
+    case 2: clipper.UpdateView(m_Centre, u, -n, -v); break;
+    case 3: clipper.UpdateView(m_Centre, -v, -n, -u); break;
+    default: clipper.UpdateView(m_Centre, v, -n, u); break;
   }
+}
+
+void ORV_HemicubeDistribution::SetupFace(int face) {
+  SetupFaceClipper(m_Clipper, face);
   m_FaceRows = GetFaceRows(face);
   m_FaceRowSums = face == 0 ? m_TopRowSums : m_SideRowSums;
 }
@@ -224,169 +280,25 @@ void ORV_HemicubeDistribution::DrawTriangle(const ORV_Vector3& a, const ORV_Vect
 }
 
 void ORV_HemicubeDistribution::ScanConvert(const ORV_ScanPolygon& poly) {
-  if (!m_Spans || !m_ItemBuffer.IsAllocated() || poly.m_Count < 3) return;
-  const int32_t res = m_FullRes;
-  const float scale = static_cast<float>(res);
-  const int32_t usedRows = std::min(m_FaceRows, m_ItemBuffer.GetHeight());
-
-  // 1. Screen vertices in pixel units and the rows the polygon covers.
-  m_VertexCount = std::min<int32_t>(poly.m_Count, ORV_SCANPOLYGON_MAXVERTICES);
-  m_CurrentElement = poly.m_Element;
-  // Rows run from the first whose centre the polygon covers to, not
-  // including, m_HighestRow.
-  m_LowestRow = res;
-  m_HighestRow = 0;
-  for (int32_t k = 0; k < m_VertexCount; ++k) {
-    ScanVertex& s = m_ScanVertex[k];
-    // Clipping keeps the coordinates in [0, 1]; the bounds guard rounding
-    // (and reject a NaN) so that no row or column leaves the buffer.
-    float x = poly.m_Vertex[k].x * scale, y = poly.m_Vertex[k].y * scale;
-    if (!(x > 0.0f)) x = 0.0f;
-    if (x > scale) x = scale;
-    if (!(y > 0.0f)) y = 0.0f;
-    if (y > scale) y = scale;
-    s.x = x;
-    s.y = y;
-    s.depth = poly.m_Vertex[k].z;
-    const int32_t centreRow = static_cast<int32_t>(std::ceil(y - 0.5f));
-    m_LowestRow = std::min(m_LowestRow, centreRow);
-    m_HighestRow = std::max(m_HighestRow, centreRow);
-  }
-  const int32_t endRow = std::min(m_HighestRow, usedRows);
-  if (m_LowestRow >= endRow) {
-    AddPointSample();
-    return;
-  }
-
-  // 2. The polygon's two ends on each row it covers, from its edges. Edges
-  // are sampled at the centres of the rows (and spans at the centres of the
-  // columns) so that two elements sharing an edge meet without a gap, however
-  // clipping or splitting has cut the edge.
-  for (int32_t r = m_LowestRow; r < endRow; ++r) m_Spans[r].count = 0;
-  for (int32_t k = 0; k < m_VertexCount; ++k) {
-    const ScanVertex* a = &m_ScanVertex[k];
-    const ScanVertex* b = &m_ScanVertex[(k + 1) % m_VertexCount];
-    if (a->y > b->y) std::swap(a, b);
-    const float dy = b->y - a->y;
-    if (!(dy > 0.0f)) continue;
-    const float dx = (b->x - a->x) / dy;
-    const float dz = (b->depth - a->depth) / dy;
-    // Rows whose centre r + 0.5 lies in [a.y, b.y).
-    const int32_t first = std::max(static_cast<int32_t>(std::ceil(a->y - 0.5f)), m_LowestRow);
-    const int32_t last = std::min(static_cast<int32_t>(std::ceil(b->y - 0.5f)), endRow);
-    const float offset = static_cast<float>(first) + 0.5f - a->y;
-    float x = a->x + dx * offset, z = a->depth + dz * offset;
-    for (int32_t r = first; r < last; ++r) {
-      Span& span = m_Spans[r];
-      if (span.count < 2) {
-        span.x[span.count] = x;
-        span.depth[span.count] = z;
-        ++span.count;
-      }
-      x += dx;
-      z += dz;
-    }
-  }
-
-  // 3. Fill each row between its ends, keeping the nearer element per pixel:
-  // the columns whose centre c + 0.5 lies in [left x, right x).
-  const uint32_t element = static_cast<uint32_t>(m_CurrentElement);
+  if (!m_ItemBuffer.IsAllocated()) return;
+  const uint32_t element = static_cast<uint32_t>(poly.m_Element);
   const bool counted = m_Coverage && m_FaceRowSums && element < static_cast<uint32_t>(m_FactorCount);
-  // Row sums hold fullRes + 1 entries, so c1 <= width always reads inside.
-  const int32_t rowSumsLength = 2 * m_HalfRes + 1;
-  float covered = 0.0f;
-  bool coversPixel = false;
-  const int32_t width = m_ItemBuffer.GetWidth();
-  uint32_t* const itemBase = m_ItemBuffer.GetElements();
-  float* const depthBase = m_ItemBuffer.GetDepths();
-  for (int32_t r = m_LowestRow; r < endRow; ++r) {
-    const Span& span = m_Spans[r];
-    if (span.count < 2) continue;
-    const int left = span.x[0] <= span.x[1] ? 0 : 1;
-    const float xl = span.x[left], xr = span.x[1 - left];
-    const float zl = span.depth[left], zr = span.depth[1 - left];
-    const int32_t c0 = std::max(static_cast<int32_t>(std::ceil(xl - 0.5f)), 0);
-    const int32_t c1 = std::min(static_cast<int32_t>(std::ceil(xr - 0.5f)), width);
-    if (c0 >= c1) continue;
-    coversPixel = true;
-    if (counted) {
-      const float* sums = m_FaceRowSums + static_cast<size_t>(Orv_FoldHemicubeIndex(r, m_HalfRes)) * rowSumsLength;
-      covered += sums[c1] - sums[c0];
-    }
-    const float dzdx = xr > xl ? (zr - zl) / (xr - xl) : 0.0f;
-    float z = zl + dzdx * (static_cast<float>(c0) + 0.5f - xl);
-    const size_t rowStart = static_cast<size_t>(r) * static_cast<size_t>(width);
-    uint32_t* items = itemBase + rowStart;
-    float* depths = depthBase + rowStart;
-    for (int32_t c = c0; c < c1; ++c) {
-      if (z < depths[c]) {
-        depths[c] = z;
-        items[c] = element;
-      }
-      z += dzdx;
-    }
-  }
+  m_Raster.SetTarget(m_ItemBuffer.GetElements(), m_ItemBuffer.GetDepths(), m_ItemBuffer.GetWidth(),
+                     std::min(m_FaceRows, m_ItemBuffer.GetHeight()), counted ? m_FaceRowSums : nullptr);
+  m_Raster.SetPointSamples(counted ? &m_PointSamples : nullptr);
+  const float covered = m_Raster.Scan(poly);
   if (counted) m_Coverage[element] += covered;
-  if (!coversPixel) AddPointSample();
-}
-
-void ORV_HemicubeDistribution::AddPointSample() {
-  const uint32_t element = static_cast<uint32_t>(m_CurrentElement);
-  if (!m_Coverage || !m_FaceRowSums || element >= static_cast<uint32_t>(m_FactorCount) || m_VertexCount < 3) return;
-  // The middle of the polygon and its area in pixels.
-  double cx = 0.0, cy = 0.0, cz = 0.0, twiceArea = 0.0;
-  for (int32_t k = 0; k < m_VertexCount; ++k) {
-    const ScanVertex& a = m_ScanVertex[k];
-    const ScanVertex& b = m_ScanVertex[(k + 1) % m_VertexCount];
-    cx += a.x;
-    cy += a.y;
-    cz += a.depth;
-    twiceArea += static_cast<double>(a.x) * b.y - static_cast<double>(b.x) * a.y;
-  }
-  cx /= m_VertexCount;
-  cy /= m_VertexCount;
-  cz /= m_VertexCount;
-  const int32_t rows = std::min(m_FaceRows, m_ItemBuffer.GetHeight());
-  const int32_t column = std::min(static_cast<int32_t>(cx), m_ItemBuffer.GetWidth() - 1);
-  const int32_t row = static_cast<int32_t>(cy);
-  if (row < 0 || row >= rows || column < 0) return;
-  // Depth is affine on the screen over a planar polygon: take the plane of
-  // its widest corner triangle at the pixel's centre, where the drawn
-  // elements' depths were taken.
-  const ScanVertex& o = m_ScanVertex[0];
-  double best = 0.0, depth = cz;
-  for (int32_t k = 1; k + 1 < m_VertexCount; ++k) {
-    const ScanVertex& a = m_ScanVertex[k];
-    const ScanVertex& b = m_ScanVertex[k + 1];
-    const double ax = a.x - o.x, ay = a.y - o.y, az = a.depth - o.depth;
-    const double bx = b.x - o.x, by = b.y - o.y, bz = b.depth - o.depth;
-    const double det = ax * by - ay * bx;
-    if (!(std::fabs(det) > best)) continue;
-    best = std::fabs(det);
-    const double dzdx = (az * by - bz * ay) / det, dzdy = (bz * ax - az * bx) / det;
-    depth = o.depth + dzdx * (column + 0.5 - o.x) + dzdy * (row + 0.5 - o.y);
-  }
-  if (!(best > 1e-12)) depth = cz;
-  const float* sums =
-      m_FaceRowSums + static_cast<size_t>(Orv_FoldHemicubeIndex(row, m_HalfRes)) * (2 * m_HalfRes + 1);
-  const double pixels = std::min(std::fabs(twiceArea) * 0.5, 1.0);
-  m_PointSamples.push_back({static_cast<int32_t>(element), row, column, static_cast<float>(depth),
-                            static_cast<float>((sums[column + 1] - sums[column]) * pixels)});
 }
 
 void ORV_HemicubeDistribution::ResolvePointSamples() {
-  const int32_t width = m_ItemBuffer.GetWidth();
+  const size_t width = static_cast<size_t>(m_ItemBuffer.GetWidth());
   const uint32_t* items = m_ItemBuffer.GetElements();
   const float* depths = m_ItemBuffer.GetDepths();
+  SampleJudge judge;
   for (const PointSample& s : m_PointSamples) {
-    const size_t i = static_cast<size_t>(s.row) * static_cast<size_t>(width) + static_cast<size_t>(s.column);
-    const uint32_t shown = items[i];
-    // Neighbours in the sample's own plane reach the same depth but for
-    // rounding.
-    const bool seen = shown == ORV_INDEXBUFFER_EMPTY || shown == static_cast<uint32_t>(s.element) ||
-                      s.depth <= depths[i] + 1e-6f * std::fabs(depths[i]);
+    const size_t i = static_cast<size_t>(s.row) * width + static_cast<size_t>(s.column);
     m_Coverage[s.element] += s.weight;
-    if (seen) m_Factors[s.element] += s.weight;
+    if (judge.Seen(s, items[i], depths[i])) m_Factors[s.element] += s.weight;
   }
   m_PointSamples.clear();
 }
@@ -427,6 +339,136 @@ int32_t ORV_HemicubeDistribution::CountElements(const ORV_Instance* instance) {
   return count;
 }
 
+void ORV_HemicubeDistribution::ListDrawnElements(const ORV_Environment& env, const ORV_Patch* shooter) {
+  m_Drawn.clear();
+  int32_t number = 0;
+  for (ORV_Instance* instance : env.m_Instances) {
+    if (!instance) continue;
+    if (shooter->CheckExclusion(instance->m_Name.GetText())) {
+      // Excluded objects neither block nor receive this shot.
+      number += CountElements(instance);
+      continue;
+    }
+    for (ORV_Patch* p : instance->m_Patches) {
+      if (!p) continue;
+      if (p == shooter) {
+        number += p->m_Elements.Count();
+        continue;
+      }
+      for (ORV_Element* e : p->m_Elements) m_Drawn.push_back({e, number++});
+    }
+    m_System->DispatchMessages();
+  }
+}
+
+bool ORV_HemicubeDistribution::PrepareParts(int32_t chunks) {
+  if (chunks == m_Chunks) return true;
+  m_Parts.clear();
+  m_ChunkBuffers.clear();
+  m_Chunks = 0;
+  const int32_t rows = StackedRows(m_FullRes, m_HalfRes);
+  for (int32_t k = 0; k < chunks; ++k) {
+    auto buffer = std::make_unique<ORV_IndexBuffer>();
+    if (!buffer->CreateBuffer(m_FullRes, rows)) return false;
+    m_ChunkBuffers.push_back(std::move(buffer));
+  }
+  for (int32_t i = 0; i < chunks * 5; ++i) {
+    auto part = std::make_unique<FacePart>();
+    if (!part->raster.Init(m_FullRes, m_HalfRes)) return false;
+    m_Parts.push_back(std::move(part));
+  }
+  m_RowRuns.resize(static_cast<size_t>(rows));
+  m_Chunks = chunks;
+  return true;
+}
+
+void ORV_HemicubeDistribution::DrawPart(int32_t chunk, int face) {
+  FacePart& part = *m_Parts[static_cast<size_t>(chunk * 5 + face)];
+  ORV_IndexBuffer& buffer = *m_ChunkBuffers[static_cast<size_t>(chunk)];
+  const int32_t rows = GetFaceRows(face);
+  const size_t offset = static_cast<size_t>(FirstStackedRow(face, m_FullRes, m_HalfRes)) * m_FullRes;
+  const size_t pixels = static_cast<size_t>(rows) * m_FullRes;
+  uint32_t* items = buffer.GetElements() + offset;
+  float* depths = buffer.GetDepths() + offset;
+  std::fill(items, items + pixels, ORV_INDEXBUFFER_EMPTY);
+  std::fill(depths, depths + pixels, ORV_INDEXBUFFER_FARDEPTH);
+  SetupFaceClipper(part.clipper, face);
+  part.raster.SetTarget(items, depths, m_FullRes, rows, face == 0 ? m_TopRowSums : m_SideRowSums);
+  part.samples.clear();
+  part.raster.SetPointSamples(&part.samples);
+  float* coverage = m_FaceCoverage[face].data();
+  const uint32_t count = static_cast<uint32_t>(m_FactorCount);
+  const size_t drawn = m_Drawn.size();
+  const size_t end = drawn * static_cast<size_t>(chunk + 1) / static_cast<size_t>(m_Chunks);
+  for (size_t i = drawn * static_cast<size_t>(chunk) / static_cast<size_t>(m_Chunks); i < end; ++i) {
+    const DrawnElement& d = m_Drawn[i];
+    if (part.clipper.Clip(d.element, part.polygon, d.number) < 3) continue;
+    const float covered = part.raster.Scan(part.polygon);
+    if (static_cast<uint32_t>(d.number) < count) coverage[d.number] += covered;
+  }
+}
+
+void ORV_HemicubeDistribution::MergeRow(int32_t row) {
+  const int32_t h = m_HalfRes;
+  const int face = row < m_FullRes ? 0 : 1 + (row - m_FullRes) / h;
+  const int32_t y = face == 0 ? row : (row - m_FullRes) % h;
+  const float* tableRow = (face == 0 ? m_TopTable : m_SideTable) + static_cast<size_t>(Orv_FoldHemicubeIndex(y, h)) * h;
+  const size_t start = static_cast<size_t>(row) * m_FullRes;
+  const uint32_t count = static_cast<uint32_t>(m_FactorCount);
+  std::vector<Run>& runs = m_RowRuns[static_cast<size_t>(row)];
+  runs.clear();
+  // Neighbouring pixels mostly show the same element: sum each run before
+  // adding it. The row's two halves read the quadrant forwards and mirrored.
+  const uint32_t* firstItems = m_ChunkBuffers[0]->GetElements() + start;
+  const float* firstDepths = m_ChunkBuffers[0]->GetDepths() + start;
+  uint32_t run = ORV_INDEXBUFFER_EMPTY;
+  float sum = 0.0f;
+  for (int32_t x = 0; x < 2 * h; ++x) {
+    uint32_t n = firstItems[x];
+    float depth = firstDepths[x];
+    for (int32_t k = 1; k < m_Chunks; ++k) {
+      const ORV_IndexBuffer& chunk = *m_ChunkBuffers[static_cast<size_t>(k)];
+      const float d = chunk.GetDepths()[start + x];
+      if (d < depth) {
+        depth = d;
+        n = chunk.GetElements()[start + x];
+      }
+    }
+    if (n != run) {
+      if (run < count) runs.push_back({run, sum});
+      run = n;
+      sum = 0.0f;
+    }
+    sum += tableRow[x < h ? x : 2 * h - 1 - x];
+  }
+  if (run < count) runs.push_back({run, sum});
+}
+
+void ORV_HemicubeDistribution::ResolvePartSamples() {
+  const uint32_t count = static_cast<uint32_t>(m_FactorCount);
+  for (int face = 0; face < 5; ++face) {
+    const size_t first = static_cast<size_t>(FirstStackedRow(face, m_FullRes, m_HalfRes));
+    float* coverage = m_FaceCoverage[face].data();
+    SampleJudge judge;
+    for (int32_t chunk = 0; chunk < m_Chunks; ++chunk)
+      for (const PointSample& s : m_Parts[static_cast<size_t>(chunk * 5 + face)]->samples) {
+        if (static_cast<uint32_t>(s.element) >= count) continue;
+        const size_t i = (first + static_cast<size_t>(s.row)) * m_FullRes + static_cast<size_t>(s.column);
+        uint32_t shown = m_ChunkBuffers[0]->GetElements()[i];
+        float depth = m_ChunkBuffers[0]->GetDepths()[i];
+        for (int32_t k = 1; k < m_Chunks; ++k) {
+          const ORV_IndexBuffer& other = *m_ChunkBuffers[static_cast<size_t>(k)];
+          if (other.GetDepths()[i] < depth) {
+            depth = other.GetDepths()[i];
+            shown = other.GetElements()[i];
+          }
+        }
+        coverage[s.element] += s.weight;
+        if (judge.Seen(s, shown, depth)) m_Factors[s.element] += s.weight;
+      }
+  }
+}
+
 void ORV_HemicubeDistribution::ComputeFactors(ORV_Patch* shooter) {
   m_Shooter = shooter;
   if (!IsInitialized() || !m_Factors) return;
@@ -441,32 +483,30 @@ void ORV_HemicubeDistribution::ComputeFactors(ORV_Patch* shooter) {
                                             shooter->m_Vertex[2]->m_Position)))
       return;
   }
-  for (int face = 0; face < 5; ++face) {
-    SetupFace(face);
-    ClearFace();
-    int32_t number = 0;
-    for (ORV_Instance* instance : env->m_Instances) {
-      if (!instance) continue;
-      if (shooter->CheckExclusion(instance->m_Name.GetText())) {
-        // Excluded objects neither block nor receive this shot.
-        number += CountElements(instance);
-        continue;
-      }
-      for (ORV_Patch* p : instance->m_Patches) {
-        if (!p) continue;
-        if (p == shooter) {
-          number += p->m_Elements.Count();
-          continue;
-        }
-        for (ORV_Element* e : p->m_Elements) {
-          if (m_Clipper.Clip(e, m_Polygon, number) >= 3) ScanConvert(m_Polygon);
-          ++number;
-        }
-      }
-      m_System->DispatchMessages();
-    }
-    ResolvePointSamples();
-    AddFaceFactors(face);
+  try {
+    ListDrawnElements(*env, shooter);
+    const std::shared_ptr<ORV_ThreadPool> pool = m_System->GetThreadPool();
+    const int32_t drawn = static_cast<int32_t>(m_Drawn.size());
+    const int32_t chunks = std::clamp((pool->GetThreadCount() + 2) / 3, 1, std::max(drawn / kChunkElements, 1));
+    if (!PrepareParts(chunks) && !PrepareParts(1)) return;
+    for (std::vector<float>& coverage : m_FaceCoverage) coverage.assign(static_cast<size_t>(m_FactorCount), 0.0f);
+    pool->Run(m_Chunks * 5, [this](int32_t i) { DrawPart(i / 5, i % 5); });
+    m_System->DispatchMessages();
+    const int32_t rows = StackedRows(m_FullRes, m_HalfRes);
+    ForEachIndex(*pool, static_cast<size_t>(rows), 16, [this](size_t r) { MergeRow(static_cast<int32_t>(r)); });
+    // Faces in order, rows in order: the sums of one buffer drawn in order.
+    for (const std::vector<Run>& runs : m_RowRuns)
+      for (const Run& run : runs) m_Factors[run.element] += run.sum;
+    ResolvePartSamples();
+    ForEachIndex(*pool, static_cast<size_t>(m_FactorCount), 4096, [this](size_t n) {
+      float coverage = m_Coverage[n];
+      for (const std::vector<float>& face : m_FaceCoverage) coverage += face[n];
+      m_Coverage[n] = coverage;
+    });
+  } catch (const std::bad_alloc&) {
+    // Out of memory: the shot sees nothing rather than half a hemicube.
+    std::fill(m_Factors, m_Factors + m_FactorCount, 0.0f);
+    std::fill(m_Coverage, m_Coverage + m_FactorCount, 0.0f);
   }
 }
 
@@ -500,45 +540,42 @@ void ORV_HemicubeDistribution::Distribute(ORV_Patch* shooter) {
                                                      (shape.corner[0] - shape.corner[2]).Magnitude()});
   ORV_Color3 unsentPower(0.0f, 0.0f, 0.0f);
   float capturedPower = 0.0f;  // of the shot, what reached a receiver
-  m_Gathered.clear();
-  m_PassedOver.clear();
-  int32_t number = 0;
-  for (ORV_Instance* instance : env->m_Instances) {
-    if (!instance) continue;
-    // Objects the shooter excludes neither block nor receive.
-    const bool excluded = shooter->CheckExclusion(instance->m_Name.GetText());
-    for (ORV_Patch* p : instance->m_Patches) {
-      if (!p) continue;
-      m_System->DispatchMessages();
-      const ORV_Surface* surface = p->m_Surface;
-      bool passOver =
-          excluded || p == shooter || !surface || !(surface->m_Flags & ORV_SURFACE_DIFFUSE) || !HasCorners(p);
-      if (!passOver && !(surface->m_Flags & ORV_SURFACE_RECEIVEBACK)) {
-        const ORV_Vector3 toShooter = (shape.centre - PatchCentre(p)).Normalized();
-        passOver = PatchNormal(p) % toShooter < 1e-10f;
+  try {
+    // The work per element runs on every thread; what adds up (a patch's
+    // unshot energy, a vertex's gathered factors, the shot's totals) is
+    // added afterwards in element order, so the sums do not depend on the
+    // number of threads.
+    const std::shared_ptr<ORV_ThreadPool> pool = m_System->GetThreadPool();
+    ListPatches(*env, shooter, shape, *pool);
+    ForEachIndex(*pool, m_ElementShots.size(), 256,
+                 [&](size_t i) { PrepareElement(m_ElementShots[i], shape); });
+    GiveVertexSlots();
+    ForEachIndex(*pool, m_VertexFactors.size(), 256, [&](size_t i) {
+      VertexFactor& known = m_VertexFactors[i];
+      if (known.asked)
+        known.factor = Orv_PointPolygonFactor(m_SlotVertices[i]->m_Position, known.normal, shape.corner, 3, shape.normal);
+    });
+    ForEachIndex(*pool, m_ElementShots.size(), 64,
+                 [&](size_t i) { ReceiveElement(m_ElementShots[i], shape, source); });
+    capturedPower = AddShots(unsentPower);
+    // Each vertex takes the area-weighted mean over every element around it
+    // but hidden ones, the shooter's own and those facing away counting with
+    // nothing: a vertex beside them must not take the light of its other
+    // elements for all.
+    for (const ORV_Patch* p : m_PassedOver)
+      for (const ORV_Element* e : p->m_Elements) {
+        if (!e || e->m_Hidden) continue;
+        for (ORV_Vertex* v : e->m_Vertex)
+          if (v && v->m_ShotSlot >= 0) m_Gathers[static_cast<size_t>(v->m_ShotSlot)].weight += e->m_Area;
       }
-      if (!passOver)
-        capturedPower += ReceivePatch(p, number, shape, source);
-      else if (!excluded)
-        m_PassedOver.push_back(p);
-      number += p->m_Elements.Count();
-      unsentPower += p->m_Unshot * p->m_Area;
-    }
+    ForEachIndex(*pool, m_SlotVertices.size(), 1024, [&](size_t i) {
+      const Gather& gather = m_Gathers[i];
+      if (gather.weight > 0.0) m_SlotVertices[i]->m_Exitance += source * static_cast<float>(gather.sum / gather.weight);
+    });
+  } catch (const std::bad_alloc&) {
+    // Out of memory before anything was handed out: the shot gives nothing.
   }
-  // Each vertex takes the area-weighted mean over every element around it
-  // but hidden ones, the shooter's own and those facing away counting with
-  // nothing: a vertex beside them must not take the light of its other
-  // elements for all.
-  for (const ORV_Patch* p : m_PassedOver)
-    for (const ORV_Element* e : p->m_Elements) {
-      if (!e || e->m_Hidden) continue;
-      for (ORV_Vertex* v : e->m_Vertex) {
-        const auto gather = m_Gathered.find(v);
-        if (gather != m_Gathered.end()) gather->second.weight += e->m_Area;
-      }
-    }
-  for (auto& [v, gather] : m_Gathered)
-    if (gather.weight > 0.0) v->m_Exitance += source * static_cast<float>(gather.sum / gather.weight);
+  ForgetVertexSlots();
 
   // Ambient term: the unsent energy spread evenly over the environment.
   env->UpdateAmbient(unsentPower, Power(source) * shape.area, capturedPower);
@@ -551,69 +588,173 @@ void ORV_HemicubeDistribution::Distribute(ORV_Patch* shooter) {
   SetStatus(m_System, "Calculating Global Illumination Step...");
 }
 
-float ORV_HemicubeDistribution::ReceivePatch(ORV_Patch* p, int32_t number, const ShooterShape& shooter,
-                                             const ORV_Color3& source) {
-  float captured = 0.0f;
-  const int32_t elementCount = p->m_Elements.Count();
-  const bool receiveBack = p->m_Surface->m_Flags & ORV_SURFACE_RECEIVEBACK;
-  for (int32_t k = 0; k < elementCount; ++k) {
-    const int32_t n = number + k;
-    ORV_Element* e = p->m_Elements[k];
-    if (n >= m_FactorCount || !e || !e->m_Vertex[0] || !e->m_Vertex[1] || !e->m_Vertex[2]) continue;
-    // An element no pixel shows takes nothing, but still counts at its
-    // vertices: most often it lies in the shooter's plane, where the factor
-    // is 0 anyway.
-    const float coverage = m_Coverage[n];
-    double visible = coverage > 0.0f ? std::min(m_Factors[n] / coverage, 1.0f) : 0.0f;
-    // Nor does one wholly in or behind the shooter's plane: the hemicube may
-    // show it when it lies just above within rounding.
-    bool inFront = false;
-    for (const ORV_Vertex* v : e->m_Vertex)
-      inFront = inFront || (v->m_Position - shooter.corner[0]) % shooter.normal > shooter.planeTolerance;
-    if (!inFront) visible = 0.0;
-    // A hidden element takes no part in its corners' light until a shot
-    // reaches it after all.
-    if (visible > 0.0) {
-      e->m_Lit = true;
-      e->m_Hidden = false;
-    } else if (e->m_Hidden) {
-      continue;
+void ORV_HemicubeDistribution::ListPatches(const ORV_Environment& env, const ORV_Patch* shooterPatch,
+                                           const ShooterShape& shooter, ORV_ThreadPool& pool) {
+  m_PatchShots.clear();
+  m_ElementShots.clear();
+  m_PassedOver.clear();
+  // Every patch in order with the number of its first element.
+  int32_t number = 0;
+  for (ORV_Instance* instance : env.m_Instances) {
+    if (!instance) continue;
+    // Objects the shooter excludes neither block nor receive.
+    const bool excluded = shooterPatch->CheckExclusion(instance->m_Name.GetText());
+    for (ORV_Patch* p : instance->m_Patches) {
+      if (!p) continue;
+      m_PatchShots.push_back({p, number, excluded});
+      number += p->m_Elements.Count();
     }
+    m_System->DispatchMessages();
+  }
+  // Which patches receive: those facing the shooter (or receiving from
+  // behind), diffuse, whole and not the shooter.
+  ForEachIndex(pool, m_PatchShots.size(), 256, [&](size_t i) {
+    PatchShot& patchShot = m_PatchShots[i];
+    const ORV_Patch* p = patchShot.patch;
+    const ORV_Surface* surface = p->m_Surface;
+    bool passOver = patchShot.excluded || p == shooterPatch || !surface || !(surface->m_Flags & ORV_SURFACE_DIFFUSE) ||
+                    !HasCorners(p);
+    if (!passOver && !(surface->m_Flags & ORV_SURFACE_RECEIVEBACK)) {
+      const ORV_Vector3 toShooter = (shooter.centre - PatchCentre(p)).Normalized();
+      passOver = PatchNormal(p) % toShooter < 1e-10f;
+    }
+    patchShot.receives = !passOver;
+  });
+  int32_t shots = 0;
+  for (PatchShot& patchShot : m_PatchShots) {
+    if (patchShot.receives) {
+      patchShot.firstShot = shots;
+      patchShot.shotCount = patchShot.patch->m_Elements.Count();
+      shots += patchShot.shotCount;
+    } else if (!patchShot.excluded) {
+      m_PassedOver.push_back(patchShot.patch);
+    }
+  }
+  m_ElementShots.resize(static_cast<size_t>(shots));
+  ForEachIndex(pool, m_PatchShots.size(), 256, [&](size_t i) {
+    const PatchShot& patchShot = m_PatchShots[i];
+    for (int32_t k = 0; k < patchShot.shotCount; ++k) {
+      ElementShot& shot = m_ElementShots[static_cast<size_t>(patchShot.firstShot + k)];
+      shot = ElementShot();
+      shot.element = patchShot.patch->m_Elements[k];
+      shot.patch = patchShot.patch;
+      shot.number = patchShot.firstNumber + k;
+    }
+  });
+}
 
-    // The element's own plane, on the side its shading normals face (or the
-    // shooter's side when it receives from behind as well).
-    ORV_Vector3 normal =
-        Orv_CalcGeometricNormal(e->m_Vertex[0]->m_Position, e->m_Vertex[1]->m_Position, e->m_Vertex[2]->m_Position);
-    if (!(normal.Magnitude() > 0.5f)) continue;
-    if (normal % (e->m_Vertex[0]->m_Normal + e->m_Vertex[1]->m_Normal + e->m_Vertex[2]->m_Normal) < 0.0f)
-      normal = -normal;
-    if (receiveBack && normal % (shooter.centre - ElementCentre(e)) < 0.0f) normal = -normal;
+void ORV_HemicubeDistribution::PrepareElement(ElementShot& shot, const ShooterShape& shooter) const {
+  shot.state = 0;
+  ORV_Element* e = shot.element;
+  if (shot.number >= m_FactorCount || !e || !e->m_Vertex[0] || !e->m_Vertex[1] || !e->m_Vertex[2]) return;
+  // An element no pixel shows takes nothing, but still counts at its
+  // vertices: most often it lies in the shooter's plane, where the factor
+  // is 0 anyway.
+  const float coverage = m_Coverage[shot.number];
+  double visible = coverage > 0.0f ? std::min(m_Factors[shot.number] / coverage, 1.0f) : 0.0f;
+  // Nor does one wholly in or behind the shooter's plane: the hemicube may
+  // show it when it lies just above within rounding.
+  bool inFront = false;
+  for (const ORV_Vertex* v : e->m_Vertex)
+    inFront = inFront || (v->m_Position - shooter.corner[0]) % shooter.normal > shooter.planeTolerance;
+  if (!inFront) visible = 0.0;
+  // A hidden element takes no part in its corners' light until a shot
+  // reaches it after all. Only this element's shot writes its flags.
+  if (visible > 0.0) {
+    e->m_Lit = true;
+    e->m_Hidden = false;
+  } else if (e->m_Hidden) {
+    return;
+  }
 
-    double corner[3];
+  // The element's own plane, on the side its shading normals face (or the
+  // shooter's side when it receives from behind as well).
+  ORV_Vector3 normal =
+      Orv_CalcGeometricNormal(e->m_Vertex[0]->m_Position, e->m_Vertex[1]->m_Position, e->m_Vertex[2]->m_Position);
+  if (!(normal.Magnitude() > 0.5f)) return;
+  if (normal % (e->m_Vertex[0]->m_Normal + e->m_Vertex[1]->m_Normal + e->m_Vertex[2]->m_Normal) < 0.0f)
+    normal = -normal;
+  const bool receiveBack = shot.patch->m_Surface->m_Flags & ORV_SURFACE_RECEIVEBACK;
+  if (receiveBack && normal % (shooter.centre - ElementCentre(e)) < 0.0f) normal = -normal;
+  shot.normal = normal;
+  shot.visible = visible;
+  shot.state = visible > 0.0 ? 2 : 1;
+}
+
+void ORV_HemicubeDistribution::GiveVertexSlots() {
+  m_SlotVertices.clear();
+  m_Gathers.clear();
+  m_VertexFactors.clear();
+  for (ElementShot& shot : m_ElementShots) {
+    if (shot.state == 0) continue;
     for (int i = 0; i < 3; ++i) {
-      Gather& gather = m_Gathered[e->m_Vertex[i]];
-      gather.weight += e->m_Area;
-      if (!(visible > 0.0)) continue;
-      corner[i] = CornerFactor(gather, e, i, normal, shooter);
-      gather.sum += e->m_Area * visible * corner[i];
+      ORV_Vertex* v = shot.element->m_Vertex[i];
+      const int32_t known = v->m_ShotSlot;
+      if (known < 0 || static_cast<size_t>(known) >= m_SlotVertices.size() ||
+          m_SlotVertices[static_cast<size_t>(known)] != v) {
+        v->m_ShotSlot = static_cast<int32_t>(m_SlotVertices.size());
+        m_SlotVertices.push_back(v);
+        m_Gathers.emplace_back();
+        m_VertexFactors.emplace_back();
+      }
+      shot.slot[i] = v->m_ShotSlot;
+      // Elements around a vertex mostly share their plane: the factor for
+      // the first visible one's normal is worked out once.
+      VertexFactor& factor = m_VertexFactors[static_cast<size_t>(v->m_ShotSlot)];
+      if (shot.state == 2 && !factor.asked) {
+        factor.asked = true;
+        factor.normal = shot.normal;
+      }
     }
-    if (!(visible > 0.0)) continue;
+  }
+}
 
-    const double mean = MeanFactor(e, normal, corner, shooter);
-    ORV_Color3 rho(0.0f, 0.0f, 0.0f);
-    for (const ORV_Vertex* v : e->m_Vertex) rho += static_cast<ORV_Color3>(v->m_Color);
-    rho *= 0.333f;
-    const ORV_Color3 received = source * static_cast<float>(visible * mean);
-    captured += Power(received) * e->m_Area;
-    ORV_Color3 reflected = received * rho;
-    if (elementCount > 1) reflected *= e->m_Area / p->m_Area;
-    p->m_Unshot += reflected;
+void ORV_HemicubeDistribution::ForgetVertexSlots() {
+  for (ORV_Vertex* v : m_SlotVertices) v->m_ShotSlot = -1;
+  m_SlotVertices.clear();
+}
+
+void ORV_HemicubeDistribution::ReceiveElement(ElementShot& shot, const ShooterShape& shooter,
+                                              const ORV_Color3& source) const {
+  if (shot.state != 2) return;
+  const ORV_Element* e = shot.element;
+  for (int i = 0; i < 3; ++i) shot.corner[i] = CornerFactor(shot, i, shooter);
+  const double mean = MeanFactor(e, shot.normal, shot.corner, shooter);
+  ORV_Color3 rho(0.0f, 0.0f, 0.0f);
+  for (const ORV_Vertex* v : e->m_Vertex) rho += static_cast<ORV_Color3>(v->m_Color);
+  rho *= 0.333f;
+  const ORV_Color3 received = source * static_cast<float>(shot.visible * mean);
+  shot.captured = Power(received) * e->m_Area;
+  shot.reflected = received * rho;
+  if (shot.patch->m_Elements.Count() > 1) shot.reflected *= e->m_Area / shot.patch->m_Area;
+}
+
+float ORV_HemicubeDistribution::AddShots(ORV_Color3& unsentPower) {
+  float captured = 0.0f;
+  for (const PatchShot& patchShot : m_PatchShots) {
+    ORV_Patch* p = patchShot.patch;
+    float patchCaptured = 0.0f;
+    for (int32_t k = 0; k < patchShot.shotCount; ++k) {
+      const ElementShot& shot = m_ElementShots[static_cast<size_t>(patchShot.firstShot + k)];
+      if (shot.state == 0) continue;
+      const float area = shot.element->m_Area;
+      for (int i = 0; i < 3; ++i) {
+        Gather& gather = m_Gathers[static_cast<size_t>(shot.slot[i])];
+        gather.weight += area;
+        if (shot.state == 2) gather.sum += area * shot.visible * shot.corner[i];
+      }
+      if (shot.state != 2) continue;
+      patchCaptured += shot.captured;
+      p->m_Unshot += shot.reflected;
+    }
+    if (patchShot.receives) captured += patchCaptured;
+    unsentPower += p->m_Unshot * p->m_Area;
   }
   return captured;
 }
 
 double ORV_HemicubeDistribution::MeanFactor(const ORV_Element* e, const ORV_Vector3& normal, const double corner[3],
-                                            const ShooterShape& shooter) {
+                                            const ShooterShape& shooter) const {
   const ORV_Vector3& a = e->m_Vertex[0]->m_Position;
   const ORV_Vector3& b = e->m_Vertex[1]->m_Position;
   const ORV_Vector3& c = e->m_Vertex[2]->m_Position;
@@ -637,25 +778,19 @@ double ORV_HemicubeDistribution::MeanFactor(const ORV_Element* e, const ORV_Vect
   return std::min(fromShooter * shooter.area / e->m_Area, 1.0);
 }
 
-double ORV_HemicubeDistribution::CornerFactor(Gather& gather, const ORV_Element* e, int k,
-                                              const ORV_Vector3& normal, const ShooterShape& shooter) {
+double ORV_HemicubeDistribution::CornerFactor(const ElementShot& shot, int k, const ShooterShape& shooter) const {
+  const ORV_Element* e = shot.element;
   const ORV_Vector3& p = e->m_Vertex[k]->m_Position;
   if (std::fabs((p - shooter.corner[0]) % shooter.normal) <= shooter.planeTolerance) {
     const ORV_Vector3 centre = ElementCentre(e);
     const double inside[3] = {p.x + kPlanePull * (static_cast<double>(centre.x) - p.x),
                               p.y + kPlanePull * (static_cast<double>(centre.y) - p.y),
                               p.z + kPlanePull * (static_cast<double>(centre.z) - p.z)};
-    return Orv_PointPolygonFactor(inside, normal, shooter.corner, 3, shooter.normal);
+    return Orv_PointPolygonFactor(inside, shot.normal, shooter.corner, 3, shooter.normal);
   }
-  // Elements around a vertex mostly share their plane: the factor for the
-  // first normal is kept.
-  if (gather.factor >= 0.0 && gather.normal == normal) return gather.factor;
-  const double factor = Orv_PointPolygonFactor(p, normal, shooter.corner, 3, shooter.normal);
-  if (gather.factor < 0.0) {
-    gather.factor = factor;
-    gather.normal = normal;
-  }
-  return factor;
+  const VertexFactor& known = m_VertexFactors[static_cast<size_t>(shot.slot[k])];
+  if (known.asked && known.normal == shot.normal) return known.factor;
+  return Orv_PointPolygonFactor(p, shot.normal, shooter.corner, 3, shooter.normal);
 }
 
 void ORV_HemicubeDistribution::DistributeSpecular(ORV_Patch* shooter) {

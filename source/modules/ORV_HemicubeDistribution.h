@@ -8,8 +8,8 @@
 // hands the shot's energy to the receiving vertices and patches.
 //
 // Contract: Init acquires the delta-form-factor tables, the item buffer and
-// the span table for the resolution set by SetResolution; Close releases
-// them and the factor array. Factors are indexed by the element numbering of
+// the scan converter for the resolution set by SetResolution; Close releases
+// them, the factor array and the buffers of the threaded shot. Factors are indexed by the element numbering of
 // the environment: instances, their patches, each patch's elements, from 0.
 // Factors are point-to-area form factors from the shooter's centre.
 //
@@ -20,15 +20,21 @@
 // the shooter's triangle, and each receiving element's unshot energy the
 // mean of that factor over the element, so the result does not depend on
 // where in the shooter or the receiver a point lies.
+//
+// Threads: ComputeFactors and Distribute spread their work over the
+// system's thread pool and add every sum in a fixed order, so a shot gives
+// the same bits on any number of threads. One worker shoots one shot at a
+// time.
 
 #include <cstdint>
-#include <unordered_map>
+#include <memory>
 #include <vector>
 
 #include "foundation/ORV_Color3.h"
 #include "foundation/ORV_Vector3.h"
 #include "modules/ORV_DistributionMethod.h"
 #include "modules/ORV_HemiClipper.h"
+#include "modules/ORV_HemicubeRaster.h"
 #include "modules/ORV_IndexBuffer.h"
 #include "modules/ORV_ScanPolygon.h"
 
@@ -37,6 +43,7 @@ class ORV_Environment;
 class ORV_Instance;
 class ORV_Patch;
 class ORV_System;
+class ORV_ThreadPool;
 class ORV_Vertex;
 
 // Bit of ORV_Surface::m_Flags: the surface receives from behind as well, so
@@ -91,7 +98,7 @@ class ORV_HemicubeDistribution : public ORV_DistributionMethod {
   // Sets the clipper to face 0 (top) to 4 of the current frame.
   void SetupFace(int face);
   // Clears the rows of the item buffer the current face uses (no element,
-  // far depth).
+  // far depth) and forgets its point samples.
   void ClearFace();
   // Clips the triangle against the current face and scan-converts it with
   // the element number.
@@ -131,51 +138,96 @@ class ORV_HemicubeDistribution : public ORV_DistributionMethod {
   int32_t GetFaceRows(int face) const { return face == 0 ? m_FullRes : m_HalfRes; }
 
  private:
-  // One screen vertex of the polygon being scan-converted.
-  struct ScanVertex {
-    float x, y, depth;
-  };
-  // The two ends of a polygon on one image row.
-  struct Span {
-    int32_t count;
-    float x[2];
-    float depth[2];
-  };
-
   // What a receiving vertex gathers in one shot: the visible factors to the
-  // shooter of the elements around it, weighted by their areas, and the
-  // factor at the vertex itself for the normal first asked.
+  // shooter of the elements around it, weighted by their areas.
   struct Gather {
     double sum = 0.0;
     double weight = 0.0;
+  };
+  // A vertex's factor to the shooter for the normal of the first visible
+  // element around it, which the elements sharing that plane reuse.
+  struct VertexFactor {
     ORV_Vector3 normal;
-    double factor = -1.0;  // not yet computed
+    bool asked = false;
+    double factor = 0.0;
+  };
+  // One receiving element of a shot: what it takes, worked out on any
+  // thread, and added to its patch and vertices in element order.
+  struct ElementShot {
+    ORV_Element* element = nullptr;
+    ORV_Patch* patch = nullptr;
+    int32_t number = 0;
+    // 0: takes nothing and counts nowhere; 1: counts at its vertices with
+    // nothing; 2: receives.
+    int state = 0;
+    double visible = 0.0;
+    ORV_Vector3 normal;
+    double corner[3] = {0.0, 0.0, 0.0};
+    int32_t slot[3] = {-1, -1, -1};
+    float captured = 0.0f;
+    ORV_Color3 reflected;
+  };
+  // A patch of the shot in environment order and its first element shot
+  // (receiving patches only).
+  struct PatchShot {
+    ORV_Patch* patch = nullptr;
+    int32_t firstNumber = 0;  // of its first element
+    bool excluded = false;    // by the shooter
+    bool receives = false;
+    int32_t firstShot = 0;
+    int32_t shotCount = 0;
+  };
+  // One run of equal element numbers along a row of the merged item buffer.
+  struct Run {
+    uint32_t element;
+    float sum;
+  };
+  // What one drawing part of ComputeFactors owns.
+  using PointSample = ORV_HemicubeRaster::PointSample;
+  struct FacePart {
+    ORV_HemiClipper clipper;
+    ORV_HemicubeRaster raster;
+    ORV_ScanPolygon polygon;
+    // Its elements that covered no pixel centre, in drawing order.
+    std::vector<PointSample> samples;
   };
   struct ShooterShape;
-  // An element too small to cover a pixel centre: the pixel under its
-  // middle, its own depth at that pixel's centre and the delta form factor
-  // its projected area covers.
-  struct PointSample {
-    int32_t element;
-    int32_t row, column;
-    float depth;
-    float weight;
-  };
-  // Records the polygon being scan-converted as a point sample.
-  void AddPointSample();
 
-  // Hands the shot to the elements of receiving patch p, the first numbered
-  // number: their patch's unshot energy, and what their vertices gather.
-  // Returns the power the elements received (mean channel times area).
-  float ReceivePatch(ORV_Patch* p, int32_t number, const ShooterShape& shooter, const ORV_Color3& source);
-  // The factor to the shooter at corner k of e, whose unit normal is normal;
-  // gather is the corner vertex's.
-  double CornerFactor(Gather& gather, const ORV_Element* e, int k, const ORV_Vector3& normal,
-                      const ShooterShape& shooter);
+  // The elements every face draws, with their numbers.
+  void ListDrawnElements(const ORV_Environment& env, const ORV_Patch* shooter);
+  // Sets clipper to face 0 (top) to 4 of the current frame.
+  void SetupFaceClipper(ORV_HemiClipper& clipper, int face) const;
+  // Draws face of the part's share of the drawn elements into its buffer.
+  void DrawPart(int32_t chunk, int face);
+  // The nearest element of every chunk's buffer along one row of all faces
+  // (rows of the faces stacked: the top face, then the four sides), as runs.
+  void MergeRow(int32_t row);
+  // Judges every part's point samples against the nearest element of all
+  // chunks at their pixels (first chunk first at equal depth, as MergeRow),
+  // face by face, chunk by chunk, in drawing order.
+  void ResolvePartSamples();
+  // Makes the parts for chunks chunks; false when memory runs out.
+  bool PrepareParts(int32_t chunks);
+
+  // The hand-out of one shot in steps (see Distribute).
+  void ListPatches(const ORV_Environment& env, const ORV_Patch* shooterPatch, const ShooterShape& shooter,
+                   ORV_ThreadPool& pool);
+  // Also marks the element lit when the shot reaches it; a hidden one it
+  // does not reach takes nothing and counts nowhere.
+  void PrepareElement(ElementShot& shot, const ShooterShape& shooter) const;
+  void GiveVertexSlots();
+  void ReceiveElement(ElementShot& shot, const ShooterShape& shooter, const ORV_Color3& source) const;
+  // Adds the shot's elements to their patches and vertices in order; returns
+  // the power received (mean channel times area) and sums the unsent power.
+  float AddShots(ORV_Color3& unsentPower);
+  void ForgetVertexSlots();
+
+  // The factor to the shooter at corner k of e, whose unit normal is normal.
+  double CornerFactor(const ElementShot& shot, int k, const ShooterShape& shooter) const;
   // The mean over e of the factor to the shooter; corner holds the factors
   // at e's corners.
   double MeanFactor(const ORV_Element* e, const ORV_Vector3& normal, const double corner[3],
-                    const ShooterShape& shooter);
+                    const ShooterShape& shooter) const;
   // Number of elements of the instance's patches, walked.
   static int32_t CountElements(const ORV_Instance* instance);
   void FreeBuffers();
@@ -185,12 +237,8 @@ class ORV_HemicubeDistribution : public ORV_DistributionMethod {
   ORV_Vector3 m_V{0.0f, 1.0f, 0.0f};
   ORV_Vector3 m_N{0.0f, 0.0f, 1.0f};
   ORV_Vector3 m_Centre{0.0f, 0.0f, 0.0f};
-  ScanVertex m_ScanVertex[ORV_SCANPOLYGON_MAXVERTICES] = {};
-  int32_t m_VertexCount = 0;
-  int32_t m_LowestRow = 0;
-  int32_t m_HighestRow = 0;
-  int32_t m_CurrentElement = -1;
   ORV_HemiClipper m_Clipper;
+  ORV_HemicubeRaster m_Raster;
   float* m_TopTable = nullptr;
   float* m_SideTable = nullptr;
   int32_t m_FullRes = 320;
@@ -206,13 +254,38 @@ class ORV_HemicubeDistribution : public ORV_DistributionMethod {
   float* m_TopRowSums = nullptr;
   float* m_SideRowSums = nullptr;
   const float* m_FaceRowSums = nullptr;
-  Span* m_Spans = nullptr;
   // Rows of the item buffer the current face uses.
   int32_t m_FaceRows = 320;
   ORV_ScanPolygon m_Polygon;
-  std::unordered_map<ORV_Vertex*, Gather> m_Gathered;
+
+  // ComputeFactors on the system's threads: the drawn elements are cut into
+  // chunks; each part draws one face of one chunk into the chunk's buffer
+  // (the five faces stacked), then every row takes the nearest element of
+  // all chunks, first chunk first at equal depth, which is what drawing all
+  // elements in order into one buffer gives. Elements that cover no pixel
+  // centre are judged after the merge in face, chunk and drawing order, which
+  // is drawing order again. Coverage is kept per face and summed in face
+  // order. So the factors do not depend on the chunk count.
+  struct DrawnElement {
+    const ORV_Element* element;
+    int32_t number;
+  };
+  std::vector<DrawnElement> m_Drawn;
+  std::vector<std::unique_ptr<FacePart>> m_Parts;  // chunk * 5 + face
+  std::vector<std::unique_ptr<ORV_IndexBuffer>> m_ChunkBuffers;
+  std::vector<float> m_FaceCoverage[5];
+  std::vector<std::vector<Run>> m_RowRuns;
+  int32_t m_Chunks = 0;
+
+  // The hand-out's working data.
+  std::vector<PatchShot> m_PatchShots;
+  std::vector<ElementShot> m_ElementShots;
+  std::vector<ORV_Vertex*> m_SlotVertices;  // by slot
+  std::vector<Gather> m_Gathers;            // by slot
+  std::vector<VertexFactor> m_VertexFactors;  // by slot
   // Patches of the shot that receive nothing, the shooter among them.
   std::vector<const ORV_Patch*> m_PassedOver;
-  // The current face's point samples, judged once every element is drawn.
+  // The current face's point samples of ScanConvert, judged once every
+  // element is drawn.
   std::vector<PointSample> m_PointSamples;
 };

@@ -291,8 +291,11 @@ bool ORV_ProgressiveRadiosity::Prepare(int32_t time) {
   bool update = m_System->m_ContinueCalculations;
   m_System->m_Convergence = 1.0f;
   m_System->m_TotalUnsent = 0.0f;
-  m_System->m_Shooter = nullptr;
-  env->ResetAmbient();
+  {
+    ORV_Lock lock(m_System->m_EnvironmentLock);
+    m_System->m_Shooter = nullptr;
+    env->ResetAmbient();
+  }
   if (env->m_Instances.Count() == 0) {
     m_System->m_ContinueCalculations = false;
     update = false;
@@ -302,7 +305,10 @@ bool ORV_ProgressiveRadiosity::Prepare(int32_t time) {
 
   if (!InitDistributor()) return false;
   if (Cancelled()) return false;
-  env->FindMaxIntensity();
+  {
+    ORV_Lock lock(m_System->m_EnvironmentLock);
+    env->FindMaxIntensity();
+  }
   Status("Finished Preparing Environment.");
   return !Cancelled();
 }
@@ -487,13 +493,18 @@ void ORV_ProgressiveRadiosity::Run() {
   ChooseShooter();
   dialog->UpdateProgress();
   while (!Step()) {
-    env->FindMaxIntensity();
+    {
+      ORV_Lock lock(m_System->m_EnvironmentLock);
+      env->FindMaxIntensity();
+    }
     if (WaitWhilePaused()) break;
     ChooseShooter();
     dialog->UpdateProgress();
     const int32_t every = m_System->m_UpdateSteps;
-    if (m_System->m_PreviewUpdate && m_System->m_StepsDone > 0 && every > 0 && m_System->m_StepsDone % every == 0)
+    if (m_System->m_PreviewUpdate && m_System->m_StepsDone > 0 && every > 0 && m_System->m_StepsDone % every == 0) {
       Status("Rendering Preview...");
+      dialog->RenderPreview();
+    }
   }
   {
     ORV_Lock lock(m_System->m_EnvironmentLock);
@@ -619,13 +630,18 @@ bool ORV_ProgressiveRadiosity::Step() {
       if (!buffers.Allocate(*env)) {
         // No shot this step: the energy goes back to the shooter, so it is
         // shot later rather than lost.
+        ORV_Lock lock(system->m_EnvironmentLock);
         shooter->m_Unshot += system->m_SourceEnergy;
         return false;
       }
       Orv_SaveLightInfo(env, buffers.patchLight, buffers.vertexLight, buffers.patches, buffers.vertices);
     }
 
-    if (m_Distributor) m_Distributor->Distribute(shooter);
+    if (m_Distributor) {
+      // The preview reads the light under the same lock.
+      ORV_Lock lock(system->m_EnvironmentLock);
+      m_Distributor->Distribute(shooter);
+    }
 
     if (WaitWhilePaused()) break;
     // Without the light saved before the shot there is nothing to undo.
@@ -652,6 +668,8 @@ bool ORV_ProgressiveRadiosity::Step() {
 void ORV_ProgressiveRadiosity::ChooseShooter() {
   ORV_System* system = m_System;
   ORV_Environment* env = system->GetEnvironment();
+  // The shooter and the unsent energies are the preview's to read under it.
+  ORV_Lock lock(system->m_EnvironmentLock);
   system->m_Shooter = nullptr;
   const bool priority = system->m_UsePriorityList;
   ORV_Instance* picked = nullptr;
@@ -712,7 +730,7 @@ ORV_Instance* ORV_ProgressiveRadiosity::PickInstance() {
     for (ORV_Instance* instance : rest) Orv_InsertByEnergy(b, instance);
   if (a.Count() == 0 && b.Count() == 0) return nullptr;
 
-  const float r = static_cast<float>(Orv_Rand()) * (1.0f / 32767.0f);
+  const float r = static_cast<float>(Orv_Rand()) * (1.0f / static_cast<float>(ORV_RAND_MAX));
   if (a.Count() > 0 && system->m_UsePriorityList) {
     if (system->m_UseOnlyPriority) return a[Orv_SkewedIndex(a.Count(), r)];
     if (r < 0.7f) return a.Count() == 1 ? a[0] : a[Orv_SkewedIndex(a.Count(), r / 0.7f)];

@@ -1,5 +1,7 @@
 #include "modules/Orv_DeltaFormFactors.h"
 
+#include "foundation/Orv_Pi.h"
+
 void Orv_FillDeltaFormFactors(float* top, float* side, int halfRes) {
   if (!top || !side || halfRes < 1) return;
   const float h = static_cast<float>(halfRes);
@@ -11,7 +13,7 @@ void Orv_FillDeltaFormFactors(float* top, float* side, int halfRes) {
       const float d = x * x + y * y + 1.0f;
       // Pixel area (1/h)^2 over pi r^4: the top face's cosines cancel to 1/r^4,
       // a side face keeps the height y above the tangent plane.
-      const float q = d * d * h * h * 3.14159f;
+      const float q = d * d * h * h * ORV_PI;
       top[i * halfRes + j] = 1.0f / q;
       side[i * halfRes + j] = y / q;
     }

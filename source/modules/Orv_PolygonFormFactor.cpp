@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cmath>
 
+#include "foundation/Orv_Pi.h"
+
 namespace {
 
 struct Vec {
@@ -73,7 +75,7 @@ double Orv_PointPolygonFactor(const double point[3], const ORV_Vector3& normal, 
     // factor needs, at half the cost.
     sum += std::atan2(static_cast<float>(length), static_cast<float>(Dot(a, b))) * Dot(n, c) / length;
   }
-  const double factor = std::fabs(sum) / (2.0 * M_PI);
+  const double factor = std::fabs(sum) / (2.0 * static_cast<double>(ORV_PI));
   return factor < 1.0 ? factor : 1.0;
 }
 

@@ -9,7 +9,7 @@
 // The entries fill the slots during static construction, in whatever order the
 // files happen to be initialised; the list registers them with the system
 // strictly in slot order (the solver, the hemicube distribution, the uniform
-// grid, the importer, the exporter), each slot as soon as it and every slot
+// grid, the importer, the exporter, the Embree ray accelerator), each slot as soon as it and every slot
 // before it are filled and the shared system exists. So every module of the
 // library is registered exactly once, in this order, by the time loading ends.
 
@@ -23,7 +23,8 @@ enum ORV_BuiltinSlot : int {
   ORV_BUILTIN_RAYACCEL = 2,      // uniform grid (also the fallback ray accelerator)
   ORV_BUILTIN_IMPORTER = 3,
   ORV_BUILTIN_EXPORTER = 4,
-  ORV_BUILTIN_COUNT = 5,
+  ORV_BUILTIN_EMBREE = 5,  // Embree ray accelerator, after the grid (which stays the default)
+  ORV_BUILTIN_COUNT = 6,
 };
 
 // The slot table. Constant-initialised, so it is usable before any dynamic

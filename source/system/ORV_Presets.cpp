@@ -62,6 +62,7 @@ const PresetSetting kPresetSettings[] = {
     {"SpecularLimit", Integer{&ORV_System::m_SpecularLimit, &ORV_System::SetSpecularLimit}},
     {"DoSpecular", Flag{&ORV_System::m_DoSpecular, &ORV_System::SetDoSpecular}},
     {"SpecularSamples", Integer{&ORV_System::m_SpecularSamples, &ORV_System::SetSpecularSamples}},
+    {"ThreadCount", Integer{&ORV_System::m_ThreadCount, &ORV_System::SetThreadCount}},
 };
 
 void SaveSetting(ORV_System& system, const PresetSetting& setting, ORV_INIFile& ini) {

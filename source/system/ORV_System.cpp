@@ -20,6 +20,7 @@
 #include "platform/Orv_Rand.h"
 #include "platform/Orv_WindowRepaint.h"
 #include "system/ORV_BuiltinModules.h"
+#include "system/ORV_RenderSeed.h"
 #include "system/ORV_SolverContext.h"
 
 ORV_System orv_SharedSystem;
@@ -27,9 +28,6 @@ ORV_System orv_SharedSystem;
 ORV_System* Orv_GetSharedSystem() { return &orv_SharedSystem; }
 
 namespace {
-
-// The seed of every render, so that a render repeats exactly.
-constexpr unsigned int ORV_RENDER_SEED = 420;
 
 // Modules of kind 7 derive from ORV_Solver.
 ORV_Solver* SolverAt(ORV_ModuleManager& manager, int i) { return static_cast<ORV_Solver*>(manager.m_Solvers[i]); }
@@ -203,7 +201,9 @@ void ORV_System::FrameBegin(int32_t time, const RendContext* rc, RenderGlobalCon
 
 bool ORV_System::FindRadiance(ORV_SolverContext& context) {
   context.m_Radiance.Black();
-  {
+  if (m_ReadOnlyQueries.load(std::memory_order_acquire) > 0) {
+    if (context.m_Time != m_CurrentTime) return false;
+  } else {
     ORV_Lock lock(m_SolveLock);
     if (context.m_Time != m_CurrentTime) return false;
     for (int i = 0; i < m_ModuleManager.m_Solvers.Count(); ++i) {
@@ -216,6 +216,16 @@ bool ORV_System::FindRadiance(ORV_SolverContext& context) {
     if (solver->IsActive()) context.m_Radiance += solver->GetRadiance(context);
   }
   return true;
+}
+
+bool ORV_System::IsSolvePending(int32_t time) {
+  ORV_Lock lock(m_SolveLock);
+  if (time != m_CurrentTime) return false;
+  for (int i = 0; i < m_ModuleManager.m_Solvers.Count(); ++i) {
+    ORV_Solver* solver = SolverAt(m_ModuleManager, i);
+    if (solver->IsActive() && !solver->IsSolved(time)) return true;
+  }
+  return false;
 }
 
 void ORV_System::RenderEnd(int32_t time) {
@@ -357,6 +367,10 @@ void ORV_System::CloseRayTracer() {
 bool ORV_System::RayIntersect(const ORV_Ray& ray, ORV_TraceContext& from, ORV_TraceContext& hit, int32_t time,
                               ORV_NameTable* exclusions) {
   ORV_RayAccel* tracer;
+  if (m_ReadOnlyQueries.load(std::memory_order_acquire) > 0) {
+    tracer = m_RayTracer;
+    if (tracer && tracer->IsValid(time)) return tracer->Intersect(ray, from, hit, exclusions);
+  }
   {
     ORV_Lock lock(m_TraceLock);
     tracer = m_RayTracer;

@@ -18,6 +18,8 @@
 
 #include <atomic>
 #include <cstdint>
+#include <memory>
+#include <mutex>
 
 #include "foundation/ORV_Color3.h"
 #include "foundation/ORV_Matrix4.h"
@@ -29,7 +31,9 @@
 #include "modules/ORV_ModuleManager.h"
 #include "platform/ORV_CriticalSection.h"
 #include "platform/ORV_WindowHandle.h"
+#include "interface/ORV_AboutDlg.h"
 #include "system/ORV_HostInterface.h"
+#include "system/ORV_InfoWindow.h"
 
 class ORV_Element;
 class ORV_Environment;
@@ -42,6 +46,7 @@ class ORV_RadProgressDlg;
 class ORV_RayAccel;
 class ORV_SolverContext;
 class ORV_SpecularRay;
+class ORV_ThreadPool;
 class RendContext;
 class RenderGlobalContext;
 
@@ -108,12 +113,27 @@ class ORV_System {
   // query of a frame solves every active solver that is not up to date, on the
   // querying thread, while other querying threads wait.
   bool FindRadiance(ORV_SolverContext& context);
+  // True when the next radiance query of the time would run a calculation
+  // first (an active solver is not up to date for the current frame).
+  bool IsSolvePending(int32_t time);
+  // Between Begin and End (nested calls count), the caller vouches that the
+  // solution is current and nothing changes the settings, the environment
+  // or the ray tracer: radiance queries then skip the solve check and ray
+  // queries of a tracer that holds for their time skip the trace lock, so
+  // many threads query without waiting for each other. The renderer's rows
+  // run so.
+  void BeginReadOnlyQueries() { m_ReadOnlyQueries.fetch_add(1, std::memory_order_acq_rel); }
+  void EndReadOnlyQueries() { m_ReadOnlyQueries.fetch_sub(1, std::memory_order_acq_rel); }
 
   // Rebuilds m_LogText, the plain-text summary of the current solution: the
   // scene, the solution frame, the environment's validity interval in frames,
   // the block of every active solver (only while Orvane is enabled) and the
   // ray tracer's statistics. Lines end with "\r\n".
   void UpdateSystemLog();
+  // Opens the log window (GetInfoWindow) with the last log built.
+  void DisplayLog() { m_InfoWindow.Open(); }
+  ORV_InfoWindow* GetInfoWindow() { return &m_InfoWindow; }
+  ORV_AboutDlg* GetAboutDlg() { return &m_AboutDlg; }
   // Writes a log text to file in one step, with "\n" line ends. An empty
   // name (a cancelled file dialog) writes nothing and shows nothing; a file
   // that cannot be written is reported and left as it was. True when written.
@@ -212,6 +232,7 @@ class ORV_System {
   void SetSpecularSamples(int32_t samples);
   void SetSpecularDecay(int32_t decay);
   void SetSpecularDirectOnly(bool on);
+  void SetThreadCount(int32_t threads);  // negative values are ignored
   void SetImportSolution(bool on);
   // Also switches the import off when the name becomes empty, and on when a
   // name is given where there was none.
@@ -295,6 +316,13 @@ class ORV_System {
   int32_t m_SpecularSamples = 1;
   int32_t m_SpecularDecay = 0;
   bool m_SpecularDirectOnly = true;
+
+  // Threads the calculation and the renderer use; 0: every core of the
+  // machine. Results do not depend on it.
+  int32_t m_ThreadCount = 0;
+  // The pool of that many threads, made on first use and again after the
+  // setting changed. Holders keep an earlier pool alive while they use it.
+  std::shared_ptr<ORV_ThreadPool> GetThreadPool();
 
   // Import and export of solutions during rendering.
   bool m_ImportSolution = false;
@@ -385,10 +413,15 @@ class ORV_System {
 
   ORV_Environment* m_Environment;     // owned
   ORV_RadProgressDlg* m_ProgressDlg;  // owned
+  ORV_InfoWindow m_InfoWindow;
+  ORV_AboutDlg m_AboutDlg;
   ORV_CriticalSection m_DialogLock;  // guards m_Dialogs
   ORV_Table<ORV_WindowHandle> m_Dialogs;
   ORV_ModuleManager m_ModuleManager;
   ORV_HostInterface* m_HostInterface = nullptr;
+  std::atomic<int32_t> m_ReadOnlyQueries{0};
+  std::mutex m_ThreadPoolLock;  // guards m_ThreadPool
+  std::shared_ptr<ORV_ThreadPool> m_ThreadPool;
 };
 
 // The library's one system.

@@ -61,8 +61,7 @@ void ORV_System::UpdateSystemLog() {
     if (m_RayTracer) log += Text(m_RayTracer->GetLogText());
   }
   m_LogText = log.c_str();
-  // Still to come: handing the text to the log window (its SetInfoText) once
-  // the user interface provides that window.
+  m_InfoWindow.SetInfoText(m_LogText);
 }
 
 bool ORV_System::SaveLogFile(const char* file, const ORV_String& text) {

@@ -1,5 +1,6 @@
 // The setters of ORV_System's settings.
 
+#include "platform/ORV_ThreadPool.h"
 #include "system/ORV_System.h"
 
 void ORV_System::SetContinueCalculations(bool on) { Store(m_ContinueCalculations, on); }
@@ -52,6 +53,17 @@ void ORV_System::SetSpecularLimit(int32_t limit) { Store(m_SpecularLimit, limit)
 void ORV_System::SetSpecularSamples(int32_t samples) { Store(m_SpecularSamples, samples); }
 void ORV_System::SetSpecularDecay(int32_t decay) { Store(m_SpecularDecay, decay); }
 void ORV_System::SetSpecularDirectOnly(bool on) { Store(m_SpecularDirectOnly, on); }
+
+void ORV_System::SetThreadCount(int32_t threads) {
+  if (threads >= 0) Store(m_ThreadCount, threads);
+}
+
+std::shared_ptr<ORV_ThreadPool> ORV_System::GetThreadPool() {
+  const int threads = m_ThreadCount > 0 ? m_ThreadCount : ORV_ThreadPool::MachineThreads();
+  std::lock_guard<std::mutex> lock(m_ThreadPoolLock);
+  if (!m_ThreadPool || m_ThreadPool->GetThreadCount() != threads) m_ThreadPool = std::make_shared<ORV_ThreadPool>(threads);
+  return m_ThreadPool;
+}
 void ORV_System::SetImportSolution(bool on) { Store(m_ImportSolution, on); }
 void ORV_System::SetImportFile(const char* file) { StoreSolutionFile(m_ImportFile, m_ImportSolution, file); }
 void ORV_System::SetExportSolution(bool on) { Store(m_ExportSolution, on); }

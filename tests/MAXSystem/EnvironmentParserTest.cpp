@@ -15,15 +15,15 @@
 #include "environment/ORV_Patch.h"
 #include "environment/ORV_Surface.h"
 #include "environment/ORV_Vertex.h"
+#include "foundation/Orv_HostValues.h"
 #include "host/CornellBox.h"
 #include "host/StdMat.h"
 #include "interface/ORV_RadProgressDlg.h"
 #include "system/ORV_System.h"
-#include "foundation/Orv_HostValues.h"
-#include "tests/MAXSystem/ORV_ExpectNear.h"
-#include "tests/MAXSystem/ORV_ParserTestScenes.h"
-#include "tests/MAXSystem/ORV_SceneTestHelpers.h"
-#include "tests/MAXSystem/ORV_SurfaceTestMaterials.h"
+#include "tests/support/ExpectNear.h"
+#include "tests/support/ORV_ParserTestScenes.h"
+#include "tests/support/ORV_SceneTestHelpers.h"
+#include "tests/support/ORV_SurfaceTestMaterials.h"
 
 namespace {
 
@@ -108,8 +108,8 @@ TEST_F(EnvironmentParserTest, BoxWithOneSmoothingGroupSharesEveryCorner) {
   }
   // Every leaf edge lists the elements on both its sides.
   for (const ORV_Edge* e : s->m_Edges) EXPECT_EQ(e->m_Elements.Count(), 2);
-  Orv_ExpectNear(Env().m_Bound.m_Min, ORV_Vector3(0, 0, 0));
-  Orv_ExpectNear(Env().m_Bound.m_Max, ORV_Vector3(1, 1, 1));
+  EXPECT_TRUE(ExpectNear(Env().m_Bound.m_Min, ORV_Vector3(0, 0, 0), 1e-4f));
+  EXPECT_TRUE(ExpectNear(Env().m_Bound.m_Max, ORV_Vector3(1, 1, 1), 1e-4f));
   EXPECT_EQ(Env().m_ValidState, ORV_ENV_VALID);
   EXPECT_EQ(Env().m_Time, 0);
 }
@@ -132,7 +132,7 @@ TEST_F(EnvironmentParserTest, BoxWithSixSmoothingGroupsDuplicatesCornersPerSide)
                               .Normalized();
     const ORV_Vector3 centre = (p->m_Vertex[0]->m_Position + p->m_Vertex[1]->m_Position + p->m_Vertex[2]->m_Position) / 3.0f;
     EXPECT_GT(n % (centre - ORV_Vector3(0.5f, 0.5f, 0.5f)), 0.0f);
-    for (const ORV_Vertex* v : p->m_Vertex) Orv_ExpectNear(v->m_Normal, n);
+    for (const ORV_Vertex* v : p->m_Vertex) EXPECT_TRUE(ExpectNear(v->m_Normal, n, 1e-4f));
   }
 }
 
@@ -149,7 +149,7 @@ TEST_F(EnvironmentParserTest, SharedCornerNormalIsTheMeanOfItsPatchNormals) {
     sum += ((p->m_Vertex[1]->m_Position - p->m_Vertex[0]->m_Position) ^
             (p->m_Vertex[2]->m_Position - p->m_Vertex[0]->m_Position))
                .Normalized();
-  Orv_ExpectNear(v->m_Normal, sum / float(around.Count()));
+  EXPECT_TRUE(ExpectNear(v->m_Normal, sum / float(around.Count()), 1e-4f));
   EXPECT_LT(v->m_Normal.Magnitude(), 1.0f);  // not renormalised
 }
 
@@ -173,7 +173,8 @@ TEST_F(EnvironmentParserTest, UnusedVerticesArePrunedFromEverySurface) {
   EXPECT_EQ(bottom->m_MaterialID, 3u);
   EXPECT_EQ(bottom->m_Vertices.Count(), 4);
   // Host vertex order: 0, 1, 2, 3 of the -z side.
-  for (int i = 0; i < 4; ++i) Orv_ExpectNear(bottom->m_Vertices[i]->m_Position, Orv_MAXPoint3ToVector3(m.getVert(i)));
+  for (int i = 0; i < 4; ++i)
+    EXPECT_TRUE(ExpectNear(bottom->m_Vertices[i]->m_Position, Orv_MAXPoint3ToVector3(m.getVert(i)), 1e-4f));
   const ORV_Surface* rest = inst->m_Surfaces[1];
   EXPECT_EQ(rest->m_Vertices.Count(), 8);
   EXPECT_EQ(Env().m_Bound.m_Max.x, 1.0f);  // the unused vertices bound nothing
@@ -259,13 +260,14 @@ TEST_F(EnvironmentParserTest, CornellBoxCountsAndReflectances) {
   const ORV_Color3 r = Orv_UnpackColor(red->m_Patches[0]->m_Reflectance);
   EXPECT_NEAR(r.r, 0.63f, 0.01f);
   EXPECT_NEAR(r.g, 0.065f, 0.005f);
-  Orv_ExpectNear(ORV_Vector3(red->m_Surfaces[0]->m_Diffuse.r, red->m_Surfaces[0]->m_Diffuse.g, 0),
-             ORV_Vector3(0.63f, 0.065f, 0), 1e-5f);
+  EXPECT_TRUE(ExpectNear(ORV_Vector3(red->m_Surfaces[0]->m_Diffuse.r, red->m_Surfaces[0]->m_Diffuse.g, 0),
+                         ORV_Vector3(0.63f, 0.065f, 0), 1e-5f));
   const ORV_Color3 v = Orv_UnpackColor(red->m_Patches[1]->m_Vertex[2]->m_Color);
   EXPECT_NEAR(v.r, 0.63f, 0.01f);
   // The floor faces up, into the room.
   const ORV_Instance* floor = Env().GetInstanceByName(nodes.floor->GetName());
-  for (const ORV_Vertex* vx : floor->m_Surfaces[0]->m_Vertices) Orv_ExpectNear(vx->m_Normal, ORV_Vector3(0, 0, 1));
+  for (const ORV_Vertex* vx : floor->m_Surfaces[0]->m_Vertices)
+    EXPECT_TRUE(ExpectNear(vx->m_Normal, ORV_Vector3(0, 0, 1), 1e-4f));
   const ORV_Instance* tall = Env().GetInstanceByName(nodes.tallBlock->GetName());
   EXPECT_EQ(tall->m_Surfaces.Count(), 5);
   EXPECT_NEAR(Env().m_Bound.m_Max.z, 548.8f, 0.01f);

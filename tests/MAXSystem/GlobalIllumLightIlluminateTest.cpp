@@ -20,9 +20,9 @@
 #include "host/SampleShadeContext.h"
 #include "system/ORV_SolverContext.h"
 #include "system/ORV_System.h"
-#include "tests/MAXSystem/ORV_SceneTestHelpers.h"
-#include "tests/modules/ORV_TestModules.h"
-#include "tests/system/ORV_RecordingHost.h"
+#include "tests/support/ORV_RecordingHost.h"
+#include "tests/support/ORV_SceneTestHelpers.h"
+#include "tests/support/ORV_TestModules.h"
 
 namespace {
 

@@ -28,8 +28,8 @@
 #include "host/SceneFile.h"
 #include "host/ViewExp.h"
 #include "system/ORV_System.h"
-#include "tests/MAXSystem/ORV_SceneTestHelpers.h"
-#include "tests/system/ORV_RecordingHost.h"
+#include "tests/support/ORV_RecordingHost.h"
+#include "tests/support/ORV_SceneTestHelpers.h"
 
 namespace {
 

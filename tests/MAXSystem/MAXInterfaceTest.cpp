@@ -22,7 +22,7 @@
 #include "interface/ORV_ProgressDlg.h"
 #include "platform/Orv_MessageBox.h"
 #include "tests/MAXSystem/ORV_MAXTestScene.h"
-#include "tests/interface/ProgressTestDoubles.h"
+#include "tests/support/ProgressTestDoubles.h"
 
 namespace {
 

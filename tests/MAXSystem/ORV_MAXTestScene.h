@@ -14,8 +14,8 @@
 #include "host/Interface.h"
 #include "host/Mesh.h"
 #include "system/ORV_System.h"
-#include "tests/MAXSystem/ORV_SceneTestHelpers.h"
-#include "tests/environment/EnvironmentFixture.h"
+#include "tests/support/EnvironmentFixture.h"
+#include "tests/support/ORV_SceneTestHelpers.h"
 
 // Builds system's environment from the participating geometry at t; every
 // vertex gets exitance (0.1 x its surface vertex index + 0.05, 0.5, 1).

@@ -12,7 +12,7 @@
 #include "MAXSystem/Orv_ObjectNames.h"
 #include "platform/Orv_MessageBox.h"
 #include "system/ORV_System.h"
-#include "tests/MAXSystem/ORV_SceneTestHelpers.h"
+#include "tests/support/ORV_SceneTestHelpers.h"
 
 namespace {
 

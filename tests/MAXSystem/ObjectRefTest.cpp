@@ -7,15 +7,10 @@
 
 #include "MAXSystem/ORV_ObjectRef.h"
 #include "platform/Orv_Rand.h"
-#include "tests/MAXSystem/ORV_SceneTestHelpers.h"
+#include "tests/support/ExpectNear.h"
+#include "tests/support/ORV_SceneTestHelpers.h"
 
 namespace {
-
-void ExpectNear(const Point3& a, const Point3& b, float eps = 1e-4f) {
-  EXPECT_NEAR(a.x, b.x, eps);
-  EXPECT_NEAR(a.y, b.y, eps);
-  EXPECT_NEAR(a.z, b.z, eps);
-}
 
 class ObjectRefTest : public ::testing::Test {
  protected:
@@ -44,24 +39,24 @@ TEST_F(ObjectRefTest, ObjectModeMapsVerticesAndNormalsToWorld) {
   EXPECT_EQ(ref.m_OwnsMesh, 0);  // a triangle object hands out its own mesh
 
   for (int i = 0; i < 3; ++i) {
-    ExpectNear(ref.GetVertex(i), ref.GetMesh()->getVert(i) * m_TM);
-    ExpectNear(ref.GetObjectVertex(i), ref.GetMesh()->getVert(i));
-    ExpectNear(ref.GetFaceVertex(0, i), ref.GetVertex(i));
-    ExpectNear(ref.GetObjectFaceVertex(0, i), ref.GetObjectVertex(i));
+    EXPECT_TRUE(ExpectNear(ref.GetVertex(i), ref.GetMesh()->getVert(i) * m_TM, 1e-4f));
+    EXPECT_TRUE(ExpectNear(ref.GetObjectVertex(i), ref.GetMesh()->getVert(i), 1e-4f));
+    EXPECT_TRUE(ExpectNear(ref.GetFaceVertex(0, i), ref.GetVertex(i), 1e-4f));
+    EXPECT_TRUE(ExpectNear(ref.GetObjectFaceVertex(0, i), ref.GetObjectVertex(i), 1e-4f));
   }
   // The world normal is the unit normal of the world triangle, also under a
   // non-uniform scale.
   const Point3 a = ref.GetVertex(0), b = ref.GetVertex(1), c = ref.GetVertex(2);
   const Point3 expected = Normalize(CrossProd(b - a, c - a));
   for (int i = 0; i < 3; ++i) {
-    ExpectNear(ref.GetNormal(i), expected);
-    ExpectNear(ref.GetVertexNormal(0, i), expected);
+    EXPECT_TRUE(ExpectNear(ref.GetNormal(i), expected, 1e-4f));
+    EXPECT_TRUE(ExpectNear(ref.GetVertexNormal(0, i), expected, 1e-4f));
     EXPECT_NEAR(ref.GetNormal(i).Length(), 1.0f, 1e-5f);
     // Back in object space it is the object normal again, up to length.
-    ExpectNear(Normalize(ref.GetObjectNormal(i)), Point3(0, 0, 1));
+    EXPECT_TRUE(ExpectNear(Normalize(ref.GetObjectNormal(i)), Point3(0, 0, 1), 1e-4f));
   }
-  ExpectNear(ref.GetFaceNormal(0), expected * (3 * 0.3333f));
-  ExpectNear(Normalize(ref.GetObjectFaceNormal(0)), Point3(0, 0, 1));
+  EXPECT_TRUE(ExpectNear(ref.GetFaceNormal(0), expected * (3 * 0.3333f), 1e-4f));
+  EXPECT_TRUE(ExpectNear(Normalize(ref.GetObjectFaceNormal(0)), Point3(0, 0, 1), 1e-4f));
 
   // Bounds of the world vertices, also added to the caller's bounds.
   for (int axis = 0; axis < 3; ++axis) {
@@ -89,20 +84,20 @@ TEST_F(ObjectRefTest, WorldSpaceModeCopiesTheMeshAndKeepsEveryAnswer) {
   EXPECT_EQ(ref.m_OwnsMesh, 1);
   EXPECT_NE(ref.GetMesh(), own);
   EXPECT_EQ(ref.m_VertexNormals, nullptr);
-  ExpectNear(own->getVert(1), Point3(1, 0, 0));  // the node's mesh is untouched
+  EXPECT_TRUE(ExpectNear(own->getVert(1), Point3(1, 0, 0), 1e-4f));  // the node's mesh is untouched
   for (int i = 0; i < 3; ++i) {
-    ExpectNear(ref.GetMesh()->getVert(i), world[i]);
-    ExpectNear(ref.GetVertex(i), world[i]);
-    ExpectNear(ref.GetObjectVertex(i), object[i]);
-    ExpectNear(ref.GetFaceVertex(0, i), world[i]);
-    ExpectNear(ref.GetObjectFaceVertex(0, i), object[i]);
-    ExpectNear(ref.GetNormal(i), normal);
+    EXPECT_TRUE(ExpectNear(ref.GetMesh()->getVert(i), world[i], 1e-4f));
+    EXPECT_TRUE(ExpectNear(ref.GetVertex(i), world[i], 1e-4f));
+    EXPECT_TRUE(ExpectNear(ref.GetObjectVertex(i), object[i], 1e-4f));
+    EXPECT_TRUE(ExpectNear(ref.GetFaceVertex(0, i), world[i], 1e-4f));
+    EXPECT_TRUE(ExpectNear(ref.GetObjectFaceVertex(0, i), object[i], 1e-4f));
+    EXPECT_TRUE(ExpectNear(ref.GetNormal(i), normal, 1e-4f));
   }
-  ExpectNear(ref.GetFaceNormal(0), normal);  // the rebuilt face normal
+  EXPECT_TRUE(ExpectNear(ref.GetFaceNormal(0), normal, 1e-4f));  // the rebuilt face normal
   Mesh* copy = ref.GetMesh();
   ref.SetWorldSpace();  // a second switch changes nothing
   EXPECT_EQ(ref.GetMesh(), copy);
-  ExpectNear(ref.GetVertex(1), world[1]);
+  EXPECT_TRUE(ExpectNear(ref.GetVertex(1), world[1], 1e-4f));
 }
 
 TEST_F(ObjectRefTest, ValidityNarrowsToTheObjectAndTheTransform) {
@@ -119,7 +114,7 @@ TEST_F(ObjectRefTest, ValidityNarrowsToTheObjectAndTheTransform) {
   ASSERT_TRUE(ref.SetNode(700, node));
   EXPECT_EQ(m_Valid, before);
   EXPECT_EQ(m_Bounds.m_Max, boundsBefore.m_Max);
-  ExpectNear(ref.GetVertex(0), Point3(1, 0, 0));
+  EXPECT_TRUE(ExpectNear(ref.GetVertex(0), Point3(1, 0, 0), 1e-4f));
 }
 
 TEST_F(ObjectRefTest, FallbacksOutsideTheMeshAndWithoutOne) {
@@ -132,32 +127,32 @@ TEST_F(ObjectRefTest, FallbacksOutsideTheMeshAndWithoutOne) {
     int index;
   };
   for (const Case& c : {Case{&used, -1}, Case{&used, 3}, Case{&freed, 0}}) {
-    ExpectNear(c.ref->GetVertex(c.index), up, 0);
-    ExpectNear(c.ref->GetObjectVertex(c.index), up, 0);
-    ExpectNear(c.ref->GetNormal(c.index), up, 0);
-    ExpectNear(c.ref->GetObjectNormal(c.index), up, 0);
+    EXPECT_TRUE(ExpectNear(c.ref->GetVertex(c.index), up, 0));
+    EXPECT_TRUE(ExpectNear(c.ref->GetObjectVertex(c.index), up, 0));
+    EXPECT_TRUE(ExpectNear(c.ref->GetNormal(c.index), up, 0));
+    EXPECT_TRUE(ExpectNear(c.ref->GetObjectNormal(c.index), up, 0));
   }
   for (const Case& c : {Case{&used, -1}, Case{&used, 1}, Case{&freed, 0}}) {
-    ExpectNear(c.ref->GetFaceVertex(c.index, 0), zero, 0);
-    ExpectNear(c.ref->GetObjectFaceVertex(c.index, 2), zero, 0);
-    ExpectNear(c.ref->GetVertexNormal(c.index, 0), up, 0);
-    ExpectNear(c.ref->GetObjectVertexNormal(c.index, 1), up, 0);
-    ExpectNear(c.ref->GetFaceNormal(c.index), up, 0);
-    ExpectNear(c.ref->GetObjectFaceNormal(c.index), up, 0);
+    EXPECT_TRUE(ExpectNear(c.ref->GetFaceVertex(c.index, 0), zero, 0));
+    EXPECT_TRUE(ExpectNear(c.ref->GetObjectFaceVertex(c.index, 2), zero, 0));
+    EXPECT_TRUE(ExpectNear(c.ref->GetVertexNormal(c.index, 0), up, 0));
+    EXPECT_TRUE(ExpectNear(c.ref->GetObjectVertexNormal(c.index, 1), up, 0));
+    EXPECT_TRUE(ExpectNear(c.ref->GetFaceNormal(c.index), up, 0));
+    EXPECT_TRUE(ExpectNear(c.ref->GetObjectFaceNormal(c.index), up, 0));
   }
   // A corner outside 0..2 and a face naming a vertex that does not exist.
-  ExpectNear(used.GetFaceVertex(0, 3), zero, 0);
+  EXPECT_TRUE(ExpectNear(used.GetFaceVertex(0, 3), zero, 0));
   used.GetMesh()->faces[0].v[2] = 99;
-  ExpectNear(used.GetFaceVertex(0, 2), zero, 0);
-  ExpectNear(used.GetVertexNormal(0, 2), up, 0);
-  ExpectNear(used.GetFaceNormal(0), up, 0);
+  EXPECT_TRUE(ExpectNear(used.GetFaceVertex(0, 2), zero, 0));
+  EXPECT_TRUE(ExpectNear(used.GetVertexNormal(0, 2), up, 0));
+  EXPECT_TRUE(ExpectNear(used.GetFaceNormal(0), up, 0));
 }
 
 TEST_F(ObjectRefTest, FaceNormalIsTheUnnormalisedCornerMean) {
   INode* node = Orv_TestTriangleNode("Tri", {Point3(0, 0, 0), Point3(1, 0, 0), Point3(0, 1, 0)});
   ORV_ObjectRef ref(0, node, m_Valid, m_Bounds);
   // Three corners with world normal (0, 0, 1): their sum times 0.3333.
-  ExpectNear(ref.GetFaceNormal(0), Point3(0, 0, 0.9999f), 1e-6f);
+  EXPECT_TRUE(ExpectNear(ref.GetFaceNormal(0), Point3(0, 0, 0.9999f), 1e-6f));
 }
 
 TEST_F(ObjectRefTest, ANodeWithoutRenderMeshGivesAnEmptyReference) {
@@ -168,7 +163,7 @@ TEST_F(ObjectRefTest, ANodeWithoutRenderMeshGivesAnEmptyReference) {
   EXPECT_EQ(ref.GetNode(), nullptr);
   EXPECT_EQ(ref.GetMesh(), nullptr);
   EXPECT_FALSE(m_Bounds.IsValid());
-  ExpectNear(ref.GetVertex(0), Point3(0, 1, 0), 0);
+  EXPECT_TRUE(ExpectNear(ref.GetVertex(0), Point3(0, 1, 0), 0));
   EXPECT_FALSE(ref.SetNode(0, node));
   ref.SetWorldSpace();  // harmless without a mesh
   EXPECT_EQ(ref.GetMesh(), nullptr);
@@ -195,7 +190,7 @@ TEST_F(ObjectRefTest, ReferencesToOneNodeAreIndependent) {
     EXPECT_EQ(first->GetMesh() == second.GetMesh(), node == shared);
     const Point3 corner = second.GetVertex(1);
     delete first;
-    ExpectNear(second.GetVertex(1), corner, 0);
+    EXPECT_TRUE(ExpectNear(second.GetVertex(1), corner, 0));
     EXPECT_EQ(second.GetMesh()->getNumFaces(), 1);
   }
 }
@@ -213,8 +208,8 @@ TEST_F(ObjectRefTest, RandomSamplesLieOnTheFace) {
       EXPECT_LE(bc[k], 1.0f + 1e-6f);
     }
     EXPECT_NEAR(bc.x + bc.y + bc.z, 1.0f, 1e-5f);
-    ExpectNear(Point3(p.x, p.y, p.z), a * bc.x + b * bc.y + c * bc.z);
-    ExpectNear(Point3(n.x, n.y, n.z), ref.GetNormal(0));  // one flat normal, blended
+    EXPECT_TRUE(ExpectNear(Point3(p.x, p.y, p.z), a * bc.x + b * bc.y + c * bc.z, 1e-4f));
+    EXPECT_TRUE(ExpectNear(Point3(n.x, n.y, n.z), ref.GetNormal(0), 1e-4f));  // one flat normal, blended
   }
 }
 

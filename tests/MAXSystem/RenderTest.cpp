@@ -7,6 +7,8 @@
 
 #include <gtest/gtest.h>
 
+#include <mutex>
+
 #include <cmath>
 #include <functional>
 #include <string>
@@ -15,19 +17,20 @@
 #include "MAXSystem/ORV_RenderLight.h"
 #include "MAXSystem/ORV_Renderer.h"
 #include "MAXSystem/Orv_RenderHelpers.h"
+#include "foundation/Orv_Pi.h"
 #include "host/Bitmap.h"
 #include "host/BitmapTex.h"
+#include "host/ChunkIO.h"
 #include "host/ChunkReader.h"
 #include "host/ChunkWriter.h"
-#include "host/ChunkIO.h"
 #include "host/GenCamera.h"
 #include "host/GenLight.h"
 #include "host/INode.h"
+#include "host/Interface.h"
 #include "host/LightObject.h"
 #include "host/Notify.h"
 #include "host/ObjLightDesc.h"
 #include "host/ShadeContext.h"
-#include "host/Interface.h"
 #include "host/StdMat.h"
 #include "host/Texmap.h"
 #include "host/TriObject.h"
@@ -342,7 +345,7 @@ TEST_F(RenderMirrorTest, TheEnvironmentMapIsTheBackdropAndSurroundsTheMirror) {
   const int mx = int(ScreenX(50.0f)), my = kSize / 2;
   const Point3 view = Normalize(FloorPoint(mx + 0.5f, my + 0.5f) - Point3(0, 0, kCameraHeight));
   const AColor up = m_Bitmap.GetPixel(mx, my);
-  EXPECT_NEAR(up.g, 0.5f + std::asin(-view.z) / 3.14159265f, kTol);
+  EXPECT_NEAR(up.g, 0.5f + std::asin(-view.z) / ORV_PI, kTol);
   EXPECT_NEAR(up.b, 0.25f, kTol);
   m_Renderer.Close(nullptr);
   m_RP.envMap = nullptr;
@@ -440,7 +443,8 @@ TEST_F(RenderTest, RegionRendersOnlyItsPixels) {
 
 // A light whose descriptor records what a shading point tells it, as the
 // global illumination light reads it (node, face, barycentric point, world
-// position and normal, time), and lights every point with one colour.
+// position and normal, time), and lights every point with one colour. Rows
+// render on several threads: the records are guarded.
 struct ShadingRecord {
   std::string node;
   int face = -1;
@@ -449,7 +453,8 @@ struct ShadingRecord {
 };
 class RecordingDesc : public ObjLightDesc {
  public:
-  RecordingDesc(INode* n, std::vector<ShadingRecord>* out) : ObjLightDesc(n), m_Out(out) {}
+  RecordingDesc(INode* n, std::vector<ShadingRecord>* out, std::mutex* lock)
+      : ObjLightDesc(n), m_Out(out), m_Lock(lock) {}
   bool Illuminate(ShadeContext& sc, const Point3& normal, Color& color, Point3& dir, float& dotNL,
                   float& coef) override {
     ShadingRecord r;
@@ -459,20 +464,25 @@ class RecordingDesc : public ObjLightDesc {
     r.worldP = sc.PointTo(sc.P(), REF_WORLD);
     r.worldN = sc.VectorTo(sc.Normal(), REF_WORLD);
     r.time = sc.CurTime();
-    m_Out->push_back(r);
+    {
+      std::lock_guard<std::mutex> guard(*m_Lock);
+      m_Out->push_back(r);
+    }
     color = Color(0.5f, 0.5f, 0.5f);
     dir = normal;
     dotNL = coef = 1.0f;
     return true;
   }
   std::vector<ShadingRecord>* m_Out;
+  std::mutex* m_Lock;
 };
 class RecordingLight : public LightObject {
  public:
   Class_ID ClassID() override { return Class_ID(0x51, 0x52); }
   void EvalLightState(TimeValue, Interval&, LightState*) override {}
-  ObjLightDesc* CreateLightDesc(INode* node) override { return new RecordingDesc(node, &records); }
+  ObjLightDesc* CreateLightDesc(INode* node) override { return new RecordingDesc(node, &records, &lock); }
   std::vector<ShadingRecord> records;
+  std::mutex lock;
 };
 
 TEST_F(RenderTest, LightsSeeTheShadingPointInWorldSpace) {

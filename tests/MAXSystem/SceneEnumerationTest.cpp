@@ -13,7 +13,7 @@
 #include "host/GenCamera.h"
 #include "host/GenLight.h"
 #include "system/ORV_System.h"
-#include "tests/MAXSystem/ORV_SceneTestHelpers.h"
+#include "tests/support/ORV_SceneTestHelpers.h"
 
 namespace {
 

@@ -21,8 +21,8 @@
 #include "host/SampleShadeContext.h"
 #include "host/StdMat.h"
 #include "system/ORV_System.h"
-#include "tests/MAXSystem/ORV_ParserTestScenes.h"
-#include "tests/MAXSystem/ORV_SceneTestHelpers.h"
+#include "tests/support/ORV_ParserTestScenes.h"
+#include "tests/support/ORV_SceneTestHelpers.h"
 
 namespace {
 

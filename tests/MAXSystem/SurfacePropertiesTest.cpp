@@ -16,14 +16,15 @@
 #include "environment/ORV_Patch.h"
 #include "environment/ORV_Surface.h"
 #include "environment/ORV_Vertex.h"
-#include "host/MultiMtl.h"
+#include "foundation/Orv_Pi.h"
 #include "host/LightDesc.h"
+#include "host/MultiMtl.h"
 #include "host/SampleShadeContext.h"
 #include "host/StdMat.h"
 #include "system/ORV_System.h"
-#include "tests/MAXSystem/ORV_ExpectNear.h"
-#include "tests/MAXSystem/ORV_SceneTestHelpers.h"
-#include "tests/MAXSystem/ORV_SurfaceTestMaterials.h"
+#include "tests/support/ExpectNear.h"
+#include "tests/support/ORV_SceneTestHelpers.h"
+#include "tests/support/ORV_SurfaceTestMaterials.h"
 
 namespace {
 
@@ -288,23 +289,23 @@ TEST_F(SurfacePropertiesTest, SampleSetupBlendsCornersInCameraSpace) {
   EXPECT_EQ(sc.FaceNumber(), 1);
   EXPECT_EQ(sc.mtlNum, 1);
   const Point3 pObj = Point3(0, 0, 0) * 0.2f + Point3(1, 1, 0) * 0.5f + Point3(0, 1, 0) * 0.3f;
-  Orv_ExpectNear(sc.PObj(), pObj);
+  EXPECT_TRUE(ExpectNear(sc.PObj(), pObj, 1e-4f));
   const Point3 world = pObj * tm;
-  Orv_ExpectNear(sc.P(), world * camToWorld.Inverse());
-  Orv_ExpectNear(sc.PointTo(sc.P(), REF_WORLD), world);
-  Orv_ExpectNear(sc.PointTo(sc.P(), REF_OBJECT), pObj);
-  Orv_ExpectNear(sc.PointFrom(pObj, REF_OBJECT), sc.P());
-  Orv_ExpectNear(sc.PointTo(sc.P(), REF_CAMERA), sc.P());
+  EXPECT_TRUE(ExpectNear(sc.P(), world * camToWorld.Inverse(), 1e-4f));
+  EXPECT_TRUE(ExpectNear(sc.PointTo(sc.P(), REF_WORLD), world, 1e-4f));
+  EXPECT_TRUE(ExpectNear(sc.PointTo(sc.P(), REF_OBJECT), pObj, 1e-4f));
+  EXPECT_TRUE(ExpectNear(sc.PointFrom(pObj, REF_OBJECT), sc.P(), 1e-4f));
+  EXPECT_TRUE(ExpectNear(sc.PointTo(sc.P(), REF_CAMERA), sc.P(), 1e-4f));
   const Point3 nCam = Normalize(camToWorld.Inverse().VectorTransform(Point3(0, 0, 1)));
-  Orv_ExpectNear(sc.Normal(), nCam);
-  Orv_ExpectNear(sc.OrigNormal(), nCam);
-  Orv_ExpectNear(sc.GNormal(), nCam);
-  Orv_ExpectNear(sc.VectorTo(sc.Normal(), REF_WORLD), Point3(0, 0, 1));
-  Orv_ExpectNear(sc.VectorFrom(Point3(0, 0, 1), REF_OBJECT), nCam);
-  Orv_ExpectNear(sc.V(), Normalize(sc.P()));
-  Orv_ExpectNear(sc.OrigView(), sc.V());
-  Orv_ExpectNear(sc.BarycentricCoords(), b);
-  Orv_ExpectNear(sc.CamPos(), Point3(0, 0, 0));
+  EXPECT_TRUE(ExpectNear(sc.Normal(), nCam, 1e-4f));
+  EXPECT_TRUE(ExpectNear(sc.OrigNormal(), nCam, 1e-4f));
+  EXPECT_TRUE(ExpectNear(sc.GNormal(), nCam, 1e-4f));
+  EXPECT_TRUE(ExpectNear(sc.VectorTo(sc.Normal(), REF_WORLD), Point3(0, 0, 1), 1e-4f));
+  EXPECT_TRUE(ExpectNear(sc.VectorFrom(Point3(0, 0, 1), REF_OBJECT), nCam, 1e-4f));
+  EXPECT_TRUE(ExpectNear(sc.V(), Normalize(sc.P()), 1e-4f));
+  EXPECT_TRUE(ExpectNear(sc.OrigView(), sc.V(), 1e-4f));
+  EXPECT_TRUE(ExpectNear(sc.BarycentricCoords(), b, 1e-4f));
+  EXPECT_TRUE(ExpectNear(sc.CamPos(), Point3(0, 0, 0), 1e-4f));
   EXPECT_EQ(sc.ClassID(), ORV_OBJSHADECONTEXT_CLASSID);
   EXPECT_EQ(sc.Node(), node);
   EXPECT_EQ(sc.NodeID(), -1);
@@ -315,9 +316,9 @@ TEST_F(SurfacePropertiesTest, SampleSetupBlendsCornersInCameraSpace) {
   EXPECT_EQ(sc.Light(0), &lamp);  // lights are the render context's
 
   const float d = 0.11f / (std::fabs(DotProd(sc.Normal(), sc.V())) + 0.1f);
-  Orv_ExpectNear(sc.DP(), Point3(d, d, d));
+  EXPECT_TRUE(ExpectNear(sc.DP(), Point3(d, d, d), 1e-4f));
   EXPECT_NEAR(sc.RayDiam(), Point3(d, d, d).Length(), 1e-5f);
-  Orv_ExpectNear(sc.DPObj(), Point3(0.1f, 0.1f, 0.1f));
+  EXPECT_TRUE(ExpectNear(sc.DPObj(), Point3(0.1f, 0.1f, 0.1f), 1e-4f));
 
   // A flat object's box: the flat axis maps to 0 instead of dividing by zero.
   const Point3 rel = sc.PObjRelBox();
@@ -329,8 +330,8 @@ TEST_F(SurfacePropertiesTest, WithoutARenderContextCameraSpaceIsWorldSpace) {
   ORV_ObjShadeContext sc(&m_System);
   sc.SetupInstance(Ref(node), 0);
   ASSERT_TRUE(sc.SetupSample(0, Point3(1, 0, 0)));
-  Orv_ExpectNear(sc.P(), Point3(0, 0, 2));
-  Orv_ExpectNear(sc.Normal(), Point3(0, 0, 1));
+  EXPECT_TRUE(ExpectNear(sc.P(), Point3(0, 0, 2), 1e-4f));
+  EXPECT_TRUE(ExpectNear(sc.Normal(), Point3(0, 0, 1), 1e-4f));
   EXPECT_EQ(sc.Light(0), nullptr);
   EXPECT_EQ(sc.ProjType(), 0);
 }
@@ -339,15 +340,15 @@ TEST_F(SurfacePropertiesTest, ReflectAndRefractVectors) {
   ORV_ObjShadeContext sc(&m_System);
   sc.m_Normal = Point3(0, 0, 1);
   sc.m_View = Normalize(Point3(1, 0, -1));
-  Orv_ExpectNear(sc.ReflectVector(), Normalize(Point3(1, 0, 1)));
-  Orv_ExpectNear(sc.RefractVector(0.0f), sc.m_View);  // eta 1: straight through
-  Orv_ExpectNear(sc.RefractVector(1.0f), sc.m_View);
+  EXPECT_TRUE(ExpectNear(sc.ReflectVector(), Normalize(Point3(1, 0, 1)), 1e-4f));
+  EXPECT_TRUE(ExpectNear(sc.RefractVector(0.0f), sc.m_View, 1e-4f));  // eta 1: straight through
+  EXPECT_TRUE(ExpectNear(sc.RefractVector(1.0f), sc.m_View, 1e-4f));
   // Into a denser medium the ray bends towards the normal (Snell).
   const Point3 t = sc.RefractVector(1.5f);
-  EXPECT_NEAR(std::sqrt(t.x * t.x + t.y * t.y), std::sin(0.785398f) / 1.5f, 1e-4f);
+  EXPECT_NEAR(std::sqrt(t.x * t.x + t.y * t.y), std::sin(ORV_PI / 4.0f) / 1.5f, 1e-4f);
   // Out of a dense medium at a grazing angle: total internal reflection.
   sc.m_View = Normalize(Point3(1, 0, -0.2f));
-  Orv_ExpectNear(sc.RefractVector(1.0f / 1.5f), sc.ReflectVector());
+  EXPECT_TRUE(ExpectNear(sc.RefractVector(1.0f / 1.5f), sc.ReflectVector(), 1e-4f));
 }
 
 TEST_F(SurfacePropertiesTest, TextureCoordinatesFromMapChannelsAndFaceMaps) {
@@ -364,18 +365,18 @@ TEST_F(SurfacePropertiesTest, TextureCoordinatesFromMapChannelsAndFaceMaps) {
   ORV_ObjShadeContext sc(&m_System);
   sc.SetupInstance(ref, 0);
   ASSERT_TRUE(sc.SetupSample(0, Point3(0.5f, 0.25f, 0.25f)));
-  Orv_ExpectNear(sc.UVW(1), Point3(0.5f, 1.0f, 0));
+  EXPECT_TRUE(ExpectNear(sc.UVW(1), Point3(0.5f, 1.0f, 0), 1e-4f));
   const Point3 du = sc.DUVW(1);
   EXPECT_GT(du.x, 0.0f);
   EXPECT_NEAR(du.y / du.x, 2.0f, 1e-4f);  // (0 + 4) / (2 + 0)
-  Orv_ExpectNear(sc.UVWNormal(1), Point3(0, 0, 1));
+  EXPECT_TRUE(ExpectNear(sc.UVWNormal(1), Point3(0, 0, 1), 1e-4f));
   Point3 basis[3];
   sc.DPdUVW(basis, 1);
   for (const Point3& v : basis) EXPECT_NEAR(v.Length(), 1.0f, 1e-4f);
-  Orv_ExpectNear(basis[0], Point3(1, 0, 0));
+  EXPECT_TRUE(ExpectNear(basis[0], Point3(1, 0, 0), 1e-4f));
   // Face 1's channel face is broken: the previous values stay.
   ASSERT_TRUE(sc.SetupSample(1, Point3(1, 0, 0)));
-  Orv_ExpectNear(sc.UVW(1), Point3(0, 0, 0));
+  EXPECT_TRUE(ExpectNear(sc.UVW(1), Point3(0, 0, 0), 1e-4f));
 
   // Face mapping: the two triangles of the quad cover complementary halves
   // of the unit square, corner 0 at the origin in both.
@@ -391,12 +392,12 @@ TEST_F(SurfacePropertiesTest, TextureCoordinatesFromMapChannelsAndFaceMaps) {
       uv[f][k] = sc.UVW(1);
     }
   }
-  Orv_ExpectNear(uv[0][0], Point3(0, 0, 0));
-  Orv_ExpectNear(uv[0][1], Point3(1, 0, 0));
-  Orv_ExpectNear(uv[0][2], Point3(1, 1, 0));
-  Orv_ExpectNear(uv[1][0], Point3(0, 0, 0));
-  Orv_ExpectNear(uv[1][1], Point3(1, 1, 0));
-  Orv_ExpectNear(uv[1][2], Point3(0, 1, 0));
+  EXPECT_TRUE(ExpectNear(uv[0][0], Point3(0, 0, 0), 1e-4f));
+  EXPECT_TRUE(ExpectNear(uv[0][1], Point3(1, 0, 0), 1e-4f));
+  EXPECT_TRUE(ExpectNear(uv[0][2], Point3(1, 1, 0), 1e-4f));
+  EXPECT_TRUE(ExpectNear(uv[1][0], Point3(0, 0, 0), 1e-4f));
+  EXPECT_TRUE(ExpectNear(uv[1][1], Point3(1, 1, 0), 1e-4f));
+  EXPECT_TRUE(ExpectNear(uv[1][2], Point3(0, 1, 0), 1e-4f));
 }
 
 TEST_F(SurfacePropertiesTest, MakeFaceUVFollowsTheInvisibleEdgeAndVertexOrder) {
@@ -405,19 +406,19 @@ TEST_F(SurfacePropertiesTest, MakeFaceUVFollowsTheInvisibleEdgeAndVertexOrder) {
   Point3 uv[3];
   f.setEdgeVisFlags(true, true, true);  // all visible: edge 2, v[1] < v[2]
   Orv_MakeFaceUV(f, uv);
-  Orv_ExpectNear(uv[0], Point3(0, 0, 0));
-  Orv_ExpectNear(uv[1], Point3(1, 0, 0));
-  Orv_ExpectNear(uv[2], Point3(1, 1, 0));
+  EXPECT_TRUE(ExpectNear(uv[0], Point3(0, 0, 0), 1e-4f));
+  EXPECT_TRUE(ExpectNear(uv[1], Point3(1, 0, 0), 1e-4f));
+  EXPECT_TRUE(ExpectNear(uv[2], Point3(1, 1, 0), 1e-4f));
   f.setEdgeVisFlags(true, false, true);  // edge 1 invisible, v[0] < v[1]: lower set, turned
   Orv_MakeFaceUV(f, uv);
-  Orv_ExpectNear(uv[0], Point3(1, 0, 0));
-  Orv_ExpectNear(uv[1], Point3(1, 1, 0));
-  Orv_ExpectNear(uv[2], Point3(0, 0, 0));
+  EXPECT_TRUE(ExpectNear(uv[0], Point3(1, 0, 0), 1e-4f));
+  EXPECT_TRUE(ExpectNear(uv[1], Point3(1, 1, 0), 1e-4f));
+  EXPECT_TRUE(ExpectNear(uv[2], Point3(0, 0, 0), 1e-4f));
   f.setVerts(7, 6, 5);  // edge 1 still invisible, v[0] > v[1]: upper set
   Orv_MakeFaceUV(f, uv);
-  Orv_ExpectNear(uv[0], Point3(0, 1, 0));
-  Orv_ExpectNear(uv[1], Point3(0, 0, 0));
-  Orv_ExpectNear(uv[2], Point3(1, 1, 0));
+  EXPECT_TRUE(ExpectNear(uv[0], Point3(0, 1, 0), 1e-4f));
+  EXPECT_TRUE(ExpectNear(uv[1], Point3(0, 0, 0), 1e-4f));
+  EXPECT_TRUE(ExpectNear(uv[2], Point3(1, 1, 0), 1e-4f));
 }
 
 TEST_F(SurfacePropertiesTest, CurvatureTakesTheCornerRatioOfLargestMagnitude) {

@@ -7,10 +7,13 @@
 #include <algorithm>
 #include <filesystem>
 #include <fstream>
+#include <iterator>
 #include <sstream>
 
+#include "foundation/Orv_Pi.h"
 #include "host/Bitmap.h"
 #include "tests/apps/ORV_AppTestSupport.h"
+#include "tests/support/TestData.h"
 
 namespace {
 
@@ -69,7 +72,7 @@ TEST_F(AppCommandLineTest, BadInputGivesOneLineExitOneAndNoFile) {
   std::ofstream(Path("broken.gltf")) << "{ \"asset\": ";
   std::ofstream(Path("notes.xyz")) << "hello\n";
   std::ofstream(Path("fake.orv")) << "not a solution";
-  std::ofstream(Path("dark.obj")) << "v -1 0 -1\nv 1 0 -1\nv 1 0 1\nv -1 0 1\nf 1 4 3\nf 1 3 2\n";
+  std::ofstream(Path("dark.obj")) << Orv_TestDataText("dark_floor.obj");
   const std::vector<std::string> before = ListFolder(m_Folder);
   struct Case {
     std::vector<std::string> args;
@@ -79,6 +82,8 @@ TEST_F(AppCommandLineTest, BadInputGivesOneLineExitOneAndNoFile) {
       {{}, "subcommand is required"},
       {{"solve", "--frob"}, "--frob"},
       {{"solve", "--steps", "0"}, "--steps"},
+      {{"solve", "--threads", "-2"}, "--threads"},
+      {{"render", "--threads", "many", "-o", "x.png"}, "--threads"},
       {{"solve", "missing.gltf"}, "no such file"},
       {{"solve", "notes.xyz"}, "unknown scene format"},
       {{"solve", "broken.gltf"}, "cannot read scene"},
@@ -197,7 +202,7 @@ TEST_F(AppCommandLineTest, RenderShowsTheLitFloorAndTheShadowOfThePlate) {
   // Direct light alone (no ambient term) from the small lamp at (-0.5, 0, 0): reflectance x emission x lamp
   // area x cos^2 / (pi d^2), with the lamp's middle 0.5 across and 1.2 up.
   const float d2 = 0.5f * 0.5f + 1.2f * 1.2f, cos2 = 1.2f * 1.2f / d2;
-  const float expected = kFloorReflectance * kLampEmission * 0.16f * cos2 / (3.14159265f * d2);
+  const float expected = kFloorReflectance * kLampEmission * 0.16f * cos2 / (ORV_PI * d2);
   EXPECT_NEAR(lit, expected, 0.25f * expected);
   EXPECT_NEAR(litOtherSide, lit, 0.3f * lit);
   EXPECT_LT(shadow, 0.35f * lit) << "lit " << lit << " shadow " << shadow;
@@ -324,3 +329,32 @@ TEST_F(AppCommandLineTest, RenderRefusesBadImagesAndCamerasWithoutWritingAnythin
 }
 
 }  // namespace
+
+namespace {
+
+std::string FileBytes(const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
+  return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+}
+
+}  // namespace
+
+// The thread count changes nothing in the result; either ray accelerator
+// renders the box.
+TEST_F(AppCommandLineTest, AnyThreadCountRendersTheSameImageWithEitherAccelerator) {
+  for (const char* accel : {"grid", "embree"}) {
+    SCOPED_TRACE(accel);
+    std::string first;
+    for (const char* threads : {"1", "5", "0"}) {
+      const RunResult r = Run({"render", "-o", "box.png", "--width", "40", "--height", "30", "--steps", "20",
+                               "--threads", threads, "--ray-accel", accel, "-q"});
+      ASSERT_EQ(r.code, 0) << r.err;
+      const std::string bytes = FileBytes(Path("box.png"));
+      ASSERT_GT(bytes.size(), 100u);
+      if (first.empty())
+        first = bytes;
+      else
+        EXPECT_EQ(bytes, first) << threads;
+    }
+  }
+}

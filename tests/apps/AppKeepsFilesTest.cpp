@@ -13,7 +13,8 @@
 
 #include "host/Bitmap.h"
 #include "tests/apps/ORV_AppTestSupport.h"
-#include "tests/platform/WriteTargetCases.h"
+#include "tests/support/TestData.h"
+#include "tests/support/WriteTargetCases.h"
 
 namespace fs = std::filesystem;
 using namespace orv_app_test;
@@ -53,8 +54,8 @@ TEST_F(AppKeepsFiles, AnOutputThatIsAnInputIsRefusedAndEveryFileStaysAsItWas) {
   fs::copy_file(Path("s.gltf"), Path("t.gltf"));
   std::string error;
   ASSERT_TRUE(Bitmap(2, 2).Save(Path("wood.png"), error)) << error;
-  orv_write_test::Put(Path("room.mtl"), "newmtl wood\nKd 1 1 1\nmap_Kd wood.png\n");
-  orv_write_test::Put(Path("room.obj"), "mtllib room.mtl\nv 0 0 0\nv 1 0 0\nv 0 1 0\nusemtl wood\nf 1 2 3\n");
+  orv_write_test::Put(Path("room.mtl"), Orv_TestDataText("wood_room/room.mtl"));
+  orv_write_test::Put(Path("room.obj"), Orv_TestDataText("wood_room/room.obj"));
   fs::create_symlink("s.bin", Path("tobin.glb"));
   fs::create_symlink("s.orv", Path("tosolution.orv"));
   fs::create_symlink("s.gltf", Path("togltf.orv"));

@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "tests/apps/ORV_AppTestSupport.h"
+#include "tests/support/TestData.h"
 
 namespace {
 
@@ -50,7 +51,7 @@ class EndOfCalculationTest : public ::testing::Test {
     Write("room.obj", RoomObj(false));
     Write("away.obj", RoomObj(true));
     Write("lamp.obj", "mtllib room.mtl\nv -0.2 1 -0.2\nv 0.2 1 -0.2\nv 0.2 1 0.2\nusemtl Lamp\nf 1 2 3\n");
-    Write("dark.obj", "v -1 0 -1\nv 1 0 -1\nv 1 0 1\nv -1 0 1\nf 1 4 3\nf 1 3 2\n");
+    Write("dark.obj", Orv_TestDataText("dark_floor.obj"));
     Write("flat.obj", "mtllib room.mtl\nusemtl Lamp\nv 0 0 0\nv 1 0 0\nv 2 0 0\nv 0 1 0\nf 1 2 3\nf 1 1 4\n");
     Write("bulb.gltf", kLitFloorGltf);
     std::filesystem::create_directory(m_Folder + "/folder.obj");

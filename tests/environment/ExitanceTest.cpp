@@ -9,17 +9,12 @@
 #include "environment/ORV_LightInfo.h"
 #include "foundation/Orv_Triangle.h"
 #include "system/ORV_System.h"
-#include "tests/environment/EnvironmentFixture.h"
+#include "tests/support/EnvironmentFixture.h"
+#include "tests/support/ExpectNear.h"
 
 using namespace orv_test;
 
 namespace {
-
-void ExpectColorNear(const ORV_Color3& actual, const ORV_Color3& expected, float tolerance) {
-  EXPECT_NEAR(actual.r, expected.r, tolerance);
-  EXPECT_NEAR(actual.g, expected.g, tolerance);
-  EXPECT_NEAR(actual.b, expected.b, tolerance);
-}
 
 float Distance(const ORV_Color3& a, const ORV_Color3& b) { return (a - b).Max() > (b - a).Max() ? (a - b).Max() : (b - a).Max(); }
 
@@ -56,7 +51,7 @@ TEST_F(PlainOutput, AdjustedExitanceAppliesAmbienceNormalisationGammaAndReflecta
   v->m_Exitance = ORV_Color3(2.0f, 2.0f, 2.0f);
   v->m_Color = Orv_PackColor(ORV_Color3(0.5f, 0.25f, 0.0f));
   EXPECT_EQ(v->GetAdjustedExitance(true, true), v->m_Exitance);
-  ExpectColorNear(v->GetAdjustedExitance(false, false), ORV_Color3(1.0f, 0.5f, 0.0f), 1.0f / 128);
+  EXPECT_TRUE(ExpectNear(v->GetAdjustedExitance(false, false), ORV_Color3(1.0f, 0.5f, 0.0f), 1.0f / 128));
 
   env->m_MaxIntensity = 0.0f;
   system.m_NormalizeOutput = true;
@@ -67,12 +62,12 @@ TEST_F(PlainOutput, AdjustedExitanceAppliesAmbienceNormalisationGammaAndReflecta
 
   system.m_UseGamma = true;
   system.m_Gamma = 2.0f;
-  ExpectColorNear(v->GetAdjustedExitance(true, true), ORV_Color3(0.70711f, 0.70711f, 0.70711f), 1e-5f);
+  EXPECT_TRUE(ExpectNear(v->GetAdjustedExitance(true, true), ORV_Color3(0.70711f, 0.70711f, 0.70711f), 1e-5f));
 
   system.m_UseAmbience = true;
   env->m_Ambient = ORV_Color3(2.0f, 0.0f, 0.0f);
-  ExpectColorNear(v->GetAdjustedExitance(true, true), ORV_Color3(1.0f, 0.70711f, 0.70711f), 1e-5f);
-  ExpectColorNear(v->GetAdjustedExitance(false, false), ORV_Color3(2.0f, 0.5f, 0.0f), 4.0f / 128);
+  EXPECT_TRUE(ExpectNear(v->GetAdjustedExitance(true, true), ORV_Color3(1.0f, 0.70711f, 0.70711f), 1e-5f));
+  EXPECT_TRUE(ExpectNear(v->GetAdjustedExitance(false, false), ORV_Color3(2.0f, 0.5f, 0.0f), 4.0f / 128));
 }
 
 TEST(ExitanceTest, WithoutASystemTheDefaultOutputSettingsApply) {
@@ -82,7 +77,7 @@ TEST(ExitanceTest, WithoutASystemTheDefaultOutputSettingsApply) {
   v->m_Exitance = ORV_Color3(0.5f, 1.0f, 0.0f);
   env.m_Ambient = ORV_Color3(1.0f, 1.0f, 1.0f);
   env.m_MaxIntensity = 10.0f;
-  ExpectColorNear(v->GetAdjustedExitance(true, true), ORV_Color3(0.7297f, 1.0f, 0.0f), 1e-3f);
+  EXPECT_TRUE(ExpectNear(v->GetAdjustedExitance(true, true), ORV_Color3(0.7297f, 1.0f, 0.0f), 1e-3f));
 }
 
 TEST_F(PlainOutput, SmoothRadianceOfASingleElementPatchBlendsTheCorners) {
@@ -108,7 +103,7 @@ TEST_F(PlainOutput, SmoothRadianceIsExactAtVerticesAndBlackOutsideARefinedPatch)
   for (ORV_Patch* p : instance->m_Patches)
     for (ORV_Element* e : p->m_Elements)
       for (ORV_Vertex* v : e->m_Vertex)
-        ExpectColorNear(p->GetSmoothRadiance(PatchBC(p, v->m_Position)), v->m_Exitance, 1e-4f);
+        EXPECT_TRUE(ExpectNear(p->GetSmoothRadiance(PatchBC(p, v->m_Position)), v->m_Exitance, 1e-4f));
   ORV_Patch* refined = nullptr;
   for (ORV_Patch* p : instance->m_Patches)
     if (p->m_Elements.Count() > 1) refined = p;
@@ -142,8 +137,8 @@ TEST_F(PlainOutput, SmoothRadianceIsContinuousAcrossElementBorders) {
       for (float t : {0.2f, 0.5f, 0.8f}) {
         const ORV_Vector3 on = a + (b - a) * t;
         const ORV_Color3 expected = edge->m_Vertex[0]->m_Exitance * (1 - t) + edge->m_Vertex[1]->m_Exitance * t;
-        ExpectColorNear(e0->m_Patch->GetSmoothRadiance(PatchBC(e0->m_Patch, on)), expected, 1e-3f);
-        ExpectColorNear(e1->m_Patch->GetSmoothRadiance(PatchBC(e1->m_Patch, on)), expected, 1e-3f);
+        EXPECT_TRUE(ExpectNear(e0->m_Patch->GetSmoothRadiance(PatchBC(e0->m_Patch, on)), expected, 1e-3f));
+        EXPECT_TRUE(ExpectNear(e1->m_Patch->GetSmoothRadiance(PatchBC(e1->m_Patch, on)), expected, 1e-3f));
         for (float side : {-1.0f, 1.0f}) {
           // The gap to the border shrinks tenfold and so does the difference:
           // the value has no jump at the border.
@@ -223,13 +218,13 @@ TEST_F(PlainOutput, AmbientTermCountsTheUnsentLightThatStaysInTheScene) {
     env->m_Interreflection = ORV_Color3(2.0f, 2.0f, 2.0f);
     env->ResetAmbient();
     env->UpdateAmbient(unsent, c.shot, c.captured);
-    ExpectColorNear(env->m_Ambient, unsent * (c.factor / 2.0f), 1e-5f);
+    EXPECT_TRUE(ExpectNear(env->m_Ambient, unsent * (c.factor / 2.0f), 1e-5f));
   }
   // A later shot that is caught whole raises the fraction to 6 / 8.
   env->ResetAmbient();
   env->UpdateAmbient(unsent, 4.0f, 2.0f);
   env->UpdateAmbient(unsent, 4.0f, 4.0f);
-  ExpectColorNear(env->m_Ambient, unsent * (0.75f / (1.0f - 0.375f) / 2.0f), 1e-5f);
+  EXPECT_TRUE(ExpectNear(env->m_Ambient, unsent * (0.75f / (1.0f - 0.375f) / 2.0f), 1e-5f));
   env->m_TotalArea = 0.0f;
   env->UpdateAmbient(unsent, 1.0f, 1.0f);
   EXPECT_EQ(env->m_Ambient, ORV_Color3(0.0f, 0.0f, 0.0f));

@@ -6,8 +6,9 @@
 #include "foundation/Orv_Triangle.h"
 #include "modules/ORV_TraceContext.h"
 #include "platform/Orv_Rand.h"
+#include "system/ORV_RenderSeed.h"
 #include "system/ORV_System.h"
-#include "tests/environment/EnvironmentFixture.h"
+#include "tests/support/EnvironmentFixture.h"
 
 using namespace orv_test;
 
@@ -321,15 +322,15 @@ TEST(HierarchyTest, PatchPointsAndElementLookup) {
   EXPECT_EQ(patch->m_Area, 8.0f);
   EXPECT_EQ(patch->UVPoint(0.5f, 0.0f), ORV_Vector3(2, 0, 0));
   EXPECT_EQ(patch->UVPoint(1.0f, 0.5f), ORV_Vector3(2, 2, 0));
-  Orv_SRand(420);
+  Orv_SRand(ORV_RENDER_SEED);
   for (int i = 0; i < 50; ++i) {
     const ORV_Vector3 p = patch->GetRandomSample();
     const ORV_Vector3 bc = Orv_BaryCoords(ORV_Vector3(0, 0, 0), ORV_Vector3(4, 0, 0), ORV_Vector3(0, 4, 0), p);
     EXPECT_TRUE(Orv_ValidBaryCoords(bc)) << p.x << " " << p.y;
   }
-  Orv_SRand(420);
+  Orv_SRand(ORV_RENDER_SEED);
   const ORV_Vector3 first = patch->GetRandomSample();
-  Orv_SRand(420);
+  Orv_SRand(ORV_RENDER_SEED);
   EXPECT_EQ(patch->m_Elements[0]->GetRandomSample(), first);
 
   EXPECT_EQ(patch->GetElementIndex(ORV_Vector3(100, 100, 0)), 0);  // one element: always it

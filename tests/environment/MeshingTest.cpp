@@ -6,7 +6,7 @@
 #include <random>
 
 #include "environment/ORV_MeshStatistics.h"
-#include "tests/environment/EnvironmentFixture.h"
+#include "tests/support/EnvironmentFixture.h"
 
 using namespace orv_test;
 

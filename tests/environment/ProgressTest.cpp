@@ -8,8 +8,8 @@
 
 #include "interface/ORV_RadProgressDlg.h"
 #include "system/ORV_System.h"
-#include "tests/environment/EnvironmentFixture.h"
-#include "tests/interface/ProgressTestDoubles.h"
+#include "tests/support/EnvironmentFixture.h"
+#include "tests/support/ProgressTestDoubles.h"
 
 using namespace orv_test;
 

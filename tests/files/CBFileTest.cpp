@@ -9,7 +9,7 @@
 #include "foundation/ORV_Color3.h"
 #include "foundation/ORV_Matrix4.h"
 #include "foundation/ORV_Vector3.h"
-#include "tests/files/CBFileTestUtil.h"
+#include "tests/support/CBFileTestUtil.h"
 
 namespace {
 

@@ -1,8 +1,8 @@
 #include <gtest/gtest.h>
 
-#include "CBFileTestUtil.h"
 #include "files/ORV_CBFile.h"
 #include "foundation/ORV_NameTable.h"
+#include "tests/support/CBFileTestUtil.h"
 
 namespace {
 

@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "CBFileTestUtil.h"
+#include "tests/support/CBFileTestUtil.h"
 
 namespace soltest {
 

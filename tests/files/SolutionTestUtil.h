@@ -12,7 +12,6 @@
 #include <utility>
 #include <vector>
 
-#include "CBFileTestUtil.h"
 #include "environment/ORV_Edge.h"
 #include "environment/ORV_Element.h"
 #include "environment/ORV_Environment.h"
@@ -24,8 +23,9 @@
 #include "files/ORV_ImporterModule.h"
 #include "platform/Orv_MessageBox.h"
 #include "system/ORV_System.h"
-#include "tests/environment/EnvironmentFixture.h"
-#include "tests/system/ORV_RecordingHost.h"
+#include "tests/support/CBFileTestUtil.h"
+#include "tests/support/EnvironmentFixture.h"
+#include "tests/support/ORV_RecordingHost.h"
 
 namespace soltest {
 

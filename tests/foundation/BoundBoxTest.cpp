@@ -4,7 +4,7 @@
 
 #include "foundation/ORV_BoundBox.h"
 #include "foundation/ORV_Ray.h"
-#include "tests/foundation/VectorTestHelpers.h"
+#include "tests/support/ORV_SceneTestHelpers.h"
 
 namespace {
 
@@ -61,7 +61,8 @@ TEST(BoundBoxTest, SlabTestsAgreeOnRandomRays) {
   ORV_BoundBox box({-1, 0, 2}, {1, 3, 2.5f});
   int hits = 0;
   for (int i = 0; i < 5000; ++i) {
-    ORV_Ray ray({Uniform(-4, 4), Uniform(-4, 6), Uniform(-2, 6)}, {Uniform(-1, 1), Uniform(-1, 1), Uniform(-1, 1)});
+    ORV_Ray ray({Orv_TestRandom(-4, 4), Orv_TestRandom(-4, 6), Orv_TestRandom(-2, 6)},
+                {Orv_TestRandom(-1, 1), Orv_TestRandom(-1, 1), Orv_TestRandom(-1, 1)});
     float n1, f1, n2, f2;
     int a = box.RayIntersect(ray, n1, f1);
     bool b = Orv_RayBoundHit(ray, box, n2, f2);
@@ -157,7 +158,7 @@ TEST(BoundBoxTest, ContainsTriAgreesWithSampledOverlap) {
   int proven = 0;
   for (int i = 0; i < 400; ++i) {
     ORV_Vector3 v[3];
-    for (auto& p : v) p = ORV_Vector3(Uniform(-3, 4), Uniform(-3, 4), Uniform(-3, 4));
+    for (auto& p : v) p = ORV_Vector3(Orv_TestRandom(-3, 4), Orv_TestRandom(-3, 4), Orv_TestRandom(-3, 4));
     bool sampledInside = false;
     const int n = 60;
     for (int s = 0; s <= n && !sampledInside; ++s)

@@ -3,7 +3,7 @@
 #include <cmath>
 
 #include "foundation/ORV_Color3.h"
-#include "tests/foundation/ColorTestExpect.h"
+#include "tests/support/ExpectNear.h"
 
 namespace {
 
@@ -67,7 +67,7 @@ TEST(Color3Test, GammaCorrectCases) {
     SCOPED_TRACE(k.gamma);
     ORV_Color3 c = k.in;
     c.GammaCorrect(k.gamma);
-    ExpectColorNear(c, k.out, 1e-5f);
+    EXPECT_TRUE(ExpectNear(c, k.out, 1e-5f));
   }
   ORV_Color3 c(0.5f, 0.5f, 0.5f);
   c.GammaCorrect(2.2f);

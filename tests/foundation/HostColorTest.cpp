@@ -5,7 +5,7 @@
 
 #include "foundation/Orv_HostColor.h"
 #include "foundation/Orv_Photometry.h"
-#include "tests/foundation/ColorTestExpect.h"
+#include "tests/support/ExpectNear.h"
 
 namespace {
 
@@ -53,7 +53,7 @@ TEST(HostColorTest, ClipGamutCases) {
     SCOPED_TRACE(k.what);
     Color c = k.in;
     EXPECT_EQ(Orv_ClipGamut(c, k.lum, k.which, k.lo, k.hi), k.result);
-    ExpectColorNear(c, k.out, 1e-6f);
+    EXPECT_TRUE(ExpectNear(c, k.out, 1e-6f));
   }
 }
 
@@ -72,7 +72,7 @@ TEST(HostColorTest, ClipGamutResultLiesWithinBounds) {
 TEST(HostColorTest, XyYToRGB) {
   for (float Y : {0.0f, 0.25f, 1.0f, 2.0f}) {
     SCOPED_TRACE(Y);
-    ExpectColorNear(Orv_xyYToRGB(Color(1.0f / 3, 1.0f / 3, Y)), Color(Y, Y, Y), 5e-4f * (Y + 1));
+    EXPECT_TRUE(ExpectNear(Orv_xyYToRGB(Color(1.0f / 3, 1.0f / 3, Y)), Color(Y, Y, Y), 5e-4f * (Y + 1)));
   }
   // A saturated green outside the RGB gamut: red goes negative and is pulled
   // towards the grey (Y, Y, Y) until it reaches 0.
@@ -83,7 +83,7 @@ TEST(HostColorTest, XyYToRGB) {
   const Color rgb = Orv_xyYToRGB(in);
   EXPECT_NEAR(rgb.r, 0.0f, 1e-6f);
   const float s = (0.0f - 0.5f) / (raw.r - 0.5f);
-  ExpectColorNear(rgb, raw * s + Color(0.5f, 0.5f, 0.5f) * (1 - s), 1e-5f);
+  EXPECT_TRUE(ExpectNear(rgb, raw * s + Color(0.5f, 0.5f, 0.5f) * (1 - s), 1e-5f));
   // No luminance below 0, and a chromaticity y = 0 carries no luminance.
   EXPECT_EQ(Orv_xyYToRGB(Color(0.3f, 0.3f, -1.0f)), Color(0, 0, 0));
   EXPECT_EQ(Orv_xyYToRGB(Color(0.3f, 0.0f, 1.0f)), Color(0, 0, 0));
@@ -102,7 +102,7 @@ TEST(HostColorTest, NormalizeAndWhiteBalance) {
       {0.5f, {0, 0.5f, 1}, {0.5f, 0.75f, 1}},
       {0.25f, {2, -1, 0}, {1.75f, -0.5f, 0.25f}},
   };
-  for (const Case& k : cases) ExpectColorNear(Orv_WhiteBalance(k.in, k.w), k.out, 1e-6f);
+  for (const Case& k : cases) EXPECT_TRUE(ExpectNear(Orv_WhiteBalance(k.in, k.w), k.out, 1e-6f));
 }
 
 TEST(HostColorTest, HSVUsesTheHostConversions) {
@@ -112,11 +112,11 @@ TEST(HostColorTest, HSVUsesTheHostConversions) {
     EXPECT_EQ(hsv, RGBtoHSV(c));
     Orv_HSVToRGB(hsv, back);
     EXPECT_EQ(back, HSVtoRGB(hsv));
-    ExpectColorNear(back, c, 1e-5f);
+    EXPECT_TRUE(ExpectNear(back, c, 1e-5f));
   }
   Color hsv;
   Orv_RGBToHSV(Color(1, 0, 0), hsv);
-  ExpectColorNear(hsv, Color(0, 1, 1), 1e-6f);
+  EXPECT_TRUE(ExpectNear(hsv, Color(0, 1, 1), 1e-6f));
 }
 
 TEST(HostColorTest, LimitScalarCases) {

@@ -9,15 +9,21 @@
 
 #include "foundation/ORV_Matrix4.h"
 #include "foundation/Orv_HostValues.h"
-#include "tests/foundation/VectorTestHelpers.h"
+#include "foundation/Orv_Pi.h"
+#include "tests/support/ExpectNear.h"
 
 namespace {
 
-constexpr float kPi = 3.14159265358979f;
+using ::ExpectNear;
 
-void ExpectValuesNear(const ORV_Matrix4& expected, const ORV_Matrix4& actual, float tol = 1e-5f) {
+// All sixteen values of a matrix.
+::testing::AssertionResult ExpectNear(const ORV_Matrix4& actual, const ORV_Matrix4& expected, double tolerance) {
   for (int i = 0; i < 4; ++i)
-    for (int j = 0; j < 4; ++j) EXPECT_NEAR(expected.m_Value[i][j], actual.m_Value[i][j], tol) << i << "," << j;
+    for (int j = 0; j < 4; ++j)
+      if (::testing::AssertionResult value = ::ExpectNear(actual.m_Value[i][j], expected.m_Value[i][j], tolerance);
+          !value)
+        return value << " at " << i << "," << j;
+  return ::testing::AssertionSuccess();
 }
 
 ORV_Matrix4 FromRows(std::initializer_list<float> values) {
@@ -90,7 +96,7 @@ TEST(Matrix4Test, SetOperationsSetTheIdentityFlagOnlyForIdentityValues) {
   EXPECT_TRUE(m.IsIdentity());
   m.SetViewMatrix({0, 0, 0}, {1, 0, 0}, {0, 1, 0}, {0, 0, 1});
   EXPECT_FALSE(m.IsIdentity());
-  ExpectValuesNear(ORV_Matrix4::s_Identity, m, 0.0f);
+  EXPECT_TRUE(ExpectNear(m, ORV_Matrix4::s_Identity, 0.0f));
   m.SetIdentity(false);
   EXPECT_TRUE(m.IsIdentity());
 }
@@ -108,13 +114,13 @@ TEST(Matrix4Test, ConcatinateAppliesTheArgumentAfterThis) {
   m.Translate({1, 0, 0});
   m.Scale({2, 2, 2});
   // Translate first, then scale.
-  ExpectNear({4, 0, 0}, m * ORV_Vector3(1, 0, 0));
+  EXPECT_TRUE(ExpectNear(m * ORV_Vector3(1, 0, 0), {4, 0, 0}, 1e-5f));
 
   ORV_Matrix4 s, t;
   s.SetScale({2, 2, 2});
   t.SetTranslate({1, 0, 0});
-  ExpectNear({3, 0, 0}, (s * t) * ORV_Vector3(1, 0, 0));
-  ExpectNear({4, 0, 0}, (t * s) * ORV_Vector3(1, 0, 0));
+  EXPECT_TRUE(ExpectNear((s * t) * ORV_Vector3(1, 0, 0), {3, 0, 0}, 1e-5f));
+  EXPECT_TRUE(ExpectNear((t * s) * ORV_Vector3(1, 0, 0), {4, 0, 0}, 1e-5f));
 
   ORV_Matrix4 pre = t;
   pre.PreMultiply(s);  // s applied before t
@@ -158,9 +164,9 @@ TEST(Matrix4Test, ElementaryRotationsFollowTheTables) {
   };
   for (const Case& c : cases) {
     ORV_Matrix4 m;
-    (m.*c.rotate)(kPi / 2);
+    (m.*c.rotate)(ORV_PI / 2);
     EXPECT_FALSE(m.IsIdentity());
-    ExpectNear(c.out, m * c.in);
+    EXPECT_TRUE(ExpectNear(m * c.in, c.out, 1e-5f));
   }
 }
 
@@ -180,18 +186,18 @@ TEST(Matrix4Test, RotationByZeroLeavesAnyMatrixAndItsFlagsUnchanged) {
 
 TEST(Matrix4Test, RotateAppliesYThenXThenZ) {
   ORV_Matrix4 r;
-  r.Rotate({kPi / 2, kPi / 2, 0});
+  r.Rotate({ORV_PI / 2, ORV_PI / 2, 0});
   ORV_Matrix4 yx;
-  yx.RotateY(kPi / 2);
-  yx.RotateX(kPi / 2);
+  yx.RotateY(ORV_PI / 2);
+  yx.RotateX(ORV_PI / 2);
   ORV_Matrix4 xy;
-  xy.RotateX(kPi / 2);
-  xy.RotateY(kPi / 2);
-  ExpectValuesNear(yx, r);
+  xy.RotateX(ORV_PI / 2);
+  xy.RotateY(ORV_PI / 2);
+  EXPECT_TRUE(ExpectNear(r, yx, 1e-5f));
   ORV_Vector3 p(1, 0, 0);
   // Y first: x -> z, then X: z -> -y.
-  ExpectNear({0, -1, 0}, r * p);
-  ExpectNear({0, 0, 1}, xy * p);
+  EXPECT_TRUE(ExpectNear(r * p, {0, -1, 0}, 1e-5f));
+  EXPECT_TRUE(ExpectNear(xy * p, {0, 0, 1}, 1e-5f));
 
   ORV_Matrix4 full;
   full.Rotate({0.3f, 0.5f, 0.7f});
@@ -199,17 +205,17 @@ TEST(Matrix4Test, RotateAppliesYThenXThenZ) {
   steps.RotateY(0.5f);
   steps.RotateX(0.3f);
   steps.RotateZ(0.7f);
-  ExpectValuesNear(steps, full);
+  EXPECT_TRUE(ExpectNear(full, steps, 1e-5f));
   ORV_Matrix4 set(false);
   set.SetRotate({0.3f, 0.5f, 0.7f});
-  ExpectValuesNear(steps, set);
+  EXPECT_TRUE(ExpectNear(set, steps, 1e-5f));
 }
 
 TEST(Matrix4Test, TransformScalesThenRotatesThenTranslates) {
   ORV_Matrix4 m;
-  m.Transform({10, 0, 0}, {0, 0, kPi / 2}, {2, 1, 1});
+  m.Transform({10, 0, 0}, {0, 0, ORV_PI / 2}, {2, 1, 1});
   // (1, 0, 0) -> scale (2, 0, 0) -> rotate z (0, 2, 0) -> translate (10, 2, 0).
-  ExpectNear({10, 2, 0}, m * ORV_Vector3(1, 0, 0));
+  EXPECT_TRUE(ExpectNear(m * ORV_Vector3(1, 0, 0), {10, 2, 0}, 1e-5f));
 }
 
 TEST(Matrix4Test, InvertCases) {
@@ -243,16 +249,16 @@ TEST(Matrix4Test, InvertCases) {
     SCOPED_TRACE(c.name);
     ORV_Matrix4 m = c.m;
     m.Invert();
-    ExpectValuesNear(c.expected, m);
+    EXPECT_TRUE(ExpectNear(m, c.expected, 1e-5f));
   }
 
   // A general affine matrix times its inverse is the identity.
   ORV_Matrix4 inv = affine;
   inv.Invert();
   EXPECT_FALSE(inv.IsIdentity());
-  ExpectValuesNear(ORV_Matrix4::s_Identity, affine * inv);
+  EXPECT_TRUE(ExpectNear(affine * inv, ORV_Matrix4::s_Identity, 1e-5f));
   ORV_Vector3 p(0.3f, 4, -2);
-  ExpectNear(p, (p * affine) * inv, 1e-4f);
+  EXPECT_TRUE(ExpectNear((p * affine) * inv, p, 1e-4f));
 
   // A flagged identity is not touched, whatever its values.
   JunkMatrix junk;
@@ -324,11 +330,11 @@ TEST(Matrix4Test, VectorTimesMatrixEqualsMatrixTimesVector) {
 
 TEST(Matrix4Test, TransformPointMayWriteOverItsInput) {
   ORV_Matrix4 m;
-  m.RotateZ(kPi / 2);
+  m.RotateZ(ORV_PI / 2);
   m.Translate({1, 0, 0});
   ORV_Vector3 p(1, 0, 0);
   m.TransformPoint(p, p);
-  ExpectNear({1, 1, 0}, p);
+  EXPECT_TRUE(ExpectNear(p, {1, 1, 0}, 1e-5f));
 }
 
 TEST(Matrix4Test, ViewMatrixMovesEyeToOriginAndAxesOntoUVN) {
@@ -336,14 +342,14 @@ TEST(Matrix4Test, ViewMatrixMovesEyeToOriginAndAxesOntoUVN) {
   ORV_Vector3 u(0, 0, 1), v(1, 0, 0), n(0, 1, 0);
   ORV_Matrix4 m;
   m.SetViewMatrix(eye, u, v, n);
-  ExpectNear({0, 0, 0}, m * eye);
-  ExpectNear({1, 0, 0}, m * (eye + u));
-  ExpectNear({0, 1, 0}, m * (eye + v));
-  ExpectNear({0, 0, 1}, m * (eye + n));
+  EXPECT_TRUE(ExpectNear(m * eye, {0, 0, 0}, 1e-5f));
+  EXPECT_TRUE(ExpectNear(m * (eye + u), {1, 0, 0}, 1e-5f));
+  EXPECT_TRUE(ExpectNear(m * (eye + v), {0, 1, 0}, 1e-5f));
+  EXPECT_TRUE(ExpectNear(m * (eye + n), {0, 0, 1}, 1e-5f));
   ORV_Matrix4 inc;
   inc.Translate({1, 0, 0});
   inc.ViewMatrix(eye, u, v, n);
-  ExpectNear({1, 0, 0}, inc * (ORV_Vector3(0, 2, 3) + u));
+  EXPECT_TRUE(ExpectNear(inc * (ORV_Vector3(0, 2, 3) + u), {1, 0, 0}, 1e-5f));
 }
 
 TEST(Matrix4Test, AlignAxisToNMapsNOntoZ) {
@@ -355,27 +361,27 @@ TEST(Matrix4Test, AlignAxisToNMapsNOntoZ) {
     ORV_Matrix4 m;
     m.SetAlignAxisToN(n);
     EXPECT_FALSE(m.IsIdentity());
-    ExpectNear({0, 0, 1}, m * n);
+    EXPECT_TRUE(ExpectNear(m * n, {0, 0, 1}, 1e-5f));
     EXPECT_NEAR(1.0f, m.Determinate(), 1e-5f);
     ORV_Matrix4 back;
     back.SetAlignNToAxis(n);
-    ExpectNear(n, back * ORV_Vector3(0, 0, 1));
+    EXPECT_TRUE(ExpectNear(back * ORV_Vector3(0, 0, 1), n, 1e-5f));
     ORV_Matrix4 inc;
     inc.AlignNToAxis(n);
-    ExpectValuesNear(back, inc);
+    EXPECT_TRUE(ExpectNear(inc, back, 1e-5f));
     inc.AlignAxisToN(n);
-    ExpectValuesNear(ORV_Matrix4::s_Identity, inc);
+    EXPECT_TRUE(ExpectNear(inc, ORV_Matrix4::s_Identity, 1e-5f));
   }
 }
 
 TEST(Matrix4Test, AlignAxisToNUsesAxisCaseOnX) {
   ORV_Matrix4 m;
   m.SetAlignAxisToN({1, 0, 0});
-  ExpectValuesNear(FromRows({0, 0, 1, 0, 0, 1, 0, 0, -1, 0, 0, 0, 0, 0, 0, 1}), m);
+  EXPECT_TRUE(ExpectNear(m, FromRows({0, 0, 1, 0, 0, 1, 0, 0, -1, 0, 0, 0, 0, 0, 0, 1}), 1e-5f));
   m.SetAlignAxisToN({-1, 0, 0});
-  ExpectValuesNear(FromRows({0, 0, -1, 0, 0, 1, 0, 0, 1, 0, 0, 0, 0, 0, 0, 1}), m);
+  EXPECT_TRUE(ExpectNear(m, FromRows({0, 0, -1, 0, 0, 1, 0, 0, 1, 0, 0, 0, 0, 0, 0, 1}), 1e-5f));
   m.SetAlignAxisToN({0, 0, 1});
-  ExpectValuesNear(ORV_Matrix4::s_Identity, m, 0.0f);
+  EXPECT_TRUE(ExpectNear(m, ORV_Matrix4::s_Identity, 0.0f));
   EXPECT_FALSE(m.IsIdentity());
 }
 
@@ -400,7 +406,7 @@ TEST(Matrix4Test, FrustumAndOrthoMatchOpenGLMemoryLayout) {
   ORV_Matrix4 t;
   t.Translate({0, 0, -5});
   t.Ortho(0, 4, 0, 2, 1, 3);
-  ExpectNear({-1, -1, 3}, t * ORV_Vector3(0, 0, 0));
+  EXPECT_TRUE(ExpectNear(t * ORV_Vector3(0, 0, 0), {-1, -1, 3}, 1e-5f));
 }
 
 TEST(Matrix4Test, PerspectiveIsASymmetricFrustum) {
@@ -409,7 +415,7 @@ TEST(Matrix4Test, PerspectiveIsASymmetricFrustum) {
   float top = std::tan(90.0f * 0.01745f * 0.5f);
   ORV_Matrix4 f;
   f.Frustum(-2 * top, 2 * top, -top, top, 1.0f, 100.0f);
-  ExpectValuesNear(f, p, 0.0f);
+  EXPECT_TRUE(ExpectNear(p, f, 0.0f));
   EXPECT_NEAR(1.0f, p.m_Value[1][1], 1e-3f);
 }
 
@@ -434,7 +440,7 @@ TEST(Matrix4Test, HostTransformsConvertRowForRow) {
   Point3 p(1, 2, 3);
   ORV_Vector3 engine = m * Orv_MAXPoint3ToVector3(p);
   Point3 hostP = p * host;
-  ExpectNear(Orv_MAXPoint3ToVector3(hostP), engine);
+  EXPECT_TRUE(ExpectNear(engine, Orv_MAXPoint3ToVector3(hostP), 1e-5f));
   EXPECT_TRUE(Orv_Matrix4ToMAXMatrix3(m) == host);
   Matrix3 out(false);
   Orv_Matrix4ToMAXMatrix3(m, out);

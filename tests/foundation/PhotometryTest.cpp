@@ -4,7 +4,7 @@
 #include <limits>
 
 #include "foundation/Orv_Photometry.h"
-#include "tests/foundation/ColorTestExpect.h"
+#include "tests/support/ExpectNear.h"
 
 namespace {
 
@@ -76,7 +76,7 @@ TEST(PhotometryTest, MatrixFloatAndDoubleCopiesAgree) {
   EXPECT_EQ(ORV_XYZ2RGBMAT[0][0], 2.5656195652173914f);
   EXPECT_EQ(ORV_XYZ2RGBMAT[1][2], 0.0438209793191671f);
   EXPECT_EQ(ORV_XYZ2RGBMAT[2][1], -0.25185061356455296f);
-  ExpectColorNear(RowSums(), {1, 1, 1}, 5e-4f);
+  EXPECT_TRUE(ExpectNear(RowSums(), {1, 1, 1}, 5e-4f));
 }
 
 TEST(PhotometryTest, RadianceAndLuminanceCases) {
@@ -112,7 +112,7 @@ TEST(PhotometryTest, XYZToRGBClampsNegativesAndRGBToXYZIsTheSameOperation) {
   };
   for (const Case& k : cases) {
     SCOPED_TRACE(testing::Message() << k.x << " " << k.y << " " << k.z);
-    ExpectColorNear(Orv_XYZToRGB(k.x, k.y, k.z), k.out, 1e-6f);
+    EXPECT_TRUE(ExpectNear(Orv_XYZToRGB(k.x, k.y, k.z), k.out, 1e-6f));
     EXPECT_EQ(Orv_RGBToXYZ(k.x, k.y, k.z), Orv_XYZToRGB(k.x, k.y, k.z));
   }
 }
@@ -121,19 +121,19 @@ TEST(PhotometryTest, SpectrumToRGB) {
   float s[N];
   for (float& v : s) v = 1.0f;
   const ORV_Color3 flat = Orv_SpectrumToRGB(s);
-  ExpectColorNear(flat, {1, 1, 1}, 1e-3f);  // equal energy is white
-  ExpectColorNear(flat, RowSums(), 1e-6f);  // XYZ exactly (1, 1, 1)
+  EXPECT_TRUE(ExpectNear(flat, {1, 1, 1}, 1e-3f));  // equal energy is white
+  EXPECT_TRUE(ExpectNear(flat, RowSums(), 1e-6f));  // XYZ exactly (1, 1, 1)
 
   for (float& v : s) v = 2.5f;
-  ExpectColorNear(Orv_SpectrumToRGB(s), RowSums() * 2.5f, 1e-5f);
+  EXPECT_TRUE(ExpectNear(Orv_SpectrumToRGB(s), RowSums() * 2.5f, 1e-5f));
 
   for (float& v : s) v = 0.0f;
   EXPECT_EQ(Orv_SpectrumToRGB(s), ORV_Color3(0, 0, 0));
 
   // A single line at 600 nm: the CIE values of that sample, then the matrix.
   s[22] = 1.0f;
-  ExpectColorNear(Orv_SpectrumToRGB(s),
-                  Orv_XYZToRGB(10622.0f / 106836, 6310.0f / 106856, 8.0f / 106770), 1e-6f);
+  EXPECT_TRUE(
+      ExpectNear(Orv_SpectrumToRGB(s), Orv_XYZToRGB(10622.0f / 106836, 6310.0f / 106856, 8.0f / 106770), 1e-6f));
   EXPECT_GT(Orv_SpectrumToRGB(s).r, 0.1f);
   EXPECT_EQ(Orv_SpectrumToRGB(s).b, 0.0f);  // negative blue clamped
 }
@@ -208,7 +208,7 @@ TEST(PhotometryTest, WavelengthToRGBCases) {
   };
   for (const Case& k : cases) {
     SCOPED_TRACE(k.nm);
-    ExpectColorNear(Orv_WavelengthToRGB(k.nm), k.out, 2e-6f);
+    EXPECT_TRUE(ExpectNear(Orv_WavelengthToRGB(k.nm), k.out, 2e-6f));
   }
   EXPECT_NEAR(fall701, 0.99299f, 1e-5f);
 }

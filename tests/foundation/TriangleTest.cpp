@@ -6,7 +6,8 @@
 #include <cmath>
 
 #include "foundation/Orv_Triangle.h"
-#include "tests/foundation/VectorTestHelpers.h"
+#include "tests/support/ExpectNear.h"
+#include "tests/support/ORV_SceneTestHelpers.h"
 
 namespace {
 
@@ -20,9 +21,10 @@ TEST(TriangleTest, CenterBarycentricCoordinatesSumToExactlyOne) {
 }
 
 TEST(TriangleTest, GeometricNormalFollowsWinding) {
-  ExpectNear({0, 0, 1}, Orv_CalcGeometricNormal(kTri[0], kTri[1], kTri[2]));
-  ExpectNear({0, 0, -1}, Orv_CalcGeometricNormal(kTri[0], kTri[2], kTri[1]));
-  ExpectNear(ORV_Vector3(1, 1, 1).Normalized(), Orv_CalcGeometricNormal({1, 0, 0}, {0, 1, 0}, {0, 0, 1}));
+  EXPECT_TRUE(ExpectNear(Orv_CalcGeometricNormal(kTri[0], kTri[1], kTri[2]), {0, 0, 1}, 1e-5f));
+  EXPECT_TRUE(ExpectNear(Orv_CalcGeometricNormal(kTri[0], kTri[2], kTri[1]), {0, 0, -1}, 1e-5f));
+  EXPECT_TRUE(
+      ExpectNear(Orv_CalcGeometricNormal({1, 0, 0}, {0, 1, 0}, {0, 0, 1}), ORV_Vector3(1, 1, 1).Normalized(), 1e-5f));
   // Degenerate: zero, and a tiny normal is left unnormalised.
   EXPECT_EQ(ORV_Vector3(0, 0, 0), Orv_CalcGeometricNormal({0, 0, 0}, {1, 1, 1}, {2, 2, 2}));
   ORV_Vector3 tiny = Orv_CalcGeometricNormal({0, 0, 0}, {1e-6f, 0, 0}, {0, 1e-6f, 0});
@@ -77,12 +79,12 @@ TEST(TriangleTest, RayIntersectTriOverloadsAgree) {
       EXPECT_EQ(ORV_Vector3(0, 0, 1), n[k]);  // the normal is returned in every case
       if (c.hit) {
         EXPECT_FLOAT_EQ(c.t, t[k]);
-        ExpectNear(c.ray.PointAt(c.t), hit[k]);
+        EXPECT_TRUE(ExpectNear(hit[k], c.ray.PointAt(c.t), 1e-5f));
       }
     }
     if (c.hit)
       for (const ORV_Vector3& b : bc) {
-        ExpectNear(Orv_BaryCoords(kTri[0], kTri[1], kTri[2], hit[0]), b);
+        EXPECT_TRUE(ExpectNear(b, Orv_BaryCoords(kTri[0], kTri[1], kTri[2], hit[0]), 1e-5f));
         EXPECT_TRUE(Orv_ValidBaryCoords(b));
       }
   }
@@ -123,17 +125,17 @@ TEST(TriangleTest, ValidBaryCoordsCases) {
 TEST(TriangleTest, BaryCoordsOfCornersCentreAndOutsidePoints) {
   ORV_Vector3 a(1, 0, 2), b(3, 1, 2), c(1, 4, 3);
   ORV_Vector3 n = (b - a) ^ (c - a);
-  ExpectNear({1, 0, 0}, Orv_BaryCoords(a, b, c, a));
-  ExpectNear({0, 1, 0}, Orv_BaryCoords(a, b, c, b));
-  ExpectNear({0, 0, 1}, Orv_BaryCoords(a, b, c, c));
+  EXPECT_TRUE(ExpectNear(Orv_BaryCoords(a, b, c, a), {1, 0, 0}, 1e-5f));
+  EXPECT_TRUE(ExpectNear(Orv_BaryCoords(a, b, c, b), {0, 1, 0}, 1e-5f));
+  EXPECT_TRUE(ExpectNear(Orv_BaryCoords(a, b, c, c), {0, 0, 1}, 1e-5f));
   ORV_Vector3 centre = a * ORV_CENTERBC.x + b * ORV_CENTERBC.y + c * ORV_CENTERBC.z;
-  ExpectNear(ORV_CENTERBC, Orv_BaryCoords(a, b, c, centre));
-  ExpectNear(ORV_CENTERBC, Orv_BaryCoords(a, b, c, centre, n));
+  EXPECT_TRUE(ExpectNear(Orv_BaryCoords(a, b, c, centre), ORV_CENTERBC, 1e-5f));
+  EXPECT_TRUE(ExpectNear(Orv_BaryCoords(a, b, c, centre, n), ORV_CENTERBC, 1e-5f));
 
   // Outside: the host form gives a negative component; the normal form stops
   // at the first negative one and leaves the rest at 1. Both are rejected.
   ORV_Vector3 outside = a * -0.5f + b * 1.0f + c * 0.5f;
-  ExpectNear({-0.5f, 1, 0.5f}, Orv_BaryCoords(a, b, c, outside));
+  EXPECT_TRUE(ExpectNear(Orv_BaryCoords(a, b, c, outside), {-0.5f, 1, 0.5f}, 1e-5f));
   ORV_Vector3 early = Orv_BaryCoords(a, b, c, outside, n);
   EXPECT_NEAR(-0.5f, early.x, 1e-5f);
   EXPECT_EQ(1.0f, early.y);
@@ -154,13 +156,13 @@ TEST(TriangleTest, BothBaryCoordsFormsAgreeInside) {
   Orv_SRand(3);
   for (int i = 0; i < 200; ++i) {
     ORV_Vector3 v[3];
-    for (auto& p : v) p = ORV_Vector3(Uniform(-5, 5), Uniform(-5, 5), Uniform(-5, 5));
+    for (auto& p : v) p = ORV_Vector3(Orv_TestRandom(-5, 5), Orv_TestRandom(-5, 5), Orv_TestRandom(-5, 5));
     ORV_Vector3 n = (v[1] - v[0]) ^ (v[2] - v[0]);
     if (n.Magnitude() < 1.0f) continue;
-    float u = Uniform(0, 1), w = Uniform(0, 1 - u);
+    float u = Orv_TestRandom(0, 1), w = Orv_TestRandom(0, 1 - u);
     ORV_Vector3 p = v[0] * (1 - u - w) + v[1] * u + v[2] * w;
-    ExpectNear({1 - u - w, u, w}, Orv_BaryCoords(v[0], v[1], v[2], p), 2e-3f);
-    ExpectNear({1 - u - w, u, w}, Orv_BaryCoords(v[0], v[1], v[2], p, n), 2e-3f);
+    EXPECT_TRUE(ExpectNear(Orv_BaryCoords(v[0], v[1], v[2], p), {1 - u - w, u, w}, 2e-3f));
+    EXPECT_TRUE(ExpectNear(Orv_BaryCoords(v[0], v[1], v[2], p, n), {1 - u - w, u, w}, 2e-3f));
   }
 }
 
@@ -169,11 +171,11 @@ TEST(TriangleTest, PointOnTriMatchesBarycentricSignsInEveryPlane) {
   int inside = 0, total = 0;
   for (int i = 0; i < 300; ++i) {
     ORV_Vector3 v[3];
-    for (auto& p : v) p = ORV_Vector3(Uniform(-5, 5), Uniform(-5, 5), Uniform(-5, 5));
+    for (auto& p : v) p = ORV_Vector3(Orv_TestRandom(-5, 5), Orv_TestRandom(-5, 5), Orv_TestRandom(-5, 5));
     ORV_Vector3 n = Orv_CalcGeometricNormal(v[0], v[1], v[2]);
     if (((v[1] - v[0]) ^ (v[2] - v[0])).Magnitude() < 2.0f) continue;
     for (int k = 0; k < 10; ++k) {
-      float u = Uniform(-0.5f, 1.5f), w = Uniform(-0.5f, 1.5f);
+      float u = Orv_TestRandom(-0.5f, 1.5f), w = Orv_TestRandom(-0.5f, 1.5f);
       float bc[3] = {1 - u - w, u, w};
       float closest = std::min({std::fabs(bc[0]), std::fabs(bc[1]), std::fabs(bc[2])});
       if (closest < 1e-3f) continue;  // too close to an edge to decide in floats
@@ -217,7 +219,7 @@ TEST(TriangleTest, ProjectionAxisTiesGoToZThenY) {
   }
   // The barycentric form reads the same projection: along y the shifted point
   // has the coordinates of q.
-  ExpectNear({0.3f, 0.3f, 0.4f}, Orv_BaryCoords(a, b, c, q + ORV_Vector3(0, 5, 0), n));
+  EXPECT_TRUE(ExpectNear(Orv_BaryCoords(a, b, c, q + ORV_Vector3(0, 5, 0), n), {0.3f, 0.3f, 0.4f}, 1e-5f));
   EXPECT_FALSE(Orv_ValidBaryCoords(Orv_BaryCoords(a, b, c, q + ORV_Vector3(0, 5, 0), {4.01f, 4, 1})));
 }
 

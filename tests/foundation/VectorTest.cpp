@@ -7,7 +7,7 @@
 
 #include "foundation/ORV_Vector3.h"
 #include "foundation/ORV_Vector4.h"
-#include "tests/foundation/VectorTestHelpers.h"
+#include "tests/support/ExpectNear.h"
 
 static_assert(std::is_trivially_default_constructible_v<ORV_Vector3>);
 static_assert(std::is_trivially_copyable_v<ORV_Vector3>);
@@ -18,12 +18,12 @@ static_assert(sizeof(ORV_Vector4) == 4 * sizeof(float));
 namespace {
 
 TEST(Vector3Test, CrossProductIsRightHandedAndOrthogonal) {
-  ExpectNear({0, 0, 1}, ORV_Vector3(1, 0, 0) ^ ORV_Vector3(0, 1, 0));
-  ExpectNear({1, 0, 0}, ORV_Vector3(0, 1, 0) ^ ORV_Vector3(0, 0, 1));
-  ExpectNear({0, 1, 0}, Orv_CrossProduct(ORV_Vector3(0, 0, 1), ORV_Vector3(1, 0, 0)));
+  EXPECT_TRUE(ExpectNear(ORV_Vector3(1, 0, 0) ^ ORV_Vector3(0, 1, 0), {0, 0, 1}, 1e-5f));
+  EXPECT_TRUE(ExpectNear(ORV_Vector3(0, 1, 0) ^ ORV_Vector3(0, 0, 1), {1, 0, 0}, 1e-5f));
+  EXPECT_TRUE(ExpectNear(Orv_CrossProduct(ORV_Vector3(0, 0, 1), ORV_Vector3(1, 0, 0)), {0, 1, 0}, 1e-5f));
   ORV_Vector3 a(1, 2, 3), b(-4, 0.5f, 2);
   ORV_Vector3 c = a ^ b;
-  ExpectNear({2 * 2 - 3 * 0.5f, 3 * -4 - 1 * 2, 1 * 0.5f - 2 * -4}, c);
+  EXPECT_TRUE(ExpectNear(c, {2 * 2 - 3 * 0.5f, 3 * -4 - 1 * 2, 1 * 0.5f - 2 * -4}, 1e-5f));
   EXPECT_FLOAT_EQ(0.0f, c % a);
   EXPECT_FLOAT_EQ(0.0f, Orv_DotProduct(c, b));
 }
@@ -54,14 +54,14 @@ TEST(Vector3Test, NormalizeLeavesTinyVectorsUnchanged) {
   };
   for (const Case& c : cases) {
     ORV_Vector3 v = c.in;
-    ExpectNear(c.expected, v.Normalize());
-    ExpectNear(c.expected, c.in.Normalized());
+    EXPECT_TRUE(ExpectNear(v.Normalize(), c.expected, 1e-5f));
+    EXPECT_TRUE(ExpectNear(c.in.Normalized(), c.expected, 1e-5f));
   }
 }
 
 TEST(Vector3Test, ReflectMirrorsAboutNormal) {
-  ExpectNear({1, 1, 0}, ORV_Vector3(1, -1, 0).Reflect({0, 1, 0}));
-  ExpectNear({0, 0, 1}, ORV_Vector3(0, 0, -1).Reflect({0, 0, 1}));
+  EXPECT_TRUE(ExpectNear(ORV_Vector3(1, -1, 0).Reflect({0, 1, 0}), {1, 1, 0}, 1e-5f));
+  EXPECT_TRUE(ExpectNear(ORV_Vector3(0, 0, -1).Reflect({0, 0, 1}), {0, 0, 1}, 1e-5f));
 }
 
 TEST(Vector3Test, RefractFollowsSnellsLaw) {
@@ -75,13 +75,13 @@ TEST(Vector3Test, RefractFollowsSnellsLaw) {
   EXPECT_NEAR(s / 1.5f, t.x, 1e-6f);
   EXPECT_LT(t.y, 0.0f);
   // Normal incidence passes straight through.
-  ExpectNear({0, -1, 0}, ORV_Vector3(0, -1, 0).Refract(n, 1.0f, 1.5f));
+  EXPECT_TRUE(ExpectNear(ORV_Vector3(0, -1, 0).Refract(n, 1.0f, 1.5f), {0, -1, 0}, 1e-5f));
 }
 
 TEST(Vector3Test, RefractGrazingRayLeavingDenseMediumReflects) {
   ORV_Vector3 d = ORV_Vector3(1, -0.1f, 0).Normalized();
   ORV_Vector3 n(0, 1, 0);
-  ExpectNear(d.Reflect(n), d.Refract(n, 1.5f, 1.0f));
+  EXPECT_TRUE(ExpectNear(d.Refract(n, 1.5f, 1.0f), d.Reflect(n), 1e-5f));
   // A steep ray leaving the same medium still refracts, bending away from n.
   ORV_Vector3 steep = ORV_Vector3(0.2f, -1, 0).Normalized();
   ORV_Vector3 t = steep.Refract(n, 1.5f, 1.0f);
@@ -94,9 +94,9 @@ TEST(Vector3Test, RefractIntoZeroIndexIsGuarded) {
   ORV_Vector3 d = ORV_Vector3(1, -1, 0).Normalized();
   ORV_Vector3 t = d.Refract({0, 1, 0}, 1.0f, 0.0f);
   EXPECT_TRUE(std::isfinite(t.x) && std::isfinite(t.y) && std::isfinite(t.z));
-  ExpectNear(d.Reflect({0, 1, 0}), t);
+  EXPECT_TRUE(ExpectNear(t, d.Reflect({0, 1, 0}), 1e-5f));
   // Both indices 0: a ratio of 0 rather than 0 / 0.
-  ExpectNear({0, -1, 0}, d.Refract({0, 1, 0}, 0.0f, 0.0f));
+  EXPECT_TRUE(ExpectNear(d.Refract({0, 1, 0}, 0.0f, 0.0f), {0, -1, 0}, 1e-5f));
 }
 
 TEST(Vector4Test, ScalarOnTheLeftIsTheLeftOperand) {

@@ -1,12 +1,11 @@
 #include <gtest/gtest.h>
 
-#include "HostSceneTest.h"
-
 #include <cmath>
 
 #include "host/GenCamera.h"
 #include "host/INode.h"
 #include "host/Interface.h"
+#include "tests/support/HostSceneTest.h"
 
 namespace {
 

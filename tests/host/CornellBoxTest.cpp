@@ -1,13 +1,13 @@
 #include <gtest/gtest.h>
 
-#include "HostSceneTest.h"
-
 #include "host/CornellBox.h"
 #include "host/GenCamera.h"
+#include "host/HostPi.h"
 #include "host/INode.h"
 #include "host/Interface.h"
 #include "host/StdMat.h"
 #include "host/TriObject.h"
+#include "tests/support/HostSceneTest.h"
 
 namespace {
 
@@ -95,7 +95,7 @@ TEST_F(CornellBoxTest, MaterialsAndCamera) {
   EXPECT_GT(greenInView.x, 0.0f);
   EXPECT_LT(redInView.z, 0.0f);  // in front of the camera
   auto* cam = static_cast<GenCamera*>(box.camera->GetObjectRef());
-  EXPECT_NEAR(cam->GetFOV() * 180.0f / 3.14159265f, 39.3f, 0.1f);
+  EXPECT_NEAR(cam->GetFOV() * 180.0f / HOST_PI, 39.3f, 0.1f);
 }
 
 }  // namespace

@@ -15,9 +15,8 @@
 #include <sstream>
 #include <vector>
 
-#include "HostSceneTest.h"
-#include "host/BitmapTex.h"
 #include "host/Bitmap.h"
+#include "host/BitmapTex.h"
 #include "host/CornellBox.h"
 #include "host/GltfFinish.h"
 #include "host/INode.h"
@@ -26,6 +25,7 @@
 #include "host/SceneImport.h"
 #include "host/StdMat.h"
 #include "host/TriObject.h"
+#include "tests/support/HostSceneTest.h"
 
 namespace fs = std::filesystem;
 

@@ -10,9 +10,9 @@
 #include <string>
 #include <vector>
 
-#include "HostSceneTest.h"
 #include "host/GltfDocument.h"
 #include "host/GltfFinish.h"
+#include "tests/support/HostSceneTest.h"
 
 namespace fs = std::filesystem;
 

@@ -3,11 +3,11 @@
 #include <string>
 #include <vector>
 
-#include "HostSceneTest.h"
 #include "host/BitArray.h"
 #include "host/INode.h"
 #include "host/NameTab.h"
 #include "host/Notify.h"
+#include "tests/support/HostSceneTest.h"
 
 namespace {
 

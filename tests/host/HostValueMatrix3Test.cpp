@@ -2,22 +2,27 @@
 
 #include <gtest/gtest.h>
 
+#include "host/HostPi.h"
 #include "host/Matrix3.h"
-#include "tests/host/HostValueTestHelpers.h"
+#include "tests/support/ExpectNear.h"
 
 namespace {
 
-constexpr float kPi = 3.14159265358979f;
+using ::ExpectNear;
 
-void ExpectNear(const Matrix3& expected, const Matrix3& actual, float tol = 1e-5f) {
-  for (int i = 0; i < 4; ++i) ExpectNear(expected[i], actual[i], tol);
+// The four rows of a Matrix3, each through the point check.
+::testing::AssertionResult ExpectNear(const Matrix3& actual, const Matrix3& expected, double tolerance) {
+  for (int i = 0; i < 4; ++i)
+    if (::testing::AssertionResult row = ::ExpectNear(actual[i], expected[i], tolerance); !row)
+      return row << " in row " << i;
+  return ::testing::AssertionSuccess();
 }
 
 TEST(HostMatrix3Test, ProductAppliesLeftOperandFirst) {
   Matrix3 t = TransMatrix({1, 0, 0});
   Matrix3 s = ScaleMatrix({2, 2, 2});
-  ExpectNear({4, 0, 0}, Point3(1, 0, 0) * (t * s));  // translate, then scale
-  ExpectNear({3, 0, 0}, Point3(1, 0, 0) * (s * t));  // scale, then translate
+  EXPECT_TRUE(ExpectNear(Point3(1, 0, 0) * (t * s), {4, 0, 0}, 1e-5f));  // translate, then scale
+  EXPECT_TRUE(ExpectNear(Point3(1, 0, 0) * (s * t), {3, 0, 0}, 1e-5f));  // scale, then translate
   Matrix3 m = t;
   m *= s;
   EXPECT_TRUE(m == t * s);
@@ -33,20 +38,20 @@ TEST(HostMatrix3Test, RotationsTurnCounterClockwiseAboutTheirAxis) {
     Matrix3 m;
     Point3 in, out;
   } cases[] = {
-      {RotateXMatrix(kPi / 2), {0, 1, 0}, {0, 0, 1}},
-      {RotateYMatrix(kPi / 2), {0, 0, 1}, {1, 0, 0}},
-      {RotateZMatrix(kPi / 2), {1, 0, 0}, {0, 1, 0}},
+      {RotateXMatrix(HOST_PI / 2), {0, 1, 0}, {0, 0, 1}},
+      {RotateYMatrix(HOST_PI / 2), {0, 0, 1}, {1, 0, 0}},
+      {RotateZMatrix(HOST_PI / 2), {1, 0, 0}, {0, 1, 0}},
   };
-  for (const Case& c : cases) ExpectNear(c.out, c.in * c.m);
+  for (const Case& c : cases) EXPECT_TRUE(ExpectNear(c.in * c.m, c.out, 1e-5f));
   Matrix3 r;
-  r.RotateZ(kPi / 2);
-  ExpectNear(RotateZMatrix(kPi / 2), r);
+  r.RotateZ(HOST_PI / 2);
+  EXPECT_TRUE(ExpectNear(r, RotateZMatrix(HOST_PI / 2), 1e-5f));
 }
 
 TEST(HostMatrix3Test, VectorTransformIgnoresTranslation) {
-  Matrix3 m = RotateZMatrix(kPi / 2) * TransMatrix({5, 6, 7});
-  ExpectNear({0, 1, 0}, m.VectorTransform({1, 0, 0}));
-  ExpectNear({5, 7, 7}, Point3(1, 0, 0) * m);
+  Matrix3 m = RotateZMatrix(HOST_PI / 2) * TransMatrix({5, 6, 7});
+  EXPECT_TRUE(ExpectNear(m.VectorTransform({1, 0, 0}), {0, 1, 0}, 1e-5f));
+  EXPECT_TRUE(ExpectNear(Point3(1, 0, 0) * m, {5, 7, 7}, 1e-5f));
   EXPECT_EQ(Point3(5, 6, 7), m.GetTrans());
   m.NoTrans();
   EXPECT_EQ(Point3(0, 0, 0), m.GetTrans());
@@ -55,10 +60,10 @@ TEST(HostMatrix3Test, VectorTransformIgnoresTranslation) {
 TEST(HostMatrix3Test, InverseUndoesAffineTransforms) {
   Matrix3 m = ScaleMatrix({2, 0.5f, 3}) * RotateXMatrix(0.3f) * RotateYMatrix(-1.2f) * TransMatrix({4, -5, 6});
   Matrix3 inv = m.Inverse();
-  ExpectNear(Matrix3(), m * inv);
-  ExpectNear(Matrix3(), inv * m);
+  EXPECT_TRUE(ExpectNear(m * inv, Matrix3(), 1e-5f));
+  EXPECT_TRUE(ExpectNear(inv * m, Matrix3(), 1e-5f));
   Point3 p(1, 2, 3);
-  ExpectNear(p, (p * m) * Inverse(m), 1e-4f);
+  EXPECT_TRUE(ExpectNear((p * m) * Inverse(m), p, 1e-4f));
   // A singular matrix gives the identity.
   EXPECT_TRUE(ScaleMatrix({1, 0, 1}).Inverse().IsIdentity());
 }

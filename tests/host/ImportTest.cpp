@@ -1,7 +1,5 @@
 #include <gtest/gtest.h>
 
-#include "HostSceneTest.h"
-
 #include <cmath>
 #include <filesystem>
 #include <fstream>
@@ -11,12 +9,14 @@
 #include "host/BitmapTex.h"
 #include "host/GenCamera.h"
 #include "host/GenLight.h"
+#include "host/HostPi.h"
 #include "host/INode.h"
 #include "host/Interface.h"
 #include "host/MultiMtl.h"
 #include "host/SceneImport.h"
 #include "host/StdMat.h"
 #include "host/TriObject.h"
+#include "tests/support/HostSceneTest.h"
 
 namespace fs = std::filesystem;
 
@@ -210,8 +210,8 @@ TEST_F(ImportTest, GltfLightsCameraUnitsAndAxes) {
   auto* spot = dynamic_cast<GenLight*>(spotNode->GetObjectRef());
   ASSERT_NE(spot, nullptr);
   EXPECT_EQ(spot->Type(), SPOT_LGT);
-  EXPECT_NEAR(spot->GetFallsize(), 2 * 0.4f * 180 / 3.14159265f, 1e-2);
-  EXPECT_NEAR(spot->GetHotspot(), 2 * 0.2f * 180 / 3.14159265f, 1e-2);
+  EXPECT_NEAR(spot->GetFallsize(), 2 * 0.4f * 180 / HOST_PI, 1e-2);
+  EXPECT_NEAR(spot->GetHotspot(), 2 * 0.2f * 180 / HOST_PI, 1e-2);
   EXPECT_TRUE(spot->GetShadow());
   Matrix3 st = spotNode->GetObjectTM(0);
   EXPECT_NEAR((st.GetTrans() - Point3(0, 0, 5)).Length(), 0.0f, 1e-4);

@@ -1,11 +1,10 @@
 #include <gtest/gtest.h>
 
-#include "HostSceneTest.h"
-
 #include <cmath>
 #include <memory>
 
 #include "host/GenLight.h"
+#include "host/HostPi.h"
 #include "host/INode.h"
 #include "host/Interface.h"
 #include "host/RendContext.h"
@@ -13,10 +12,9 @@
 #include "host/SampleShadeContext.h"
 #include "host/StdLightDesc.h"
 #include "host/TriObject.h"
+#include "tests/support/HostSceneTest.h"
 
 namespace {
-
-constexpr float kPi = 3.14159265358979f;
 
 class LightTest : public HostSceneTest {
  protected:
@@ -98,11 +96,11 @@ TEST_F(LightTest, SpotCone) {
   auto d = MakeLight(spot, Point3(0, 0, 100));
   SampleShadeContext sc;
   Color c;
-  auto at = [](float deg) { return Point3(100.0f * std::tan(deg * kPi / 180.0f), 0, 0); };
+  auto at = [](float deg) { return Point3(100.0f * std::tan(deg * HOST_PI / 180.0f), 0, 0); };
   ASSERT_TRUE(Light(*d, sc, at(10), Point3(0, 0, 1), c));
   EXPECT_FLOAT_EQ(c.r, 1.0f);
   ASSERT_TRUE(Light(*d, sc, at(25), Point3(0, 0, 1), c));
-  float cs = std::cos(25 * kPi / 180), hot = std::cos(20 * kPi / 180), fall = std::cos(30 * kPi / 180);
+  float cs = std::cos(25 * HOST_PI / 180), hot = std::cos(20 * HOST_PI / 180), fall = std::cos(30 * HOST_PI / 180);
   float t = (cs - fall) / (hot - fall);
   EXPECT_NEAR(c.r, t * t * (3 - 2 * t), 1e-4);
   EXPECT_FALSE(Light(*d, sc, at(35), Point3(0, 0, 1), c));
@@ -118,7 +116,7 @@ TEST_F(LightTest, DirectionalCosine) {
   Color c;
   float coef = 0;
   // Normal tilted 60 degrees away from the light's direction (straight up).
-  ASSERT_TRUE(Light(*d, sc, Point3(500, 7, 0), Point3(std::sin(kPi / 3), 0, std::cos(kPi / 3)), c, &coef));
+  ASSERT_TRUE(Light(*d, sc, Point3(500, 7, 0), Point3(std::sin(HOST_PI / 3), 0, std::cos(HOST_PI / 3)), c, &coef));
   EXPECT_NEAR(coef, 0.5f, 1e-5);
   EXPECT_FLOAT_EQ(c.g, 1.0f);
 }

@@ -9,7 +9,7 @@
 #include "host/MaterialConversion.h"
 #include "host/MultiMtl.h"
 #include "host/StdMat.h"
-#include "tests/host/HostSceneTest.h"
+#include "tests/support/HostSceneTest.h"
 
 namespace {
 

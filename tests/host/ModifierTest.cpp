@@ -1,7 +1,5 @@
 #include <gtest/gtest.h>
 
-#include "HostSceneTest.h"
-
 #include <vector>
 
 #include "host/Color.h"
@@ -9,6 +7,7 @@
 #include "host/INode.h"
 #include "host/Interface.h"
 #include "host/TriObject.h"
+#include "tests/support/HostSceneTest.h"
 
 namespace {
 

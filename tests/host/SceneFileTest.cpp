@@ -3,7 +3,6 @@
 #include <filesystem>
 #include <fstream>
 
-#include "HostSceneTest.h"
 #include "host/CornellBox.h"
 #include "host/GenLight.h"
 #include "host/IDerivedObject.h"
@@ -12,6 +11,7 @@
 #include "host/SceneFile.h"
 #include "host/StdMat.h"
 #include "host/TriObject.h"
+#include "tests/support/HostSceneTest.h"
 
 namespace fs = std::filesystem;
 

@@ -9,14 +9,15 @@
 #include <fstream>
 #include <string>
 
-#include "HostSceneTest.h"
 #include "host/Bitmap.h"
 #include "host/CornellBox.h"
 #include "host/SceneExport.h"
 #include "host/SceneFile.h"
 #include "host/SceneImport.h"
 #include "platform/Orv_SameFile.h"
-#include "tests/platform/WriteTargetCases.h"
+#include "tests/support/HostSceneTest.h"
+#include "tests/support/TestData.h"
+#include "tests/support/WriteTargetCases.h"
 
 namespace fs = std::filesystem;
 using namespace orv_write_test;
@@ -107,8 +108,8 @@ TEST_F(WritersKeepFiles, AnImportRecordsEveryFileItRead) {
   std::string error;
   ASSERT_TRUE(ExportScene((dir / "s.gltf").string(), ip, 0, written, error)) << error;
   ASSERT_TRUE(Bitmap(2, 2).Save((dir / "wood.png").string(), error)) << error;
-  std::ofstream(dir / "room.mtl") << "newmtl wood\nKd 1 1 1\nmap_Kd wood.png\n";
-  std::ofstream(dir / "room.obj") << "mtllib room.mtl\nv 0 0 0\nv 1 0 0\nv 0 1 0\nusemtl wood\nf 1 2 3\n";
+  std::ofstream(dir / "room.mtl") << Orv_TestDataText("wood_room/room.mtl");
+  std::ofstream(dir / "room.obj") << Orv_TestDataText("wood_room/room.obj");
   ip->Reset();
 
   SceneImportResult gltf;

@@ -7,10 +7,10 @@
 #include <cstdio>
 #include <cstdlib>
 
-#include "ProgressTestDoubles.h"
 #include "interface/ORV_ProgressDlg.h"
 #include "interface/ORV_TerminalProgressView.h"
 #include "system/ORV_System.h"
+#include "tests/support/ProgressTestDoubles.h"
 
 namespace {
 

@@ -6,7 +6,6 @@
 
 #include <cstdio>
 
-#include "ProgressTestDoubles.h"
 #include "environment/ORV_Environment.h"
 #include "environment/ORV_Instance.h"
 #include "environment/ORV_Patch.h"
@@ -15,6 +14,7 @@
 #include "modules/ORV_RayAccel.h"
 #include "platform/Orv_Clock.h"
 #include "system/ORV_System.h"
+#include "tests/support/ProgressTestDoubles.h"
 
 namespace {
 

@@ -5,9 +5,11 @@
 #include <cmath>
 #include <vector>
 
+#include "foundation/Orv_Pi.h"
 #include "modules/ORV_HemicubeDistribution.h"
 #include "modules/Orv_DeltaFormFactors.h"
 #include "platform/Orv_Rand.h"
+#include "system/ORV_RenderSeed.h"
 #include "tests/modules/HemicubeTestUtil.h"
 
 using orv_hemi_test::Triangle;
@@ -66,8 +68,8 @@ TEST(DeltaFormFactors, CornerAndCentreEntries) {
   const auto at = [h](int i, int j) { return i * h + j; };
   const float y0 = (h - 0.5f) / h, yc = 0.5f / h;
   const float dCorner = 2.0f * y0 * y0 + 1.0f, dCentre = 2.0f * yc * yc + 1.0f;
-  EXPECT_FLOAT_EQ(top[at(0, 0)], 1.0f / (dCorner * dCorner * h * h * 3.14159f));
-  EXPECT_FLOAT_EQ(top[at(h - 1, h - 1)], 1.0f / (dCentre * dCentre * h * h * 3.14159f));
+  EXPECT_FLOAT_EQ(top[at(0, 0)], 1.0f / (dCorner * dCorner * h * h * ORV_PI));
+  EXPECT_FLOAT_EQ(top[at(h - 1, h - 1)], 1.0f / (dCentre * dCentre * h * h * ORV_PI));
   // The side table carries the height above the tangent plane: row 0 is the
   // edge shared with the top face, so it holds the side face's largest row.
   EXPECT_FLOAT_EQ(side[at(0, 0)], y0 * top[at(0, 0)]);
@@ -93,7 +95,7 @@ class CoaxialFormFactor : public ::testing::TestWithParam<ShapeCase> {};
 
 TEST_P(CoaxialFormFactor, MatchesClosedFormAt320) {
   const ShapeCase& c = GetParam();
-  Orv_SRand(420);
+  Orv_SRand(ORV_RENDER_SEED);
   Worker k(320);
   const auto tris = c.disc ? orv_hemi_test::Disc(c.size, c.height, 256)
                            : orv_hemi_test::Rectangle(-c.size, c.size, -c.size, c.size, c.height);
@@ -120,7 +122,7 @@ TEST(CoaxialFormFactor, ConvergesAsTheResolutionGrows) {
   double previous = 1.0;
   for (int res : {50, 200, 800}) {
     SCOPED_TRACE(res);
-    Orv_SRand(420);
+    Orv_SRand(ORV_RENDER_SEED);
     Worker k(res);
     double error = 0.0;
     const int shots = 8;
@@ -134,7 +136,7 @@ TEST(CoaxialFormFactor, ConvergesAsTheResolutionGrows) {
 
 TEST(CoaxialFormFactor, StraddlingTopAndSideFacesSumsAcrossFaces) {
   // A strip from x = 0.5 to 3 at height 1 crosses the top face's edge at x = 1.
-  Orv_SRand(420);
+  Orv_SRand(ORV_RENDER_SEED);
   Worker k(320);
   const double exact =
       2.0 * (orv_hemi_test::CornerRectangleFactor(3.0, 1.0, 1.0) - orv_hemi_test::CornerRectangleFactor(0.5, 1.0, 1.0));
@@ -142,7 +144,7 @@ TEST(CoaxialFormFactor, StraddlingTopAndSideFacesSumsAcrossFaces) {
 }
 
 TEST(HemicubeFrame, ShortNormalIsNormalisedBeforeItBecomesTheAxis) {
-  Orv_SRand(420);
+  Orv_SRand(ORV_RENDER_SEED);
   Worker k(320);
   const auto tris = orv_hemi_test::Disc(1.0f, 1.0f, 256);
   // A blend of corner normals on a curved surface is shorter than 1.
@@ -159,20 +161,20 @@ TEST(HemicubeFrame, ShortNormalIsNormalisedBeforeItBecomesTheAxis) {
 TEST(HemicubeFrame, TurnsFromShotToShotAndRepeatsAfterReseeding) {
   Worker k(100);
   const ORV_Vector3 normal(0.3f, -0.2f, 0.9f);
-  Orv_SRand(420);
+  Orv_SRand(ORV_RENDER_SEED);
   ASSERT_TRUE(k.w.SetupFrame(ORV_Vector3(0, 0, 0), normal));
   const ORV_Vector3 first = k.w.GetU();
   ASSERT_TRUE(k.w.SetupFrame(ORV_Vector3(0, 0, 0), normal));
   EXPECT_GT((k.w.GetU() - first).Magnitude(), 1e-3f);
-  Orv_SRand(420);
+  Orv_SRand(ORV_RENDER_SEED);
   ASSERT_TRUE(k.w.SetupFrame(ORV_Vector3(0, 0, 0), normal));
   EXPECT_EQ(k.w.GetU(), first);
   // The turn draws three numbers: z, then y, then x of the random vector.
-  Orv_SRand(420);
+  Orv_SRand(ORV_RENDER_SEED);
   ORV_Vector3 r;
-  r.z = 2.0f * Orv_Rand() / 32767.0f - 1.0f;
-  r.y = 2.0f * Orv_Rand() / 32767.0f - 1.0f;
-  r.x = 2.0f * Orv_Rand() / 32767.0f - 1.0f;
+  r.z = 2.0f * Orv_Rand() / static_cast<float>(ORV_RAND_MAX) - 1.0f;
+  r.y = 2.0f * Orv_Rand() / static_cast<float>(ORV_RAND_MAX) - 1.0f;
+  r.x = 2.0f * Orv_Rand() / static_cast<float>(ORV_RAND_MAX) - 1.0f;
   const ORV_Vector3 expected = (normal.Normalized() ^ r).Normalized();
   EXPECT_NEAR((first - expected).Magnitude(), 0.0f, 1e-6f);
 }

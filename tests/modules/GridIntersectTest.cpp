@@ -6,8 +6,9 @@
 #include <functional>
 
 #include "foundation/ORV_NameTable.h"
+#include "foundation/Orv_Pi.h"
 #include "host/CornellBox.h"
-#include "tests/MAXSystem/ORV_GridTestFixture.h"
+#include "tests/support/ORV_GridTestFixture.h"
 
 namespace {
 
@@ -333,7 +334,7 @@ TEST_F(GridIntersectTest, RaysGrazingAlongAVoxelPlaneMatchTestingEveryFace) {
   Orv_SRand(31);
   for (int w = 0; w < 200; ++w) {
     const Point3 c(Orv_TestRandom(-80, 80), Orv_TestRandom(-80, 80), 0.0f);
-    const float angle = Orv_TestRandom(0.0f, 6.2831853f), half = Orv_TestRandom(2.0f, 10.0f);
+    const float angle = Orv_TestRandom(0.0f, 2.0f * ORV_PI), half = Orv_TestRandom(2.0f, 10.0f);
     const Point3 along(std::cos(angle) * half, std::sin(angle) * half, 0.0f);
     const float lo = w % 3 == 0 ? 0.0f : -3.0f, hi = w % 3 == 1 ? 0.0f : 3.0f;
     walls.insert(walls.end(), {c - along + Point3(0, 0, lo), c + along + Point3(0, 0, lo), c + Point3(0, 0, hi)});
@@ -342,7 +343,7 @@ TEST_F(GridIntersectTest, RaysGrazingAlongAVoxelPlaneMatchTestingEveryFace) {
   ASSERT_TRUE(Grid().Setup(0, nullptr));
   ASSERT_EQ(Grid().GetBounds().m_Min.z, -8.0f);  // 16 / 20 per voxel: 0 is the 10th plane
   ExpectMatchesBruteForce(4000, [](int i) {
-    const float angle = Orv_TestRandom(0.0f, 6.2831853f);
+    const float angle = Orv_TestRandom(0.0f, 2.0f * ORV_PI);
     const float z = i % 4 == 0 ? 1e-4f : i % 4 == 1 ? -1e-4f : 0.0f;
     const ORV_Vector3 o(Orv_TestRandom(-90, 90), Orv_TestRandom(-90, 90), z);
     return ORV_Ray(o, ORV_Vector3(std::cos(angle), std::sin(angle), i % 8 == 7 ? -1e-5f : 0.0f));

@@ -11,8 +11,8 @@
 
 #include "foundation/ORV_NameTable.h"
 #include "system/ORV_BuiltinModules.h"
-#include "tests/MAXSystem/ORV_GridTestFixture.h"
-#include "tests/interface/ProgressTestDoubles.h"
+#include "tests/support/ORV_GridTestFixture.h"
+#include "tests/support/ProgressTestDoubles.h"
 
 namespace {
 

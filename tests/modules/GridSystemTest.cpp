@@ -10,8 +10,8 @@
 #include "environment/ORV_Instance.h"
 #include "environment/ORV_Patch.h"
 #include "environment/ORV_Vertex.h"
-#include "tests/MAXSystem/ORV_GridTestFixture.h"
-#include "tests/environment/EnvironmentFixture.h"
+#include "tests/support/EnvironmentFixture.h"
+#include "tests/support/ORV_GridTestFixture.h"
 
 namespace {
 

@@ -10,10 +10,11 @@
 #include "modules/ORV_HemicubeModule.h"
 #include "platform/Orv_Rand.h"
 #include "system/ORV_BuiltinModules.h"
+#include "system/ORV_RenderSeed.h"
 #include "system/ORV_System.h"
-#include "tests/environment/EnvironmentFixture.h"
-#include "tests/modules/HemicubeRoom.h"
 #include "tests/modules/HemicubeTestUtil.h"
+#include "tests/support/EnvironmentFixture.h"
+#include "tests/support/HemicubeRoom.h"
 
 using orv_test::MeshDesc;
 
@@ -82,7 +83,7 @@ namespace {
 class HemicubeShot : public ::testing::Test {
  protected:
   void SetUp() override {
-    Orv_SRand(420);
+    Orv_SRand(ORV_RENDER_SEED);
     m_Env = m_System.GetEnvironment();
     m_Worker.SetResolution(320);
     m_System.m_SourceEnergy = ORV_Color3(1.0f, 2.0f, 4.0f);
@@ -200,7 +201,7 @@ TEST_F(HemicubeShot, ResultDoesNotDependOnTheReceiversTessellation) {
     env.m_TotalArea = 0.0f;
     shooter = Shooter();
     ORV_Instance* plate = Plate("Plate", cells, -0.5f, 1.0f, 3.0f, -1.0f);
-    Orv_SRand(420);
+    Orv_SRand(ORV_RENDER_SEED);
     Shoot(shooter);
     plates.push_back(plate);
     const ORV_Color3 power = Reflected(plate);
@@ -258,7 +259,7 @@ TEST_F(HemicubeShot, ResultDoesNotDependOnTheEmittersTessellation) {
     m_Env->m_TotalArea = 0.0f;
     ORV_Instance* emitter = Plate("Emitter", cells, -0.1f, 0.2f, 0.0f, 1.0f);
     ORV_Instance* plate = Plate("Plate", 2, -0.5f, 1.0f, 3.0f, -1.0f);
-    Orv_SRand(420);
+    Orv_SRand(ORV_RENDER_SEED);
     ASSERT_TRUE(m_Worker.Init(&m_System));
     for (ORV_Patch* p : emitter->m_Patches) m_Worker.Distribute(p);
     const float power = Reflected(plate).r;

@@ -5,7 +5,7 @@
 
 #include "modules/ORV_ModuleManager.h"
 #include "system/ORV_System.h"
-#include "tests/modules/ORV_TestModules.h"
+#include "tests/support/ORV_TestModules.h"
 
 namespace {
 

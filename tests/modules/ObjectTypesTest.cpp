@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "modules/ORV_BaseObject.h"
-#include "tests/modules/ORV_TestModules.h"
+#include "tests/support/ORV_TestModules.h"
 
 namespace {
 

@@ -19,7 +19,8 @@
 #include "environment/ORV_Element.h"
 #include "foundation/ORV_PackedColor.h"
 #include "platform/Orv_Rand.h"
-#include "tests/modules/SolverTestScene.h"
+#include "system/ORV_RenderSeed.h"
+#include "tests/support/SolverTestScene.h"
 
 namespace {
 
@@ -41,7 +42,7 @@ struct EmittingBox {
     EXPECT_TRUE(scene.Open());
     scene.system.m_MaxSteps = 100000;
     scene.system.m_StopConvergence = stop;
-    Orv_SRand(420);
+    Orv_SRand(ORV_RENDER_SEED);
     scene.solver.Run();
     EXPECT_LT(scene.system.m_Convergence, stop);
     expected = kEmission * (1.0f / (1.0f - EffectiveReflectance(walls[0])));

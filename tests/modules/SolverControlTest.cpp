@@ -14,11 +14,12 @@
 #include "interface/ORV_RadProgressDlg.h"
 #include "platform/Orv_MessageBox.h"
 #include "platform/Orv_Rand.h"
+#include "system/ORV_RenderSeed.h"
 #include "system/ORV_SolverContext.h"
-#include "tests/environment/EnvironmentFixture.h"
-#include "tests/interface/ProgressTestDoubles.h"
-#include "tests/modules/ORV_TestModules.h"
-#include "tests/modules/SolverTestScene.h"
+#include "tests/support/EnvironmentFixture.h"
+#include "tests/support/ORV_TestModules.h"
+#include "tests/support/ProgressTestDoubles.h"
+#include "tests/support/SolverTestScene.h"
 
 namespace {
 
@@ -63,7 +64,7 @@ TEST(SolverStop, TheLoopEndsWhereItShould) {
     scene.system.m_MaxSteps = c.maxSteps;
     scene.system.m_Distribution = c.distribution;
     scene.system.m_StopConvergence = c.stopConvergence;
-    Orv_SRand(420);
+    Orv_SRand(ORV_RENDER_SEED);
     scene.solver.Run();
     if (c.shots >= 0) {
       EXPECT_EQ(scene.hemicube.m_Shots, c.shots);
@@ -158,7 +159,7 @@ TEST(SolverPriority, ThePriorityListTakesSeventyPercentOfTheDraws) {
   BuildFourEmitters(scene);
   scene.system.m_PriorityList.Append(ORV_String("WallYMinus"));
   scene.system.m_PriorityList.Append(ORV_String("NoSuchObject"));
-  Orv_SRand(420);
+  Orv_SRand(ORV_RENDER_SEED);
   std::map<std::string, int> count = Draws(scene, 4000);
   EXPECT_NEAR(count["WallYMinus"] / 4000.0, 0.7, 0.03);
   EXPECT_NEAR(count["Ceiling"] / 4000.0, 0.3 * 0.66, 0.03);
@@ -231,7 +232,7 @@ std::vector<float> RunRoom(DialogScene& scene) {
   scene.system.m_MaxSteps = 12;
   scene.Dialog().StartProgress(&scene.system);
   EXPECT_TRUE(scene.Dialog().IsOpen());
-  Orv_SRand(420);
+  Orv_SRand(ORV_RENDER_SEED);
   scene.solver.Run();
   scene.Dialog().EndProgress();
   return VertexLight(scene.Env());

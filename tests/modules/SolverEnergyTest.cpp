@@ -11,8 +11,9 @@
 #include <tuple>
 
 #include "platform/Orv_Rand.h"
+#include "system/ORV_RenderSeed.h"
 #include "tests/modules/HemicubeTestUtil.h"
-#include "tests/modules/SolverTestScene.h"
+#include "tests/support/SolverTestScene.h"
 
 namespace {
 
@@ -25,7 +26,7 @@ TEST(SolverEnergy, EachShotInAClosedBoxHandsOnRhoTimesItsPower) {
   Emit(walls[0], ORV_Color3(1.0f, 0.5f, 0.25f));
   ASSERT_TRUE(scene.Open());
   const float rho = EffectiveReflectance(walls[0]);
-  Orv_SRand(420);
+  Orv_SRand(ORV_RENDER_SEED);
   scene.solver.ChooseShooter();
   for (int shot = 0; shot < 40; ++shot) {
     ASSERT_NE(scene.system.m_Shooter, nullptr);
@@ -55,7 +56,7 @@ TEST(SolverEnergy, UniformEmissionConvergesToTheClosedForm) {
     ASSERT_TRUE(scene.Open());
     scene.system.m_MaxSteps = 100000;
     scene.system.m_StopConvergence = 0.002f;
-    Orv_SRand(420);
+    Orv_SRand(ORV_RENDER_SEED);
     scene.solver.Run();
     EXPECT_LT(scene.system.m_Convergence, 0.002f);
     const float rho = EffectiveReflectance(sphere);
@@ -80,7 +81,7 @@ std::map<std::tuple<float, float>, float> ShootPlates(int emitterCells, int rece
   EXPECT_TRUE(scene.Open());
   scene.system.m_Distribution = 1;  // direct light only: each emitter patch shoots once
   scene.system.m_UseConvergence = false;
-  Orv_SRand(420);
+  Orv_SRand(ORV_RENDER_SEED);
   scene.solver.Run();
   EXPECT_EQ(scene.hemicube.m_Shots, emitter->m_Patches.Count());
   if (receiverReflectance) *receiverReflectance = EffectiveReflectance(receiver);

@@ -5,14 +5,16 @@
 
 #include <gtest/gtest.h>
 
+#include <bit>
 #include <cmath>
+#include <cstdint>
 #include <map>
 #include <tuple>
 
 #include "environment/ORV_Element.h"
 #include "platform/Orv_Rand.h"
-#include "tests/environment/EnvironmentFixture.h"
-#include "tests/modules/SolverTestScene.h"
+#include "tests/support/EnvironmentFixture.h"
+#include "tests/support/SolverTestScene.h"
 
 namespace {
 
@@ -20,14 +22,15 @@ using namespace orv_solver_test;
 using orv_hemi_test::AddWall;
 
 constexpr int kCells = 8;          // of the floor, side 2
-constexpr float kHalfBox = 0.25f;  // the box covers 2 x 2 floor cells
+constexpr float kHalfBox = 0.25f;  // the box covers 2 x 2 floor cells of 8
 constexpr float kBoxHeight = 0.1f;
 
 bool UnderBox(const ORV_Vector3& p) { return std::fabs(p.x) < kHalfBox && std::fabs(p.y) < kHalfBox; }
 
-// The floor [-1, 1]^2 facing up, with or without the cells under the box.
-ORV_Instance* AddFloor(ORV_Environment& env, bool underBox) {
-  orv_test::MeshDesc grid = orv_test::GridMesh(kCells, kCells, 2.0f / kCells);
+// The floor [-1, 1]^2 of cells x cells facing up, with or without the cells
+// under the box.
+ORV_Instance* AddFloor(ORV_Environment& env, bool underBox, int cells) {
+  orv_test::MeshDesc grid = orv_test::GridMesh(cells, cells, 2.0f / static_cast<float>(cells));
   orv_test::MeshDesc desc;
   desc.name = "Floor";
   for (const ORV_Vector3& p : grid.positions) desc.positions.push_back(ORV_Vector3(p.x - 1.0f, p.y - 1.0f, 0.0f));
@@ -46,11 +49,12 @@ ORV_Instance* AddFloor(ORV_Environment& env, bool underBox) {
 }
 
 // The box's top and sides, black, and the lamp, solved; the floor's
-// vertex light by position.
-std::map<std::tuple<float, float>, float> SolveFloor(bool underBox) {
+// vertex light by position, solved on threads threads (0: every core).
+std::map<std::tuple<float, float>, float> SolveFloor(bool underBox, int threads = 0, int cells = kCells) {
   SolverScene scene;
+  scene.system.m_ThreadCount = threads;
   ORV_Environment& env = scene.Env();
-  ORV_Instance* floor = AddFloor(env, underBox);
+  ORV_Instance* floor = AddFloor(env, underBox, cells);
   const float h = kHalfBox, z = kBoxHeight / 2;
   const ORV_Vector3 x(h, 0, 0), y(0, h, 0), up(0, 0, z);
   AddWall(env, "Top", 1, ORV_Vector3(0, 0, kBoxHeight), x, y, ORV_Vector3(0, 0, 1), 0.0f);
@@ -80,6 +84,20 @@ TEST(SolverHiddenElements, FloorBesideABoxGetsTheLightOfAFloorWithNothingUnderTh
     beside += std::fmax(std::fabs(px), std::fabs(py)) == kHalfBox;
   }
   EXPECT_EQ(beside, 8);  // the footprint's outline holds 8 floor vertices
+}
+
+// Each element's flags are set by the thread handing it its shot: the
+// solution does not depend on how many there are. A floor fine enough for
+// the hand-out to be split over the threads.
+TEST(SolverHiddenElements, TheFloorBesideABoxIsTheSameOnOneAndOnManyThreads) {
+  constexpr int kFineCells = 32;
+  const auto one = SolveFloor(true, 1, kFineCells);
+  for (int threads : {3, 12}) {
+    SCOPED_TRACE(threads);
+    const auto many = SolveFloor(true, threads, kFineCells);
+    ASSERT_EQ(one.size(), many.size());
+    for (const auto& [at, light] : one) EXPECT_EQ(std::bit_cast<uint32_t>(many.at(at)), std::bit_cast<uint32_t>(light));
+  }
 }
 
 }  // namespace

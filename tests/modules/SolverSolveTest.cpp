@@ -17,8 +17,8 @@
 #include "modules/ORV_IOWorker.h"
 #include "platform/Orv_MessageBox.h"
 #include "system/ORV_SolverContext.h"
-#include "tests/interface/ProgressTestDoubles.h"
-#include "tests/modules/SolverTestScene.h"
+#include "tests/support/ProgressTestDoubles.h"
+#include "tests/support/SolverTestScene.h"
 
 namespace {
 
@@ -110,6 +110,23 @@ TEST_F(SolverSolveTest, ARenderRepeatsBitForBit) {
   const std::vector<float> second = Light();
   ASSERT_EQ(first.size(), second.size());
   EXPECT_EQ(std::memcmp(first.data(), second.data(), first.size() * sizeof(float)), 0);
+}
+
+TEST_F(SolverSolveTest, TheSolutionIsTheSameBitForBitOnOneAndOnManyThreads) {
+  // Adaptive refinement on: the mesh itself follows the light of every step.
+  System().m_DoAdaptiveMeshing = true;
+  System().m_ThreadCount = 1;
+  Render();
+  const std::vector<float> one = Light();
+  for (int threads : {3, 12}) {
+    SCOPED_TRACE(threads);
+    System().Reset();
+    System().m_ThreadCount = threads;
+    Render();
+    const std::vector<float> many = Light();
+    ASSERT_EQ(one.size(), many.size());
+    EXPECT_EQ(std::memcmp(one.data(), many.data(), one.size() * sizeof(float)), 0);
+  }
 }
 
 TEST_F(SolverSolveTest, AContinuedCalculationKeepsItsMeshesAndStartsFromFreshEmission) {

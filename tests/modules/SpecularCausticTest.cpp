@@ -14,9 +14,9 @@
 #include "host/Interface.h"
 #include "modules/ORV_UniformGridModule.h"
 #include "system/ORV_SolverContext.h"
-#include "tests/MAXSystem/ORV_SurfaceTestMaterials.h"
-#include "tests/modules/SolverTestScene.h"
 #include "tests/modules/SpecularTestScene.h"
+#include "tests/support/ORV_SurfaceTestMaterials.h"
+#include "tests/support/SolverTestScene.h"
 
 namespace {
 

@@ -11,8 +11,10 @@
 #include "modules/ORV_HemicubeDistribution.h"
 #include "modules/Orv_DistributeSpecular.h"
 #include "platform/Orv_Rand.h"
-#include "tests/interface/ProgressTestDoubles.h"
+#include "system/ORV_RenderSeed.h"
 #include "tests/modules/SpecularTestScene.h"
+#include "tests/support/ExpectNear.h"
+#include "tests/support/ProgressTestDoubles.h"
 
 namespace {
 
@@ -73,8 +75,8 @@ TEST_F(SpecularDistributeTest, OnlyFacingSpecularElementsWithAFactorSendOneRayTo
   const ORV_Ray& ray = m_Tracer->m_Rays[0];
   const ORV_Vector3 origin = Centre(m_Shooter->m_Vertex);
   EXPECT_EQ(origin.y, 0.0f);
-  ExpectVectorNear(ray.m_Origin, origin, 1e-6f);
-  ExpectVectorNear(ray.m_Direction, (Centre(MirrorElement()->m_Vertex) - origin).Normalized(), 1e-6f);
+  EXPECT_TRUE(ExpectNear(ray.m_Origin, origin, 1e-6f));
+  EXPECT_TRUE(ExpectNear(ray.m_Direction, (Centre(MirrorElement()->m_Vertex) - origin).Normalized(), 1e-6f));
 }
 
 TEST_F(SpecularDistributeTest, ARayCarriesTheReciprocalFactorCappedAtOne) {
@@ -89,7 +91,7 @@ TEST_F(SpecularDistributeTest, ARayCarriesTheReciprocalFactorCappedAtOne) {
     m_Factors[size_t(m_MirrorFactor)] = c.factor;
     Distribute();
     // A white mirror and no decay: the ceiling keeps a third at each corner.
-    ExpectColorNear(Light("Ceiling"), ORV_Color3(2, 4, 6) * (c.share * 0.3333f * 3.0f), 1e-5f);
+    EXPECT_TRUE(ExpectNear(Light("Ceiling"), ORV_Color3(2, 4, 6) * (c.share * 0.3333f * 3.0f), 1e-5f));
   }
 }
 
@@ -100,7 +102,7 @@ TEST_F(SpecularDistributeTest, SeveralSamplesAimAtRandomPointsOfTheElementAndSha
 
   m_System.m_SpecularSamples = 3;
   m_System.m_SpecularLimit = 1;
-  Orv_SRand(420);
+  Orv_SRand(ORV_RENDER_SEED);
   Distribute();
   ASSERT_EQ(m_Tracer->m_Rays.size(), 5u);  // two from the first run
   const std::vector<ORV_Ray> rays(m_Tracer->m_Rays.begin() + 2, m_Tracer->m_Rays.end());
@@ -114,7 +116,7 @@ TEST_F(SpecularDistributeTest, SeveralSamplesAimAtRandomPointsOfTheElementAndSha
   EXPECT_NE(rays[0].m_Direction, rays[1].m_Direction);
   // The same seed gives the same rays.
   m_Tracer->m_Rays.clear();
-  Orv_SRand(420);
+  Orv_SRand(ORV_RENDER_SEED);
   Distribute();
   ASSERT_EQ(m_Tracer->m_Rays.size(), 3u);
   for (size_t i = 0; i < 3; ++i) EXPECT_EQ(m_Tracer->m_Rays[i].m_Direction, rays[i].m_Direction);
@@ -122,7 +124,7 @@ TEST_F(SpecularDistributeTest, SeveralSamplesAimAtRandomPointsOfTheElementAndSha
   // Three rays of a third each bring what the one ray brought.
   m_System.m_SpecularLimit = 5;
   Distribute();
-  ExpectColorNear(Light("Ceiling"), single, 1e-5f);
+  EXPECT_TRUE(ExpectNear(Light("Ceiling"), single, 1e-5f));
 
   m_Tracer->m_Rays.clear();
   m_System.m_SpecularSamples = 0;

@@ -11,7 +11,9 @@
 #include "host/ObjLightDesc.h"
 #include "host/SampleShadeContext.h"
 #include "platform/Orv_Rand.h"
+#include "system/ORV_RenderSeed.h"
 #include "tests/modules/SpecularTestScene.h"
+#include "tests/support/ExpectNear.h"
 
 namespace {
 
@@ -76,16 +78,16 @@ TEST_F(SpecularStandardLightTest, OneRayFromTheLightToTheCentreOfEachSpecularPat
     const ORV_Vertex* const* c = mirror->m_Patches[i]->m_Vertex;
     const ORV_Vector3 centre =
         c[0]->m_Position * ORV_CENTERBC.x + c[1]->m_Position * ORV_CENTERBC.y + c[2]->m_Position * ORV_CENTERBC.z;
-    ExpectVectorNear(rays[size_t(i)].m_Direction, (centre - ORV_Vector3(-2.0f, 0.3f, 2.0f)).Normalized(), 1e-6f);
+    EXPECT_TRUE(ExpectNear(rays[size_t(i)].m_Direction, (centre - ORV_Vector3(-2.0f, 0.3f, 2.0f)).Normalized(), 1e-6f));
   }
   // Each ray brings the light's colour times the mirror's reflectance to
   // the ceiling, a third at each of its corners.
-  ExpectColorNear(Light("Ceiling"), ORV_Color3(1, 2, 3) * 0.5f * 0.9999f * 2.0f, 1e-5f);
+  EXPECT_TRUE(ExpectNear(Light("Ceiling"), ORV_Color3(1, 2, 3) * 0.5f * 0.9999f * 2.0f, 1e-5f));
 }
 
 TEST_F(SpecularStandardLightTest, SeveralSamplesShareTheLightAtRandomPointsOfThePatch) {
   m_System.m_SpecularSamples = 4;
-  Orv_SRand(420);
+  Orv_SRand(ORV_RENDER_SEED);
   Run();
   const std::vector<ORV_Ray> rays = FromLight();
   ASSERT_EQ(rays.size(), 8u);
@@ -94,7 +96,7 @@ TEST_F(SpecularStandardLightTest, SeveralSamplesShareTheLightAtRandomPointsOfThe
     EXPECT_LE(std::abs(p.x), 1.0f + 1e-5f);
     EXPECT_LE(std::abs(p.y), 1.0f + 1e-5f);
   }
-  ExpectColorNear(Light("Ceiling"), ORV_Color3(1, 2, 3) * 0.5f * 0.9999f * 2.0f, 1e-5f);
+  EXPECT_TRUE(ExpectNear(Light("Ceiling"), ORV_Color3(1, 2, 3) * 0.5f * 0.9999f * 2.0f, 1e-5f));
 }
 
 TEST_F(SpecularStandardLightTest, NoCausticsWithoutSpecularTransportOrBeyondTheFirstBounceAtLimitOne) {

@@ -22,10 +22,10 @@
 #include "modules/ORV_TraceContext.h"
 #include "modules/ORV_UniformGridModule.h"
 #include "system/ORV_System.h"
-#include "tests/MAXSystem/ORV_ParserTestScenes.h"
-#include "tests/MAXSystem/ORV_SceneHost.h"
-#include "tests/MAXSystem/ORV_SceneTestHelpers.h"
-#include "tests/MAXSystem/ORV_SurfaceTestMaterials.h"
+#include "tests/support/ORV_ParserTestScenes.h"
+#include "tests/support/ORV_SceneHost.h"
+#include "tests/support/ORV_SceneTestHelpers.h"
+#include "tests/support/ORV_SurfaceTestMaterials.h"
 
 namespace orv_specular_test {
 
@@ -143,17 +143,5 @@ class SpecularFixture : public ::testing::Test {
   RecordingTracer* m_Tracer = nullptr;  // owned by m_System
   std::unique_ptr<ORV_TestReferences> m_Refs;
 };
-
-inline void ExpectColorNear(const ORV_Color3& a, const ORV_Color3& b, float tolerance) {
-  EXPECT_NEAR(a.r, b.r, tolerance);
-  EXPECT_NEAR(a.g, b.g, tolerance);
-  EXPECT_NEAR(a.b, b.b, tolerance);
-}
-
-inline void ExpectVectorNear(const ORV_Vector3& a, const ORV_Vector3& b, float tolerance) {
-  EXPECT_NEAR(a.x, b.x, tolerance);
-  EXPECT_NEAR(a.y, b.y, tolerance);
-  EXPECT_NEAR(a.z, b.z, tolerance);
-}
 
 }  // namespace orv_specular_test

@@ -6,9 +6,11 @@
 #include <cmath>
 #include <string>
 
+#include "foundation/Orv_Pi.h"
 #include "interface/ORV_RadProgressDlg.h"
-#include "tests/interface/ProgressTestDoubles.h"
 #include "tests/modules/SpecularTestScene.h"
+#include "tests/support/ExpectNear.h"
+#include "tests/support/ProgressTestDoubles.h"
 
 namespace {
 
@@ -103,7 +105,7 @@ TEST_F(SpecularTraceTest, AHighLimitBetweenTwoFacingMirrorsEndsAtTheLimit) {
   Trace(ORV_Vector3(0.3f, -0.2f, 0.5f), ORV_Vector3(0, 0, -1), ORV_Color3(1, 1, 1));
   EXPECT_EQ(m_Tracer->m_Rays.size(), 20000u);
   // The last segment (depth 19999) leaves the lower mirror.
-  ExpectVectorNear(m_Tracer->m_Rays.back().m_Origin, ORV_Vector3(0.3f, -0.2f, 0.0f), 1e-5f);
+  EXPECT_TRUE(ExpectNear(m_Tracer->m_Rays.back().m_Origin, ORV_Vector3(0.3f, -0.2f, 0.0f), 1e-5f));
 }
 
 TEST_F(SpecularTraceTest, AMirrorReflectsAboutItsUnitNormal) {
@@ -119,8 +121,8 @@ TEST_F(SpecularTraceTest, AMirrorReflectsAboutItsUnitNormal) {
   Trace(ORV_Vector3(-1.0f, 0.0f, 2.0f), ORV_Vector3(1.0f, 0.0f, -2.0f), ORV_Color3(1, 1, 1));
   ASSERT_EQ(m_Tracer->m_Rays.size(), 2u);
   const ORV_Ray& reflected = m_Tracer->m_Rays[1];
-  ExpectVectorNear(reflected.m_Origin, ORV_Vector3(0, 0, 0), 1e-6f);
-  ExpectVectorNear(reflected.m_Direction, ORV_Vector3(1.0f, 0.0f, 2.0f).Normalized(), 1e-6f);
+  EXPECT_TRUE(ExpectNear(reflected.m_Origin, ORV_Vector3(0, 0, 0), 1e-6f));
+  EXPECT_TRUE(ExpectNear(reflected.m_Direction, ORV_Vector3(1.0f, 0.0f, 2.0f).Normalized(), 1e-6f));
   // Decay applies to each segment by its own length: both are sqrt(5) long,
   // converted to 2 sqrt(5).
   ClearLight();
@@ -128,7 +130,7 @@ TEST_F(SpecularTraceTest, AMirrorReflectsAboutItsUnitNormal) {
   Trace(ORV_Vector3(-1.0f, 0.0f, 2.0f), ORV_Vector3(1.0f, 0.0f, -2.0f), ORV_Color3(1, 1, 1));
   const float segment = 1.0f / 20.0f;
   const ORV_Color3 expected = ORV_Color3(1, 1, 1) * (segment * segment * 0.3333f);
-  ExpectColorNear(Light("Ceiling"), expected * 3.0f, 1e-6f);
+  EXPECT_TRUE(ExpectNear(Light("Ceiling"), expected * 3.0f, 1e-6f));
 }
 
 // Snell's law with eta1 = 1 and eta2 = the surface's index, in the plane
@@ -153,20 +155,20 @@ TEST_F(SpecularTraceTest, RefractionFollowsSnellsLawAndReflectsTotallyBeyondTheC
     SCOPED_TRACE("ior " + std::to_string(c.ior) + " at " + std::to_string(c.degrees));
     ClearLight();
     glass->m_IOR = c.ior;
-    const float a = c.degrees * 3.14159265f / 180.0f;
+    const float a = c.degrees * ORV_PI / 180.0f;
     const ORV_Vector3 down(std::sin(a), 0.0f, -std::cos(a));
     const ORV_Vector3 hit(0.3f, -0.7f, 0.0f);
     Trace(hit - down * 2.0f, down, ORV_Color3(1, 1, 1));
     ASSERT_GE(m_Tracer->m_Rays.size(), 2u);
     const ORV_Ray& bent = m_Tracer->m_Rays[1];
-    ExpectVectorNear(bent.m_Origin, hit, 1e-5f);
+    EXPECT_TRUE(ExpectNear(bent.m_Origin, hit, 1e-5f));
     if (c.totalReflection) {
-      ExpectVectorNear(bent.m_Direction, ORV_Vector3(std::sin(a), 0.0f, std::cos(a)), 1e-6f);
+      EXPECT_TRUE(ExpectNear(bent.m_Direction, ORV_Vector3(std::sin(a), 0.0f, std::cos(a)), 1e-6f));
       EXPECT_EQ(Light("Floor"), ORV_Color3(0, 0, 0));
       continue;
     }
     const float sinT = std::sin(a) / c.ior;
-    ExpectVectorNear(bent.m_Direction, ORV_Vector3(sinT, 0.0f, -std::sqrt(1.0f - sinT * sinT)), 1e-6f);
+    EXPECT_TRUE(ExpectNear(bent.m_Direction, ORV_Vector3(sinT, 0.0f, -std::sqrt(1.0f - sinT * sinT)), 1e-6f));
     // The transmitted light reaches the floor below through the glass.
     EXPECT_EQ(m_Tracer->m_Rays.size(), 2u);
     ExpectEveryCorner("Floor", ORV_Color3(0.5f, 0.25f, 1.0f) * 0.3333f);
@@ -182,7 +184,7 @@ TEST_F(SpecularTraceTest, ASurfaceThatReflectsAndTransmitsSplitsThePathReflectio
   const ORV_Vector3 down = ORV_Vector3(1.0f, 0.0f, -1.0f).Normalized();
   Trace(ORV_Vector3(-0.5f, -0.3f, 0.5f), down, ORV_Color3(1, 1, 1));
   ASSERT_EQ(m_Tracer->m_Rays.size(), 3u);
-  ExpectVectorNear(m_Tracer->m_Rays[1].m_Direction, ORV_Vector3(down.x, 0.0f, -down.z), 1e-6f);
+  EXPECT_TRUE(ExpectNear(m_Tracer->m_Rays[1].m_Direction, ORV_Vector3(down.x, 0.0f, -down.z), 1e-6f));
   EXPECT_LT(m_Tracer->m_Rays[2].m_Direction.z, 0.0f);
   ExpectEveryCorner("Ceiling", ORV_Color3(0.25f, 0.25f, 0.25f) * 0.3333f);
   ExpectEveryCorner("Floor", ORV_Color3(0.5f, 0.5f, 0.5f) * 0.3333f);
@@ -197,7 +199,7 @@ TEST_F(SpecularTraceTest, ARefractedRayPassesTheInnerSideOfTheFacesItLeavesThrou
   Parse();
   Trace(ORV_Vector3(0.2f, 0.1f, 3.0f), ORV_Vector3(0, 0, -1), ORV_Color3(1, 1, 1));
   ASSERT_EQ(m_Tracer->m_Rays.size(), 2u);
-  ExpectVectorNear(m_Tracer->m_Rays[1].m_Direction, ORV_Vector3(0, 0, -1), 1e-6f);
+  EXPECT_TRUE(ExpectNear(m_Tracer->m_Rays[1].m_Direction, ORV_Vector3(0, 0, -1), 1e-6f));
   ExpectEveryCorner("Floor", ORV_Color3(0.5f, 1.0f, 0.25f) * 0.3333f);
 }
 
@@ -263,7 +265,7 @@ TEST_F(SpecularTraceTest, TheMaterialIsSampledAtThePointOnTheHitFace) {
   // Hit at (0.5, -1, 0): face coordinates (0.25, 0.5, 0.25).
   Trace(ORV_Vector3(0.5f, -1.0f, 1.0f), ORV_Vector3(0, 0, -1), ORV_Color3(1, 1, 1));
   ASSERT_EQ(m_Tracer->m_Rays.size(), 2u);
-  ExpectColorNear(Light("Ceiling"), ORV_Color3(0.25f, 0.5f, 0.25f) * 0.9999f, 1e-5f);
+  EXPECT_TRUE(ExpectNear(Light("Ceiling"), ORV_Color3(0.25f, 0.5f, 0.25f) * 0.9999f, 1e-5f));
 }
 
 }  // namespace

@@ -15,7 +15,7 @@
 
 #include "platform/Orv_PrivateProfile.h"
 #include "platform/Orv_ReplaceFile.h"
-#include "tests/files/CBFileTestUtil.h"
+#include "tests/support/CBFileTestUtil.h"
 
 namespace fs = std::filesystem;
 

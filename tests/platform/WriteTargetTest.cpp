@@ -12,7 +12,8 @@
 #include "platform/Orv_ReplaceFile.h"
 #include "platform/Orv_SameFile.h"
 #include "platform/Orv_WriteTarget.h"
-#include "tests/platform/WriteTargetCases.h"
+#include "tests/support/ScratchDir.h"
+#include "tests/support/WriteTargetCases.h"
 
 namespace fs = std::filesystem;
 using namespace orv_write_test;
@@ -21,13 +22,8 @@ namespace {
 
 class WriteTarget : public ::testing::Test {
  protected:
-  void SetUp() override {
-    std::string pattern = (fs::temp_directory_path() / "orv_write_XXXXXX").string();
-    ASSERT_NE(::mkdtemp(pattern.data()), nullptr);
-    m_Dir = pattern;
-  }
-  void TearDown() override { fs::remove_all(m_Dir); }
-  std::string m_Dir;
+  orv_test::ScratchDir m_Scratch{"orv_write_"};
+  const std::string m_Dir = m_Scratch.Path();
 };
 
 TEST_F(WriteTarget, EveryPathResolvesToTheFileItFinallyNamesOrIsRefusedWithItsKind) {

@@ -7,7 +7,7 @@
 
 #include "system/ORV_BuiltinModules.h"
 #include "system/ORV_System.h"
-#include "tests/modules/ORV_TestModules.h"
+#include "tests/support/ORV_TestModules.h"
 
 namespace {
 

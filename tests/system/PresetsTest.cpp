@@ -13,9 +13,9 @@
 #include "platform/Orv_MessageBox.h"
 #include "system/ORV_INIFile.h"
 #include "system/ORV_System.h"
-#include "tests/files/CBFileTestUtil.h"
-#include "tests/modules/ORV_TestModules.h"
-#include "tests/system/ORV_RecordingHost.h"
+#include "tests/support/CBFileTestUtil.h"
+#include "tests/support/ORV_RecordingHost.h"
+#include "tests/support/ORV_TestModules.h"
 
 namespace fs = std::filesystem;
 
@@ -109,6 +109,7 @@ TEST_F(Presets, SavedPresetIsThisText) {
             "SpecularLimit=5\n"
             "DoSpecular=0\n"
             "SpecularSamples=1\n"
+            "ThreadCount=0\n"
             "DistributionMethod0=Hemicube\n"
             "Hemicube_Resolution=100\n"
             "DistributionMethod1=Other Distribution\n"
@@ -152,6 +153,7 @@ void SetEveryKey(ORV_System& s) {
   s.m_SpecularLimit = 9;
   s.m_DoSpecular = true;
   s.m_SpecularSamples = 12;
+  s.m_ThreadCount = 3;
 }
 
 TEST_F(Presets, EveryKeyRoundTrips) {
@@ -199,6 +201,7 @@ TEST_F(Presets, EveryKeyRoundTrips) {
   EXPECT_EQ(fresh.m_SpecularLimit, 9);
   EXPECT_TRUE(fresh.m_DoSpecular);
   EXPECT_EQ(fresh.m_SpecularSamples, 12);
+  EXPECT_EQ(fresh.m_ThreadCount, 3);
   EXPECT_EQ(hemi.m_Value, 250);
   EXPECT_EQ(other.m_Value, -3);
   EXPECT_EQ(grid.m_Value, 64);

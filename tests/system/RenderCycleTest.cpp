@@ -12,10 +12,11 @@
 #include "modules/ORV_RayAccel.h"
 #include "platform/Orv_MessageBox.h"
 #include "platform/Orv_Rand.h"
+#include "system/ORV_RenderSeed.h"
 #include "system/ORV_SolverContext.h"
 #include "system/ORV_System.h"
-#include "tests/modules/ORV_TestModules.h"
-#include "tests/system/ORV_RecordingHost.h"
+#include "tests/support/ORV_RecordingHost.h"
+#include "tests/support/ORV_TestModules.h"
 
 namespace {
 
@@ -41,7 +42,7 @@ class RenderCycle : public ::testing::Test {
 };
 
 TEST_F(RenderCycle, RenderBeginSeedsOncePreparesTheHostAndTellsTheSolvers) {
-  Orv_SRand(420);
+  Orv_SRand(ORV_RENDER_SEED);
   const int first = Orv_Rand();
   const int second = Orv_Rand();
 

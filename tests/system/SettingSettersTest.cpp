@@ -128,6 +128,7 @@ TEST_F(SettingSetters, EverySetterRepaints) {
       [](ORV_System& s) { s.SetImportSolution(true); },  [](ORV_System& s) { s.SetExportSolution(true); },
       [](ORV_System& s) { s.SetShowSourcePatch(false); }, [](ORV_System& s) { s.SetOverlayWireframe(true); },
       [](ORV_System& s) { s.SetBackShading(2); },        [](ORV_System& s) { s.SetShowSolution(false); },
+      [](ORV_System& s) { s.SetThreadCount(3); },
   };
   int expected = m_Repaints;
   for (const auto& set : setters) {

@@ -12,9 +12,9 @@
 #include "environment/ORV_Environment.h"
 #include "platform/Orv_MessageBox.h"
 #include "system/ORV_System.h"
-#include "tests/files/CBFileTestUtil.h"
-#include "tests/modules/ORV_TestModules.h"
-#include "tests/system/ORV_RecordingHost.h"
+#include "tests/support/CBFileTestUtil.h"
+#include "tests/support/ORV_RecordingHost.h"
+#include "tests/support/ORV_TestModules.h"
 
 namespace fs = std::filesystem;
 

@@ -10,7 +10,7 @@
 #include "environment/ORV_Vertex.h"
 #include "platform/Orv_WindowRepaint.h"
 #include "system/ORV_System.h"
-#include "tests/system/ORV_RecordingHost.h"
+#include "tests/support/ORV_RecordingHost.h"
 
 namespace {
 

@@ -10,6 +10,7 @@
 
 #include "host/CornellBox.h"
 #include "host/PluginManager.h"
+#include "tests/support/ExpectNear.h"
 #include "tests/tools/PathTestScene.h"
 #include "tools/pathtracer/PathCamera.h"
 #include "tools/pathtracer/PathScene.h"
@@ -17,10 +18,6 @@
 namespace {
 
 using namespace path_test;
-
-void ExpectColorNear(const Color& actual, const Color& expected, float tolerance) {
-  for (int k = 0; k < 3; ++k) EXPECT_NEAR(actual[k], expected[k], tolerance) << "channel " << k;
-}
 
 class PathSceneReadTest : public PathSceneTest {};
 
@@ -30,8 +27,8 @@ TEST_F(PathSceneReadTest, AStandardMaterialGivesItsDiffuseColourAndItsSelfIllumi
   Quads("Lamp", {{Point3(0, 0, 0), Point3(1, 0, 0), Point3(1, 1, 0), Point3(0, 1, 0)}}, lamp);
   auto scene = PathScene::Build(ip->GetRootNode(), 0);
   ASSERT_EQ(scene->NumTriangles(), 2);
-  ExpectColorNear(scene->SurfaceOf(0).diffuse, Color(0.3f, 0.4f, 0.5f), 1e-6f);
-  ExpectColorNear(scene->SurfaceOf(1).emission, Color(7.0f, 5.0f, 2.0f), 1e-5f);
+  EXPECT_TRUE(ExpectNear(scene->SurfaceOf(0).diffuse, Color(0.3f, 0.4f, 0.5f), 1e-6f));
+  EXPECT_TRUE(ExpectNear(scene->SurfaceOf(1).emission, Color(7.0f, 5.0f, 2.0f), 1e-5f));
   EXPECT_TRUE(scene->HasEmitters());
   EXPECT_NEAR(scene->PickProbability(0) + scene->PickProbability(1), 1.0f, 1e-6f);
 }
@@ -41,7 +38,7 @@ TEST_F(PathSceneReadTest, ANodeWithoutMaterialReflectsItsWireColourAndEmitsNothi
   n->SetWireColor(WireColorRGB(255, 51, 0));
   auto scene = PathScene::Build(ip->GetRootNode(), 0);
   ASSERT_EQ(scene->NumTriangles(), 2);
-  ExpectColorNear(scene->SurfaceOf(0).diffuse, Color(1.0f, 0.2f, 0.0f), 1e-6f);
+  EXPECT_TRUE(ExpectNear(scene->SurfaceOf(0).diffuse, Color(1.0f, 0.2f, 0.0f), 1e-6f));
   EXPECT_FALSE(scene->SurfaceOf(0).Emits());
   EXPECT_FALSE(scene->HasEmitters());
 }
@@ -58,12 +55,14 @@ TEST_F(PathSceneReadTest, TheCornellLampAsTheShellsRadiosityMaterialEmitsItsExit
     const PathSurface& s = scene->SurfaceOf(i);
     if (scene->Triangle(i).node == box.light) {
       ++lampTriangles;
-      ExpectColorNear(s.emission, Color(17.0f, 12.0f, 4.0f), 1e-4f);
-      ExpectColorNear(s.diffuse, Color(0.78f, 0.78f, 0.78f), 1e-6f);
+      EXPECT_TRUE(ExpectNear(s.emission, Color(17.0f, 12.0f, 4.0f), 1e-4f));
+      EXPECT_TRUE(ExpectNear(s.diffuse, Color(0.78f, 0.78f, 0.78f), 1e-6f));
     } else {
       EXPECT_FALSE(s.Emits()) << scene->Triangle(i).node->GetName();
     }
-    if (scene->Triangle(i).node == box.leftWall) ExpectColorNear(s.diffuse, Color(0.63f, 0.065f, 0.05f), 1e-6f);
+    if (scene->Triangle(i).node == box.leftWall) {
+      EXPECT_TRUE(ExpectNear(s.diffuse, Color(0.63f, 0.065f, 0.05f), 1e-6f));
+    }
   }
   EXPECT_EQ(lampTriangles, 2);
 }
@@ -89,7 +88,7 @@ TEST_F(PathSceneReadTest, TheCameraLooksDownItsMinusZWithRowZeroAtTheTopAndColum
   Point3 o, centre, left, top;
   camera.Ray(32.0f, 16.0f, o, centre);
   EXPECT_NEAR(Length(o - Point3(1, 2, 3)), 0.0f, 1e-5f);
-  ExpectColorNear(Color(centre.x, centre.y, centre.z), Color(0, 1, 0), 1e-6f);
+  EXPECT_TRUE(ExpectNear(Color(centre.x, centre.y, centre.z), Color(0, 1, 0), 1e-6f));
   // The image's left edge lies half the field of view to the left (-x).
   camera.Ray(0.0f, 16.0f, o, left);
   EXPECT_NEAR(std::atan2(-left.x, left.y), fov / 2, 1e-5f);

@@ -12,7 +12,7 @@
 #include "host/Interface.h"
 #include "host/StdMat.h"
 #include "host/TriObject.h"
-#include "tests/host/HostSceneTest.h"
+#include "tests/support/HostSceneTest.h"
 
 namespace path_test {
 

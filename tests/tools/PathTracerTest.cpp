@@ -7,6 +7,7 @@
 
 #include <cmath>
 
+#include "host/HostPi.h"
 #include "tests/tools/PathTestScene.h"
 #include "tools/pathtracer/PathCamera.h"
 #include "tools/pathtracer/PathScene.h"
@@ -15,8 +16,6 @@
 namespace {
 
 using namespace path_test;
-
-constexpr float kPi = 3.14159265358979f;
 
 Color Mean(const PathImage& image) {
   Color sum(0, 0, 0);
@@ -29,7 +28,7 @@ Color Mean(const PathImage& image) {
 float CornerFactor(float a, float b, float h) {
   const float x = a / h, y = b / h;
   const float sx = std::sqrt(1 + x * x), sy = std::sqrt(1 + y * y);
-  return (x / sx * std::atan(y / sx) + y / sy * std::atan(x / sy)) / (2 * kPi);
+  return (x / sx * std::atan(y / sx) + y / sy * std::atan(x / sy)) / (2 * HOST_PI);
 }
 
 class PathTracerTest : public PathSceneTest {};

@@ -4,13 +4,14 @@
 #include <cmath>
 
 #include "host/GenCamera.h"
+#include "host/HostPi.h"
 #include "host/INode.h"
 #include "host/RendParams.h"
 #include "host/RenderGlobalContext.h"
 
 namespace {
 
-constexpr float kDefaultFov = 0.785398f;
+constexpr float kDefaultFov = HOST_PI / 4.0f;
 
 // tm with its three axes made unit length.
 Matrix3 WithoutScaling(const Matrix3& tm) {
@@ -61,7 +62,7 @@ void PathCamera::SetView(const Matrix3& worldToCamera, bool perspective, float f
   m_YCentre = float(m_Height) * 0.5f;
   if (perspective) {
     // A lens outside (0, pi) would give an infinite or mirrored scale.
-    if (!(fov > 0.0f && fov < 3.14159f)) fov = kDefaultFov;
+    if (!(fov > 0.0f && fov < HOST_PI)) fov = kDefaultFov;
     m_XScale = -(1.0f / std::tan(fov * 0.5f)) * m_XCentre;
   } else {
     m_XScale = float(m_Width) / ((zoom > 0.0f ? zoom : 1.0f) * 400.0f);

@@ -5,13 +5,13 @@
 #include <cmath>
 #include <thread>
 
+#include "host/HostPi.h"
 #include "tools/pathtracer/PathCamera.h"
 #include "tools/pathtracer/PathSampler.h"
 #include "tools/pathtracer/PathScene.h"
 
 namespace {
 
-constexpr float kPi = 3.14159265358979f;
 constexpr float kInfinity = 1e30f;
 
 float MaxOf(const Color& c) { return std::max({c.r, c.g, c.b}); }
@@ -29,7 +29,7 @@ Point3 CosineDirection(const Point3& n, float u1, float u2) {
   const float a = -1.0f / (sign + n.z), b = n.x * n.y * a;
   const Point3 t(1.0f + sign * n.x * n.x * a, sign * b, -sign * n.x);
   const Point3 s(b, sign + n.y * n.y * a, -n.y);
-  const float r = std::sqrt(u1), phi = 2.0f * kPi * u2;
+  const float r = std::sqrt(u1), phi = 2.0f * HOST_PI * u2;
   return t * (r * std::cos(phi)) + s * (r * std::sin(phi)) + n * std::sqrt(std::max(0.0f, 1.0f - u1));
 }
 
@@ -73,7 +73,7 @@ class Integrator {
       float u1 = 0.0f, u2 = 0.0f;
       sampler.Get2D(u1, u2);
       dir = CosineDirection(hit.normal, u1, u2);
-      bounceDensity = DotProd(dir, hit.normal) / kPi;
+      bounceDensity = DotProd(dir, hit.normal) / HOST_PI;
       if (!(bounceDensity > 0.0f)) break;
       org = p;
       beta *= surface.diffuse;
@@ -108,10 +108,10 @@ class Integrator {
     if (!(cosSurface > 0.0f && cosLight > 0.0f)) return none;
     if (m_Scene.Occluded(p, w, m_Eps, dist - m_Eps)) return none;
     const float lightDensity = LightDensity(m_Scene, tri, dist, cosLight);
-    const float bounceDensity = cosSurface / kPi;
+    const float bounceDensity = cosSurface / HOST_PI;
     // (rho / pi) (E / pi) cos / density, in units of pi times radiance.
     return m_Scene.SurfaceOf(tri).emission *
-           (cosSurface / (kPi * lightDensity) * PowerWeight(lightDensity, bounceDensity));
+           (cosSurface / (HOST_PI * lightDensity) * PowerWeight(lightDensity, bounceDensity));
   }
 
   const PathScene& m_Scene;
