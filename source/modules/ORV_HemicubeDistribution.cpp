@@ -408,6 +408,19 @@ void ORV_HemicubeDistribution::DrawPart(int32_t chunk, int face) {
   }
 }
 
+void ORV_HemicubeDistribution::NearestAt(size_t pixel, uint32_t& element, float& depth) const {
+  element = m_ChunkBuffers[0]->GetElements()[pixel];
+  depth = m_ChunkBuffers[0]->GetDepths()[pixel];
+  for (int32_t k = 1; k < m_Chunks; ++k) {
+    const ORV_IndexBuffer& chunk = *m_ChunkBuffers[static_cast<size_t>(k)];
+    const float d = chunk.GetDepths()[pixel];
+    if (d < depth) {
+      depth = d;
+      element = chunk.GetElements()[pixel];
+    }
+  }
+}
+
 void ORV_HemicubeDistribution::MergeRow(int32_t row) {
   const int32_t h = m_HalfRes;
   const int face = row < m_FullRes ? 0 : 1 + (row - m_FullRes) / h;
@@ -419,21 +432,12 @@ void ORV_HemicubeDistribution::MergeRow(int32_t row) {
   runs.clear();
   // Neighbouring pixels mostly show the same element: sum each run before
   // adding it. The row's two halves read the quadrant forwards and mirrored.
-  const uint32_t* firstItems = m_ChunkBuffers[0]->GetElements() + start;
-  const float* firstDepths = m_ChunkBuffers[0]->GetDepths() + start;
   uint32_t run = ORV_INDEXBUFFER_EMPTY;
   float sum = 0.0f;
   for (int32_t x = 0; x < 2 * h; ++x) {
-    uint32_t n = firstItems[x];
-    float depth = firstDepths[x];
-    for (int32_t k = 1; k < m_Chunks; ++k) {
-      const ORV_IndexBuffer& chunk = *m_ChunkBuffers[static_cast<size_t>(k)];
-      const float d = chunk.GetDepths()[start + x];
-      if (d < depth) {
-        depth = d;
-        n = chunk.GetElements()[start + x];
-      }
-    }
+    uint32_t n;
+    float depth;
+    NearestAt(start + static_cast<size_t>(x), n, depth);
     if (n != run) {
       if (run < count) runs.push_back({run, sum});
       run = n;
@@ -454,15 +458,9 @@ void ORV_HemicubeDistribution::ResolvePartSamples() {
       for (const PointSample& s : m_Parts[static_cast<size_t>(chunk * 5 + face)]->samples) {
         if (static_cast<uint32_t>(s.element) >= count) continue;
         const size_t i = (first + static_cast<size_t>(s.row)) * m_FullRes + static_cast<size_t>(s.column);
-        uint32_t shown = m_ChunkBuffers[0]->GetElements()[i];
-        float depth = m_ChunkBuffers[0]->GetDepths()[i];
-        for (int32_t k = 1; k < m_Chunks; ++k) {
-          const ORV_IndexBuffer& other = *m_ChunkBuffers[static_cast<size_t>(k)];
-          if (other.GetDepths()[i] < depth) {
-            depth = other.GetDepths()[i];
-            shown = other.GetElements()[i];
-          }
-        }
+        uint32_t shown;
+        float depth;
+        NearestAt(i, shown, depth);
         coverage[s.element] += s.weight;
         if (judge.Seen(s, shown, depth)) m_Factors[s.element] += s.weight;
       }

@@ -26,6 +26,7 @@
 // the same bits on any number of threads. One worker shoots one shot at a
 // time.
 
+#include <cstddef>
 #include <cstdint>
 #include <memory>
 #include <vector>
@@ -199,6 +200,9 @@ class ORV_HemicubeDistribution : public ORV_DistributionMethod {
   void SetupFaceClipper(ORV_HemiClipper& clipper, int face) const;
   // Draws face of the part's share of the drawn elements into its buffer.
   void DrawPart(int32_t chunk, int face);
+  // The nearest element of all chunks' buffers at a pixel of the stacked
+  // faces, first chunk first at equal depth, and its depth.
+  void NearestAt(size_t pixel, uint32_t& element, float& depth) const;
   // The nearest element of every chunk's buffer along one row of all faces
   // (rows of the faces stacked: the top face, then the four sides), as runs.
   void MergeRow(int32_t row);
