@@ -30,26 +30,27 @@ void Orv_AddSceneArgument(CLI::App& app, ORV_SceneOptions& options) {
 
 void Orv_AddCalcOptions(CLI::App& app, ORV_CalcOptions& o) {
   const char* group = "Calculation";
-  app.add_option_function<int>("--steps", [&o](const int& v) { o.steps = v; }, "Most shooting steps (default 1000)")
+  app.add_option_function<int>("--steps", [&o](const int& v) { o.steps = v; }, "Most shooting steps (default 2000)")
       ->check(Orv_WholeNumber(1, 1000000))
       ->group(group);
   app.add_option_function<float>("--completion", [&o](const float& v) { o.completion = v; },
-                                 "Stop at this percentage of the light sent (default 99)")
+                                 "Stop at this percentage of the light sent (default 93)")
       ->check(Orv_Number(0.0, false, 100.0))
       ->group(group);
   app.add_flag_function("--meshing,!--no-meshing", [&o](int64_t n) { o.meshing = n > 0; },
-                        "Initial meshing passes on or off (default off)")
+                        "Initial meshing passes on or off (default on)")
       ->group(group);
   app.add_option_function<int>("--min-subdivisions", [&o](const int& v) { o.minSubdivisions = v; },
                                "Rounds of subdivision of every element before the first step")
       ->check(Orv_WholeNumber(0, 16))
       ->group(group);
   app.add_option_function<float>("--max-area", [&o](const float& v) { o.maxArea = v; },
-                                 "Subdivide elements larger than this before the first step (scene units squared)")
+                                 "Subdivide elements larger than this before the first step (scene units squared; "
+                                 "default with meshing: a sixth of the patch area)")
       ->check(Orv_Number(0.0, true))
       ->group(group);
   app.add_flag_function("--adaptive,!--no-adaptive", [&o](int64_t n) { o.adaptive = n > 0; },
-                        "Adaptive refinement during the calculation on or off (default on)")
+                        "Adaptive refinement during the calculation on or off (default off)")
       ->group(group);
   app.add_option_function<float>("--tolerance", [&o](const float& v) { o.tolerance = v; },
                                  "Largest illumination gradient an element may keep (default 0.1)")

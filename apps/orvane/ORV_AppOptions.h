@@ -18,9 +18,19 @@ struct ORV_AppCommonOptions {
   bool window = false;  // show the progress dialog as a window (solve, render)
 };
 
-// The percentage of the light sent at which the program's calculations stop
-// by default.
-inline constexpr float ORV_APP_DEFAULT_COMPLETION = 99.0f;
+// The program's calculation defaults, chosen on the built-in Cornell box
+// against a path-traced reference within about three seconds on one core.
+// Before the first step the patches are divided into elements of a sixth
+// of the patch limit: patches shoot, elements receive, and receivers finer
+// than the shooters gain most for the time. Adaptive refinement is off: on
+// top of that meshing it costs a third more time for a small gain. The
+// calculation stops at 93% of the light sent, the ambient term standing in
+// for the rest; the step limit is high enough not to stop it sooner.
+inline constexpr float ORV_APP_DEFAULT_COMPLETION = 93.0f;
+inline constexpr int ORV_APP_DEFAULT_STEPS = 2000;
+inline constexpr bool ORV_APP_DEFAULT_MESHING = true;
+inline constexpr float ORV_APP_DEFAULT_ELEMENTS_PER_PATCH = 6.0f;
+inline constexpr bool ORV_APP_DEFAULT_ADAPTIVE = false;
 // The hemicube's resolution in the program's calculations: the light a
 // receiver gets comes from closed forms, so the hemicube only judges what
 // the shooter sees, and at this resolution the Cornell box comes out as

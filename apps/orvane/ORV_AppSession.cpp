@@ -192,6 +192,7 @@ bool ORV_AppSession::LoadScene(const std::string& path, std::string& error, std:
     }
   }
   const float area = patchArea ? *patchArea : Orv_AppDefaultPatchArea(ip);
+  m_PatchArea = area;
   if (area > 0.0f) Orv_AppTessellateScene(ip, area);
   return true;
 }
@@ -291,6 +292,13 @@ bool ORV_AppSession::ApplySettings(const ORV_CalcOptions& options, std::string& 
     KeepCommandLineSettings();
   }
   ApplyGivenOptions(options);
+  // Meshing divides the patches into smaller elements unless a size was
+  // given or the scene or preset set one.
+  const float patchElements = m_PatchArea / ORV_APP_DEFAULT_ELEMENTS_PER_PATCH;
+  if (!options.maxArea && !m_System->m_UseMaxArea && m_System->m_DoMeshing && patchElements > 0.0f) {
+    m_System->SetUseMaxArea(true);
+    m_System->SetMaxSurfaceArea(patchElements);
+  }
   if (!options.savePreset.empty()) {
     if (!m_System->SavePresets(options.savePreset.c_str())) {
       error = Reason(m_Responder, before, "the preset " + Quoted(options.savePreset) + " was not stored");
@@ -302,10 +310,14 @@ bool ORV_AppSession::ApplySettings(const ORV_CalcOptions& options, std::string& 
 }
 
 void ORV_AppSession::ApplyProgramDefaults(bool ambientByDefault) {
-  // The program stops at 99% of the light sent: with the ambient term
-  // standing in for the rest, the picture looks converged.
+  // The program's measured defaults: meshing on, a stop short of all the
+  // light sent with the ambient term standing in for the rest, so that the
+  // picture looks converged at the least cost.
+  m_System->SetMaxSteps(ORV_APP_DEFAULT_STEPS);
   m_System->SetUseConvergence(true);
   m_System->SetStopConvergence(1.0f - ORV_APP_DEFAULT_COMPLETION / 100.0f);
+  m_System->SetDoMeshing(ORV_APP_DEFAULT_MESHING);
+  m_System->SetDoAdaptiveMeshing(ORV_APP_DEFAULT_ADAPTIVE);
   if (ambientByDefault) m_System->SetUseAmbience(true);
   Orv_GetHemicubeModule()->SetResolution(ORV_APP_DEFAULT_HEMICUBE_RESOLUTION);
 }
@@ -322,11 +334,13 @@ void ORV_AppSession::ApplyGivenOptions(const ORV_CalcOptions& o) {
     s.SetUseMinSubs(true);
     s.SetMinSubdivisions(*o.minSubdivisions);
   }
-  if (o.maxArea) {
+  // Meshing divides the patches into smaller elements unless told a size.
+  const float patchElements = m_PatchArea / ORV_APP_DEFAULT_ELEMENTS_PER_PATCH;
+  if (o.maxArea || (meshing && patchElements > 0.0f)) {
     s.SetUseMaxArea(true);
-    s.SetMaxSurfaceArea(*o.maxArea);
+    s.SetMaxSurfaceArea(o.maxArea.value_or(patchElements));
   }
-  if (o.adaptive) s.SetDoAdaptiveMeshing(*o.adaptive);
+  s.SetDoAdaptiveMeshing(o.adaptive.value_or(ORV_APP_DEFAULT_ADAPTIVE));
   if (o.tolerance) s.SetAdaptiveTolerance(*o.tolerance);
   if (o.minArea) s.SetMinSurfaceArea(*o.minArea);
   if (o.specular) s.SetDoSpecular(*o.specular);

@@ -109,6 +109,7 @@ class ORV_AppSession {
   std::unique_ptr<ORV_AppWindows> m_Windows;  // --window only
   INode* m_FirstCamera = nullptr;
   std::string m_SceneName;
+  float m_PatchArea = 0.0f;  // the faces' limit LoadScene divided them to (0: kept)
   ORV_AppInputFiles m_Inputs;
   int m_LightObjects = 0;  // light objects the scene file brought
   void (*m_PreviousInterrupt)(int) = nullptr;  // SIGINT's handler before the session

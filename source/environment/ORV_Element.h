@@ -5,7 +5,7 @@
 // patch's winding (CheckConsistancy). An element whose area is at most 1e-10
 // is dead and uses no vertex. Two elements made by bisecting one element are
 // each other's partners; every other element has none. The patch owns its
-// elements.
+// elements. Elements made from others take over their light flags.
 
 #include "foundation/ORV_MemoryPool.h"
 #include "foundation/ORV_Vector3.h"
@@ -87,4 +87,10 @@ class ORV_Element {
   ORV_Patch* m_Patch = nullptr;
   ORV_Element* m_Partner = nullptr;
   float m_Area = 1.0f;
+  // Whether a shot of this calculation has reached the element (its shooter
+  // saw part of it), and whether a finished calculation found that none
+  // did: a hidden element (the floor under a box standing on it, a ceiling
+  // behind a lamp fixed to it) takes no part in its corners' light.
+  bool m_Lit = false;
+  bool m_Hidden = false;
 };

@@ -77,6 +77,11 @@ class ORV_Environment {
   // Exitance statistics and resets.
   void FindMaxIntensity();
   void ResetVertexExitance();
+  // At the end of a calculation: an element no shot has reached is hidden
+  // (the floor under a box standing on it). Each vertex's light, averaged
+  // with such elements counting as dark, becomes the mean over its other
+  // elements, and later shots leave hidden elements out.
+  void LeaveOutHiddenElements();
   void GetEnvironmentStats();
   // Sets every vertex's exitance to its reflectance; stops on a cancel.
   void DiffuseShade();

@@ -17,6 +17,12 @@ namespace {
 
 bool HasCorners(const ORV_Element* e) { return e->m_Vertex[0] && e->m_Vertex[1] && e->m_Vertex[2]; }
 
+// A part of an element is lit or hidden as the element was.
+void TakeLightFlags(ORV_Element& part, const ORV_Element& whole) {
+  part.m_Lit = whole.m_Lit;
+  part.m_Hidden = whole.m_Hidden;
+}
+
 bool UsesEndpoint(const ORV_Edge* edge, const ORV_Vertex* v) { return edge->m_Vertex[0] == v || edge->m_Vertex[1] == v; }
 
 // Midpoints are created at exactly this position and found by the same
@@ -120,6 +126,7 @@ void ORV_Environment::SubdivideElement(int face, ORV_Element* e) {
     for (ORV_Element* c : child) delete c;
     return;
   }
+  for (ORV_Element* c : child) TakeLightFlags(*c, *e);
 
   ORV_Vertex* mid[3];
   for (int k = 0; k < 3; ++k) {
@@ -205,6 +212,8 @@ void ORV_Environment::BisectElement(ORV_Element* e) {
     delete h2;
     return;
   }
+  TakeLightFlags(*h1, *e);
+  TakeLightFlags(*h2, *e);
   bool created = false;
   ORV_Edge* bisector = s->CreateEdge(apex, m, &created);
   if (!bisector) {
@@ -290,6 +299,9 @@ ORV_Element* ORV_Environment::RestoreBisected(ORV_Element* e) {
   if (!xa || !xb || !ab || !am || !mb || !xm || xm->IsSplit()) return nullptr;
   ORV_Element* g = new ORV_Element(patch);
   if (!g) return nullptr;
+  // The merged element is lit where either half was, hidden where both were.
+  g->m_Lit = e->m_Lit || f->m_Lit;
+  g->m_Hidden = e->m_Hidden && f->m_Hidden;
 
   s->RemoveEdge(xm);
   --m_NumEdges;

@@ -323,5 +323,8 @@ bool ORV_Element::Load(ORV_CBFile& file) {
   if (!file.ReadFloat(m_Area)) return false;
   for (int k = 0; k < 3; ++k)
     if (!file.ReadInt(corner[k]) || !ResolveSet(m_Patch->m_Surface->m_Vertices, corner[k], m_Vertex[k])) return false;
+  // The stored light already leaves hidden elements out; a calculation
+  // continuing it counts every stored element as lit.
+  m_Lit = true;
   return file.ReadInt(partner) && Resolve(m_Patch->m_Elements, partner, m_Partner);
 }

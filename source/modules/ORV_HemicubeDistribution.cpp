@@ -1,9 +1,12 @@
 #include "modules/ORV_HemicubeDistribution.h"
 
 #include <algorithm>
+#include <array>
+#include <bit>
 #include <cmath>
 #include <cstring>
 #include <new>
+#include <set>
 
 #include "environment/ORV_Element.h"
 #include "environment/ORV_Environment.h"
@@ -91,6 +94,26 @@ int32_t StackedRows(int32_t fullRes, int32_t halfRes) { return fullRes + 4 * hal
 int32_t FirstStackedRow(int face, int32_t fullRes, int32_t halfRes) {
   return face == 0 ? 0 : fullRes + (face - 1) * halfRes;
 }
+
+// Judges the point samples of one face in drawing order. A sample is seen
+// where the face shows nothing, or nothing nearer (neighbours in the
+// sample's own plane reach the same depth but for rounding), unless a sample
+// in the very same place came first: of two coincident polygons the one
+// drawn first keeps what they cover, as on the pixels.
+class SampleJudge {
+ public:
+  bool Seen(const ORV_HemicubeRaster::PointSample& s, uint32_t shown, float depth) {
+    const Middle middle{std::bit_cast<uint32_t>(s.middle[0]), std::bit_cast<uint32_t>(s.middle[1]),
+                        std::bit_cast<uint32_t>(s.middle[2])};
+    if (!m_Middles.insert(middle).second) return false;
+    return shown == ORV_INDEXBUFFER_EMPTY || shown == static_cast<uint32_t>(s.element) ||
+           s.depth <= depth + 1e-6f * std::fabs(depth);
+  }
+
+ private:
+  using Middle = std::array<uint32_t, 3>;
+  std::set<Middle> m_Middles;
+};
 
 // The fewest elements a drawing chunk gets: fewer do not pay for the merge.
 constexpr int32_t kChunkElements = 1000;
@@ -246,7 +269,10 @@ void ORV_HemicubeDistribution::SetupFace(int face) {
   m_FaceRowSums = face == 0 ? m_TopRowSums : m_SideRowSums;
 }
 
-void ORV_HemicubeDistribution::ClearFace() { m_ItemBuffer.Clear(0xFF, m_FaceRows); }
+void ORV_HemicubeDistribution::ClearFace() {
+  m_ItemBuffer.Clear(0xFF, m_FaceRows);
+  m_PointSamples.clear();
+}
 
 void ORV_HemicubeDistribution::DrawTriangle(const ORV_Vector3& a, const ORV_Vector3& b, const ORV_Vector3& c,
                                             int32_t number) {
@@ -259,8 +285,22 @@ void ORV_HemicubeDistribution::ScanConvert(const ORV_ScanPolygon& poly) {
   const bool counted = m_Coverage && m_FaceRowSums && element < static_cast<uint32_t>(m_FactorCount);
   m_Raster.SetTarget(m_ItemBuffer.GetElements(), m_ItemBuffer.GetDepths(), m_ItemBuffer.GetWidth(),
                      std::min(m_FaceRows, m_ItemBuffer.GetHeight()), counted ? m_FaceRowSums : nullptr);
+  m_Raster.SetPointSamples(counted ? &m_PointSamples : nullptr);
   const float covered = m_Raster.Scan(poly);
   if (counted) m_Coverage[element] += covered;
+}
+
+void ORV_HemicubeDistribution::ResolvePointSamples() {
+  const size_t width = static_cast<size_t>(m_ItemBuffer.GetWidth());
+  const uint32_t* items = m_ItemBuffer.GetElements();
+  const float* depths = m_ItemBuffer.GetDepths();
+  SampleJudge judge;
+  for (const PointSample& s : m_PointSamples) {
+    const size_t i = static_cast<size_t>(s.row) * width + static_cast<size_t>(s.column);
+    m_Coverage[s.element] += s.weight;
+    if (judge.Seen(s, items[i], depths[i])) m_Factors[s.element] += s.weight;
+  }
+  m_PointSamples.clear();
 }
 
 void ORV_HemicubeDistribution::AddFaceFactors(int face) {
@@ -354,6 +394,8 @@ void ORV_HemicubeDistribution::DrawPart(int32_t chunk, int face) {
   std::fill(depths, depths + pixels, ORV_INDEXBUFFER_FARDEPTH);
   SetupFaceClipper(part.clipper, face);
   part.raster.SetTarget(items, depths, m_FullRes, rows, face == 0 ? m_TopRowSums : m_SideRowSums);
+  part.samples.clear();
+  part.raster.SetPointSamples(&part.samples);
   float* coverage = m_FaceCoverage[face].data();
   const uint32_t count = static_cast<uint32_t>(m_FactorCount);
   const size_t drawn = m_Drawn.size();
@@ -363,6 +405,19 @@ void ORV_HemicubeDistribution::DrawPart(int32_t chunk, int face) {
     if (part.clipper.Clip(d.element, part.polygon, d.number) < 3) continue;
     const float covered = part.raster.Scan(part.polygon);
     if (static_cast<uint32_t>(d.number) < count) coverage[d.number] += covered;
+  }
+}
+
+void ORV_HemicubeDistribution::NearestAt(size_t pixel, uint32_t& element, float& depth) const {
+  element = m_ChunkBuffers[0]->GetElements()[pixel];
+  depth = m_ChunkBuffers[0]->GetDepths()[pixel];
+  for (int32_t k = 1; k < m_Chunks; ++k) {
+    const ORV_IndexBuffer& chunk = *m_ChunkBuffers[static_cast<size_t>(k)];
+    const float d = chunk.GetDepths()[pixel];
+    if (d < depth) {
+      depth = d;
+      element = chunk.GetElements()[pixel];
+    }
   }
 }
 
@@ -377,21 +432,12 @@ void ORV_HemicubeDistribution::MergeRow(int32_t row) {
   runs.clear();
   // Neighbouring pixels mostly show the same element: sum each run before
   // adding it. The row's two halves read the quadrant forwards and mirrored.
-  const uint32_t* firstItems = m_ChunkBuffers[0]->GetElements() + start;
-  const float* firstDepths = m_ChunkBuffers[0]->GetDepths() + start;
   uint32_t run = ORV_INDEXBUFFER_EMPTY;
   float sum = 0.0f;
   for (int32_t x = 0; x < 2 * h; ++x) {
-    uint32_t n = firstItems[x];
-    float depth = firstDepths[x];
-    for (int32_t k = 1; k < m_Chunks; ++k) {
-      const ORV_IndexBuffer& chunk = *m_ChunkBuffers[static_cast<size_t>(k)];
-      const float d = chunk.GetDepths()[start + x];
-      if (d < depth) {
-        depth = d;
-        n = chunk.GetElements()[start + x];
-      }
-    }
+    uint32_t n;
+    float depth;
+    NearestAt(start + static_cast<size_t>(x), n, depth);
     if (n != run) {
       if (run < count) runs.push_back({run, sum});
       run = n;
@@ -400,6 +446,25 @@ void ORV_HemicubeDistribution::MergeRow(int32_t row) {
     sum += tableRow[x < h ? x : 2 * h - 1 - x];
   }
   if (run < count) runs.push_back({run, sum});
+}
+
+void ORV_HemicubeDistribution::ResolvePartSamples() {
+  const uint32_t count = static_cast<uint32_t>(m_FactorCount);
+  for (int face = 0; face < 5; ++face) {
+    const size_t first = static_cast<size_t>(FirstStackedRow(face, m_FullRes, m_HalfRes));
+    float* coverage = m_FaceCoverage[face].data();
+    SampleJudge judge;
+    for (int32_t chunk = 0; chunk < m_Chunks; ++chunk)
+      for (const PointSample& s : m_Parts[static_cast<size_t>(chunk * 5 + face)]->samples) {
+        if (static_cast<uint32_t>(s.element) >= count) continue;
+        const size_t i = (first + static_cast<size_t>(s.row)) * m_FullRes + static_cast<size_t>(s.column);
+        uint32_t shown;
+        float depth;
+        NearestAt(i, shown, depth);
+        coverage[s.element] += s.weight;
+        if (judge.Seen(s, shown, depth)) m_Factors[s.element] += s.weight;
+      }
+  }
 }
 
 void ORV_HemicubeDistribution::ComputeFactors(ORV_Patch* shooter) {
@@ -430,6 +495,7 @@ void ORV_HemicubeDistribution::ComputeFactors(ORV_Patch* shooter) {
     // Faces in order, rows in order: the sums of one buffer drawn in order.
     for (const std::vector<Run>& runs : m_RowRuns)
       for (const Run& run : runs) m_Factors[run.element] += run.sum;
+    ResolvePartSamples();
     ForEachIndex(*pool, static_cast<size_t>(m_FactorCount), 4096, [this](size_t n) {
       float coverage = m_Coverage[n];
       for (const std::vector<float>& face : m_FaceCoverage) coverage += face[n];
@@ -490,12 +556,13 @@ void ORV_HemicubeDistribution::Distribute(ORV_Patch* shooter) {
     ForEachIndex(*pool, m_ElementShots.size(), 64,
                  [&](size_t i) { ReceiveElement(m_ElementShots[i], shape, source); });
     capturedPower = AddShots(unsentPower);
-    // Each vertex takes the area-weighted mean over every element around it,
-    // the shooter's own and those facing away counting with nothing: a vertex
-    // beside them must not take the light of its other elements for all.
+    // Each vertex takes the area-weighted mean over every element around it
+    // but hidden ones, the shooter's own and those facing away counting with
+    // nothing: a vertex beside them must not take the light of its other
+    // elements for all.
     for (const ORV_Patch* p : m_PassedOver)
       for (const ORV_Element* e : p->m_Elements) {
-        if (!e) continue;
+        if (!e || e->m_Hidden) continue;
         for (ORV_Vertex* v : e->m_Vertex)
           if (v && v->m_ShotSlot >= 0) m_Gathers[static_cast<size_t>(v->m_ShotSlot)].weight += e->m_Area;
       }
@@ -576,7 +643,7 @@ void ORV_HemicubeDistribution::ListPatches(const ORV_Environment& env, const ORV
 
 void ORV_HemicubeDistribution::PrepareElement(ElementShot& shot, const ShooterShape& shooter) const {
   shot.state = 0;
-  const ORV_Element* e = shot.element;
+  ORV_Element* e = shot.element;
   if (shot.number >= m_FactorCount || !e || !e->m_Vertex[0] || !e->m_Vertex[1] || !e->m_Vertex[2]) return;
   // An element no pixel shows takes nothing, but still counts at its
   // vertices: most often it lies in the shooter's plane, where the factor
@@ -589,6 +656,14 @@ void ORV_HemicubeDistribution::PrepareElement(ElementShot& shot, const ShooterSh
   for (const ORV_Vertex* v : e->m_Vertex)
     inFront = inFront || (v->m_Position - shooter.corner[0]) % shooter.normal > shooter.planeTolerance;
   if (!inFront) visible = 0.0;
+  // A hidden element takes no part in its corners' light until a shot
+  // reaches it after all. Only this element's shot writes its flags.
+  if (visible > 0.0) {
+    e->m_Lit = true;
+    e->m_Hidden = false;
+  } else if (e->m_Hidden) {
+    return;
+  }
 
   // The element's own plane, on the side its shading normals face (or the
   // shooter's side when it receives from behind as well).

@@ -26,6 +26,7 @@
 // the same bits on any number of threads. One worker shoots one shot at a
 // time.
 
+#include <cstddef>
 #include <cstdint>
 #include <memory>
 #include <vector>
@@ -98,7 +99,7 @@ class ORV_HemicubeDistribution : public ORV_DistributionMethod {
   // Sets the clipper to face 0 (top) to 4 of the current frame.
   void SetupFace(int face);
   // Clears the rows of the item buffer the current face uses (no element,
-  // far depth).
+  // far depth) and forgets its point samples.
   void ClearFace();
   // Clips the triangle against the current face and scan-converts it with
   // the element number.
@@ -107,6 +108,12 @@ class ORV_HemicubeDistribution : public ORV_DistributionMethod {
   // rows of the item buffer that the current face uses, and adds the delta
   // form factors of every pixel it covers to its element's coverage.
   void ScanConvert(const ORV_ScanPolygon& poly);
+  // Judges each element of the drawn face that covered no pixel centre by
+  // the pixel under its middle: seen there when nothing nearer was drawn,
+  // it counts as wholly visible, otherwise as wholly hidden. Without this,
+  // elements small on the hemicube (fine meshes, far or grazing receivers)
+  // would take no light at all.
+  void ResolvePointSamples();
   // Adds the delta form factors of the drawn face to the factors of the
   // elements its pixels show.
   void AddFaceFactors(int face);
@@ -177,10 +184,13 @@ class ORV_HemicubeDistribution : public ORV_DistributionMethod {
     float sum;
   };
   // What one drawing part of ComputeFactors owns.
+  using PointSample = ORV_HemicubeRaster::PointSample;
   struct FacePart {
     ORV_HemiClipper clipper;
     ORV_HemicubeRaster raster;
     ORV_ScanPolygon polygon;
+    // Its elements that covered no pixel centre, in drawing order.
+    std::vector<PointSample> samples;
   };
   struct ShooterShape;
 
@@ -190,15 +200,24 @@ class ORV_HemicubeDistribution : public ORV_DistributionMethod {
   void SetupFaceClipper(ORV_HemiClipper& clipper, int face) const;
   // Draws face of the part's share of the drawn elements into its buffer.
   void DrawPart(int32_t chunk, int face);
+  // The nearest element of all chunks' buffers at a pixel of the stacked
+  // faces, first chunk first at equal depth, and its depth.
+  void NearestAt(size_t pixel, uint32_t& element, float& depth) const;
   // The nearest element of every chunk's buffer along one row of all faces
   // (rows of the faces stacked: the top face, then the four sides), as runs.
   void MergeRow(int32_t row);
+  // Judges every part's point samples against the nearest element of all
+  // chunks at their pixels (first chunk first at equal depth, as MergeRow),
+  // face by face, chunk by chunk, in drawing order.
+  void ResolvePartSamples();
   // Makes the parts for chunks chunks; false when memory runs out.
   bool PrepareParts(int32_t chunks);
 
   // The hand-out of one shot in steps (see Distribute).
   void ListPatches(const ORV_Environment& env, const ORV_Patch* shooterPatch, const ShooterShape& shooter,
                    ORV_ThreadPool& pool);
+  // Also marks the element lit when the shot reaches it; a hidden one it
+  // does not reach takes nothing and counts nowhere.
   void PrepareElement(ElementShot& shot, const ShooterShape& shooter) const;
   void GiveVertexSlots();
   void ReceiveElement(ElementShot& shot, const ShooterShape& shooter, const ORV_Color3& source) const;
@@ -247,8 +266,10 @@ class ORV_HemicubeDistribution : public ORV_DistributionMethod {
   // chunks; each part draws one face of one chunk into the chunk's buffer
   // (the five faces stacked), then every row takes the nearest element of
   // all chunks, first chunk first at equal depth, which is what drawing all
-  // elements in order into one buffer gives. Coverage is kept per face and
-  // summed in face order. So the factors do not depend on the chunk count.
+  // elements in order into one buffer gives. Elements that cover no pixel
+  // centre are judged after the merge in face, chunk and drawing order, which
+  // is drawing order again. Coverage is kept per face and summed in face
+  // order. So the factors do not depend on the chunk count.
   struct DrawnElement {
     const ORV_Element* element;
     int32_t number;
@@ -268,4 +289,7 @@ class ORV_HemicubeDistribution : public ORV_DistributionMethod {
   std::vector<VertexFactor> m_VertexFactors;  // by slot
   // Patches of the shot that receive nothing, the shooter among them.
   std::vector<const ORV_Patch*> m_PassedOver;
+  // The current face's point samples of ScanConvert, judged once every
+  // element is drawn.
+  std::vector<PointSample> m_PointSamples;
 };

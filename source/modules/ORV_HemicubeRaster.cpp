@@ -50,7 +50,10 @@ float ORV_HemicubeRaster::Scan(const ORV_ScanPolygon& poly) {
     highestRow = std::max(highestRow, centreRow);
   }
   const int32_t endRow = std::min(highestRow, usedRows);
-  if (lowestRow >= endRow) return 0.0f;
+  if (lowestRow >= endRow) {
+    AddPointSample(poly.m_Element, vertexCount);
+    return 0.0f;
+  }
 
   // 2. The polygon's two ends on each row it covers, from its edges. Edges
   // are sampled at the centres of the rows (and spans at the centres of the
@@ -90,6 +93,7 @@ float ORV_HemicubeRaster::Scan(const ORV_ScanPolygon& poly) {
   const int32_t rowSumsLength = 2 * m_HalfRes + 1;
   const int32_t width = std::min(m_Width, 2 * m_HalfRes);
   float covered = 0.0f;
+  bool coversPixel = false;
   for (int32_t r = lowestRow; r < endRow; ++r) {
     const Span& span = spans[r];
     if (span.count < 2) continue;
@@ -99,6 +103,7 @@ float ORV_HemicubeRaster::Scan(const ORV_ScanPolygon& poly) {
     const int32_t c0 = std::max(static_cast<int32_t>(std::ceil(xl - 0.5f)), 0);
     const int32_t c1 = std::min(static_cast<int32_t>(std::ceil(xr - 0.5f)), width);
     if (c0 >= c1) continue;
+    coversPixel = true;
     if (m_RowSums) {
       const float* sums = m_RowSums + static_cast<size_t>(Orv_FoldHemicubeIndex(r, m_HalfRes)) * rowSumsLength;
       covered += sums[c1] - sums[c0];
@@ -116,5 +121,52 @@ float ORV_HemicubeRaster::Scan(const ORV_ScanPolygon& poly) {
       z += dzdx;
     }
   }
+  if (!coversPixel) AddPointSample(poly.m_Element, vertexCount);
   return covered;
+}
+
+void ORV_HemicubeRaster::AddPointSample(int32_t element, int32_t count) {
+  if (!m_Samples || !m_RowSums || count < 3) return;
+  // The middle of the polygon and its area in pixels.
+  double cx = 0.0, cy = 0.0, cz = 0.0, twiceArea = 0.0;
+  for (int32_t k = 0; k < count; ++k) {
+    const ScanVertex& a = m_ScanVertex[k];
+    const ScanVertex& b = m_ScanVertex[(k + 1) % count];
+    cx += a.x;
+    cy += a.y;
+    cz += a.depth;
+    twiceArea += static_cast<double>(a.x) * b.y - static_cast<double>(b.x) * a.y;
+  }
+  cx /= count;
+  cy /= count;
+  cz /= count;
+  const int32_t rows = std::min(m_Rows, m_FullRes);
+  const int32_t column = std::min(static_cast<int32_t>(cx), std::min(m_Width, 2 * m_HalfRes) - 1);
+  const int32_t row = static_cast<int32_t>(cy);
+  if (row < 0 || row >= rows || column < 0) return;
+  // Depth is affine on the screen over a planar polygon: take the plane of
+  // its widest corner triangle at the pixel's centre, where the drawn
+  // elements' depths were taken.
+  const ScanVertex& o = m_ScanVertex[0];
+  double best = 0.0, depth = cz;
+  for (int32_t k = 1; k + 1 < count; ++k) {
+    const ScanVertex& a = m_ScanVertex[k];
+    const ScanVertex& b = m_ScanVertex[k + 1];
+    const double ax = a.x - o.x, ay = a.y - o.y, az = a.depth - o.depth;
+    const double bx = b.x - o.x, by = b.y - o.y, bz = b.depth - o.depth;
+    const double det = ax * by - ay * bx;
+    if (!(std::fabs(det) > best)) continue;
+    best = std::fabs(det);
+    const double dzdx = (az * by - bz * ay) / det, dzdy = (bz * ax - az * bx) / det;
+    depth = o.depth + dzdx * (column + 0.5 - o.x) + dzdy * (row + 0.5 - o.y);
+  }
+  if (!(best > 1e-12)) depth = cz;
+  const float* sums = m_RowSums + static_cast<size_t>(Orv_FoldHemicubeIndex(row, m_HalfRes)) * (2 * m_HalfRes + 1);
+  const double pixels = std::min(std::fabs(twiceArea) * 0.5, 1.0);
+  m_Samples->push_back({element,
+                        row,
+                        column,
+                        static_cast<float>(depth),
+                        static_cast<float>((sums[column + 1] - sums[column]) * pixels),
+                        {static_cast<float>(cx), static_cast<float>(cy), static_cast<float>(cz)}});
 }

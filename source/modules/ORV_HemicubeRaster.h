@@ -3,16 +3,32 @@
 // clipped polygons (screen coordinates in [0, 1]) into the rows of an item
 // buffer, keeping the nearest element per pixel (at equal depth the polygon
 // drawn first keeps the pixel), and sums the delta form factors of every
-// pixel a polygon covers, hidden or not. A shot's threads each own one, so a
-// raster never shares its span table.
+// pixel a polygon covers, hidden or not. A polygon that covers no pixel
+// centre is recorded as a point sample instead, for the caller to judge once
+// the face is drawn. A shot's threads each own one, so a raster never shares
+// its span table.
 
 #include <cstdint>
 #include <memory>
+#include <vector>
 
 #include "modules/ORV_ScanPolygon.h"
 
 class ORV_HemicubeRaster {
  public:
+  // A polygon too small to cover a pixel centre: its element, the pixel
+  // under its middle, its own depth at that pixel's centre, the delta form
+  // factor its projected area covers (at most the whole pixel's) and its
+  // middle (the mean of its corners, depth too), which a polygon in the same
+  // place shares.
+  struct PointSample {
+    int32_t element;
+    int32_t row, column;
+    float depth;
+    float weight;
+    float middle[3];
+  };
+
   // Sizes the span table for a face fullRes pixels across (halfRes = half of
   // it, the fold of the delta-form-factor tables); false when it cannot be
   // allocated.
@@ -27,11 +43,17 @@ class ORV_HemicubeRaster {
   // Draws poly with its element number; returns the delta form factors of
   // the pixels it covers (0 without row sums or target).
   float Scan(const ORV_ScanPolygon& poly);
+  // Where Scan appends the point samples of polygons that cover no pixel
+  // centre; null (or no row sums) keeps none.
+  void SetPointSamples(std::vector<PointSample>* samples) { m_Samples = samples; }
 
  private:
   struct ScanVertex {
     float x, y, depth;
   };
+  // Appends the point sample of the first count scan vertices of poly.
+  void AddPointSample(int32_t element, int32_t count);
+
   // The two ends of a polygon on one image row.
   struct Span {
     int32_t count;
@@ -48,4 +70,5 @@ class ORV_HemicubeRaster {
   int32_t m_Width = 0;
   int32_t m_Rows = 0;
   const float* m_RowSums = nullptr;
+  std::vector<PointSample>* m_Samples = nullptr;
 };

@@ -500,6 +500,10 @@ void ORV_ProgressiveRadiosity::Run() {
       dialog->RenderPreview();
     }
   }
+  {
+    ORV_Lock lock(m_System->m_EnvironmentLock);
+    env->LeaveOutHiddenElements();
+  }
   dialog->EnablePause(false);
 }
 

@@ -114,6 +114,19 @@ class HemicubeShot : public ::testing::Test {
     ASSERT_TRUE(m_Worker.Init(&m_System));
     m_Worker.Distribute(shooter);
   }
+  // Every vertex of the plate shows the light at its own point: the
+  // shooter, small against the distance, as a differential area at its
+  // centroid.
+  static void ExpectPointShooterLight(const ORV_Patch* shooter, const ORV_Instance* plate) {
+    const ORV_Vector3 centroid = (shooter->m_Vertex[0]->m_Position + shooter->m_Vertex[1]->m_Position +
+                                  shooter->m_Vertex[2]->m_Position) * (1.0f / 3.0f);
+    for (const ORV_Vertex* v : plate->m_Surfaces[0]->m_Vertices) {
+      const ORV_Vector3 d = v->m_Position - centroid;
+      const double r2 = d % d, cosine = d.z / std::sqrt(r2);
+      const double expected = shooter->m_Area * cosine * cosine / (M_PI * r2);
+      EXPECT_NEAR(v->m_Exitance.r, expected, 0.005 * expected);
+    }
+  }
   // Sum over the instance's patches of unshot energy times area: the power
   // the instance reflects.
   static ORV_Color3 Reflected(const ORV_Instance* inst) {
@@ -194,22 +207,47 @@ TEST_F(HemicubeShot, ResultDoesNotDependOnTheReceiversTessellation) {
     const ORV_Color3 power = Reflected(plate);
     static ORV_Color3 firstPower;
     SCOPED_TRACE(cells);
-    // Every vertex shows the light at its own point: the shooter, small
-    // against the distance, as a differential area at its centroid.
-    const ORV_Vector3 centroid = (shooter->m_Vertex[0]->m_Position + shooter->m_Vertex[1]->m_Position +
-                                  shooter->m_Vertex[2]->m_Position) * (1.0f / 3.0f);
-    for (const ORV_Vertex* v : plate->m_Surfaces[0]->m_Vertices) {
-      const ORV_Vector3 d = v->m_Position - centroid;
-      const double r2 = d % d, cosine = d.z / std::sqrt(r2);
-      const double expected = shooter->m_Area * cosine * cosine / (M_PI * r2);
-      EXPECT_NEAR(v->m_Exitance.r, expected, 0.005 * expected);
-    }
+    ExpectPointShooterLight(shooter, plate);
     if (cells == 1) {
       firstPower = power;
       continue;
     }
     EXPECT_NEAR(power.r, firstPower.r, 0.01f * firstPower.r);
   }
+}
+
+// A coarse hemicube sees a finely divided plate far away: most of its
+// elements cover no pixel centre. Each is judged by the pixel under its
+// middle, so the plate takes the same light however it is divided.
+TEST_F(HemicubeShot, ElementsSmallerThanAPixelStillTakeTheirLight) {
+  m_Worker.SetResolution(50);
+  float first = 0.0f;
+  for (int cells : {1, 16, 32}) {
+    m_Env->DeleteEnvironment();
+    m_Env->m_TotalArea = 0.0f;
+    ORV_Patch* shooter = Shooter();
+    ORV_Instance* plate = Plate("Plate", cells, -0.5f, 1.0f, 3.0f, -1.0f);
+    Orv_SRand(420);
+    Shoot(shooter);
+    SCOPED_TRACE(cells);
+    ExpectPointShooterLight(shooter, plate);
+    const float power = Reflected(plate).r;
+    if (cells == 1)
+      first = power;
+    else
+      EXPECT_NEAR(power, first, 0.01f * first);
+  }
+}
+
+// An element too small for a pixel centre behind a nearer one is hidden.
+TEST_F(HemicubeShot, ElementSmallerThanAPixelBehindABlockerTakesNothing) {
+  m_Worker.SetResolution(50);
+  ORV_Patch* shooter = Shooter();
+  ORV_Instance* plate = Plate("Plate", 32, -0.5f, 1.0f, 3.0f, -1.0f);
+  Plate("Blocker", 1, -1.0f, 2.0f, 1.0f, -1.0f);
+  Shoot(shooter);
+  for (const ORV_Vertex* v : plate->m_Surfaces[0]->m_Vertices) ASSERT_EQ(v->m_Exitance.r, 0.0f);
+  EXPECT_EQ(Reflected(plate).r, 0.0f);
 }
 
 TEST_F(HemicubeShot, ResultDoesNotDependOnTheEmittersTessellation) {

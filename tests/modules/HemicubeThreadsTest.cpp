@@ -23,14 +23,18 @@ namespace {
 struct ShotResult {
   std::vector<float> factors, coverage, light;
   double lowerSeen = 0.0, twinSeen = 0.0;
+  // Ceiling elements: all, those the shot covers, those it covers but sees
+  // nothing of (behind the plates).
+  int ceiling = 0, ceilingCovered = 0, ceilingShadowed = 0;
 };
 
 // The room of about 12,000 elements with plates between the lamp and the
 // ceiling, the upper one partly hidden by the lower, and a twin of the lower
 // plate in the same place: later elements hide earlier ones and the other
 // way round, the twins tie at every pixel, and the nearest element of a
-// pixel comes from different chunks.
-ShotResult ShootOnce(int threads) {
+// pixel comes from different chunks. At a coarse resolution most ceiling
+// elements cover no pixel centre and are judged by the pixel under them.
+ShotResult ShootOnce(int threads, int resolution = 150) {
   ORV_System system;
   system.m_ThreadCount = threads;
   ORV_Environment& env = *system.GetEnvironment();
@@ -45,7 +49,7 @@ ShotResult ShootOnce(int threads) {
   system.m_SourceEnergy = ORV_Color3(1.0f, 0.5f, 0.25f);
 
   ORV_HemicubeDistribution worker;
-  worker.SetResolution(150);
+  worker.SetResolution(resolution);
   EXPECT_TRUE(worker.Init(&system));
   Orv_SRand(ORV_RENDER_SEED);
   worker.Distribute(shooter);
@@ -56,8 +60,15 @@ ShotResult ShootOnce(int threads) {
   for (ORV_Instance* instance : env.m_Instances)
     for (ORV_Patch* p : instance->m_Patches)
       for (int32_t k = 0; k < p->m_Elements.Count(); ++k, ++number) {
-        if (instance->m_Name.Compare("Lower")) result.lowerSeen += result.factors[static_cast<size_t>(number)];
-        if (instance->m_Name.Compare("LowerTwin")) result.twinSeen += result.factors[static_cast<size_t>(number)];
+        const float factor = result.factors[static_cast<size_t>(number)];
+        const float coverage = worker.GetCoverage()[number];
+        if (instance->m_Name.Compare("Lower")) result.lowerSeen += factor;
+        if (instance->m_Name.Compare("LowerTwin")) result.twinSeen += factor;
+        if (instance->m_Name.Compare("Ceiling")) {
+          ++result.ceiling;
+          result.ceilingCovered += coverage > 0.0f;
+          result.ceilingShadowed += coverage > 0.0f && factor == 0.0f;
+        }
       }
   result.coverage.assign(worker.GetCoverage(), worker.GetCoverage() + worker.GetFactorCount());
   for (ORV_Instance* instance : env.m_Instances) {
@@ -95,6 +106,25 @@ TEST(HemicubeThreads, OneShotGivesTheSameBitsOnAnyThreadCount) {
     EXPECT_TRUE(SameBits(one.coverage, many.coverage));
     EXPECT_TRUE(SameBits(one.light, many.light));
     EXPECT_EQ(many.twinSeen, 0.0);
+  }
+}
+
+// The lamp's hemicube at its coarsest: a ceiling element is a fraction of a
+// pixel. Every one still gets its share of coverage, those behind the plates
+// none of their light, and the point samples, judged against the nearest
+// element of every chunk, give the same bits on any thread count.
+TEST(HemicubeThreads, ElementsSmallerThanAPixelGiveTheSameBitsOnAnyThreadCount) {
+  const ShotResult one = ShootOnce(1, 50);
+  EXPECT_EQ(one.ceilingCovered, one.ceiling);
+  // The lower plate hides most of the ceiling, not all of it.
+  EXPECT_GT(one.ceilingShadowed, one.ceiling / 2);
+  EXPECT_LT(one.ceilingShadowed, one.ceiling - one.ceiling / 10);
+  for (int threads : {5, 16}) {
+    SCOPED_TRACE(threads);
+    const ShotResult many = ShootOnce(threads, 50);
+    EXPECT_TRUE(SameBits(one.factors, many.factors));
+    EXPECT_TRUE(SameBits(one.coverage, many.coverage));
+    EXPECT_TRUE(SameBits(one.light, many.light));
   }
 }
 
