@@ -386,21 +386,24 @@ void ORV_HemicubeDistribution::MergeRow(int32_t row) {
   const int32_t h = m_HalfRes;
   const int face = row < m_FullRes ? 0 : 1 + (row - m_FullRes) / h;
   const int32_t y = face == 0 ? row : (row - m_FullRes) % h;
-  const float* tableRow = (face == 0 ? m_TopTable : m_SideTable) + static_cast<size_t>(Orv_FoldHemicubeIndex(y, h)) * h;
+  // A run's delta form factors from the row's running sums, as the raster
+  // sums a span's: an element nothing hides gets a factor equal to its
+  // coverage.
+  const float* sums = (face == 0 ? m_TopRowSums : m_SideRowSums) +
+                      static_cast<size_t>(Orv_FoldHemicubeIndex(y, h)) * static_cast<size_t>(2 * h + 1);
   const size_t start = static_cast<size_t>(row) * m_FullRes;
   const uint32_t count = static_cast<uint32_t>(m_FactorCount);
   std::vector<Run>& runs = m_RowRuns[static_cast<size_t>(row)];
   runs.clear();
-  // Neighbouring pixels mostly show the same element: sum each run before
-  // adding it. The row's two halves read the quadrant forwards and mirrored.
   const uint32_t* firstItems = m_ChunkBuffers[0]->GetElements() + start;
   const float* firstDepths = m_ChunkBuffers[0]->GetDepths() + start;
+  const int32_t chunks = m_Chunks;
   uint32_t run = ORV_INDEXBUFFER_EMPTY;
-  float sum = 0.0f;
+  int32_t runStart = 0;
   for (int32_t x = 0; x < 2 * h; ++x) {
     uint32_t n = firstItems[x];
-    float depth = firstDepths[x];
-    for (int32_t k = 1; k < m_Chunks; ++k) {
+    float depth = chunks > 1 ? firstDepths[x] : 0.0f;
+    for (int32_t k = 1; k < chunks; ++k) {
       const ORV_IndexBuffer& chunk = *m_ChunkBuffers[static_cast<size_t>(k)];
       const float d = chunk.GetDepths()[start + x];
       if (d < depth) {
@@ -409,13 +412,12 @@ void ORV_HemicubeDistribution::MergeRow(int32_t row) {
       }
     }
     if (n != run) {
-      if (run < count) runs.push_back({run, sum});
+      if (run < count) runs.push_back({run, sums[x] - sums[runStart]});
       run = n;
-      sum = 0.0f;
+      runStart = x;
     }
-    sum += tableRow[x < h ? x : 2 * h - 1 - x];
   }
-  if (run < count) runs.push_back({run, sum});
+  if (run < count) runs.push_back({run, sums[2 * h] - sums[runStart]});
 }
 
 void ORV_HemicubeDistribution::ComputeFactors(ORV_Patch* shooter) {
