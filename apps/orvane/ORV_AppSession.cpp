@@ -334,13 +334,11 @@ void ORV_AppSession::ApplyGivenOptions(const ORV_CalcOptions& o) {
     s.SetUseMinSubs(true);
     s.SetMinSubdivisions(*o.minSubdivisions);
   }
-  // Meshing divides the patches into smaller elements unless told a size.
-  const float patchElements = m_PatchArea / ORV_APP_DEFAULT_ELEMENTS_PER_PATCH;
-  if (o.maxArea || (meshing && patchElements > 0.0f)) {
+  if (o.maxArea) {
     s.SetUseMaxArea(true);
-    s.SetMaxSurfaceArea(o.maxArea.value_or(patchElements));
+    s.SetMaxSurfaceArea(*o.maxArea);
   }
-  s.SetDoAdaptiveMeshing(o.adaptive.value_or(ORV_APP_DEFAULT_ADAPTIVE));
+  if (o.adaptive) s.SetDoAdaptiveMeshing(*o.adaptive);
   if (o.tolerance) s.SetAdaptiveTolerance(*o.tolerance);
   if (o.minArea) s.SetMinSurfaceArea(*o.minArea);
   if (o.specular) s.SetDoSpecular(*o.specular);

@@ -19,6 +19,7 @@
 #include "modules/ORV_SolveProgress.h"
 #include "modules/Orv_DeltaFormFactors.h"
 #include "modules/Orv_DistributeSpecular.h"
+#include "modules/Orv_HemicubeFaces.h"
 #include "modules/Orv_PolygonFormFactor.h"
 #include "platform/ORV_ThreadPool.h"
 #include "platform/Orv_Rand.h"
@@ -250,21 +251,19 @@ bool ORV_HemicubeDistribution::SetupFrame(const ORV_Vector3& centre, const ORV_V
   return true;
 }
 
-void ORV_HemicubeDistribution::SetupFaceClipper(ORV_HemiClipper& clipper, int face) const {
-  const ORV_Vector3& u = m_U;
-  const ORV_Vector3& v = m_V;
-  const ORV_Vector3& n = m_N;
+void ORV_HemicubeDistribution::SetupFaceClipper(ORV_HemiClipper& clipper, int face, const ORV_Vector3& eye,
+                                                const ORV_Vector3& u, const ORV_Vector3& v, const ORV_Vector3& n) {
   switch (face) {
-    case 0: clipper.UpdateView(m_Centre, u, v, n); break;
-    case 1: clipper.UpdateView(m_Centre, -u, -n, v); break;
-    case 2: clipper.UpdateView(m_Centre, u, -n, -v); break;
-    case 3: clipper.UpdateView(m_Centre, -v, -n, -u); break;
-    default: clipper.UpdateView(m_Centre, v, -n, u); break;
+    case 0: clipper.UpdateView(eye, u, v, n); break;
+    case 1: clipper.UpdateView(eye, -u, -n, v); break;
+    case 2: clipper.UpdateView(eye, u, -n, -v); break;
+    case 3: clipper.UpdateView(eye, -v, -n, -u); break;
+    default: clipper.UpdateView(eye, v, -n, u); break;
   }
 }
 
 void ORV_HemicubeDistribution::SetupFace(int face) {
-  SetupFaceClipper(m_Clipper, face);
+  SetupFaceClipper(m_Clipper, face, m_Centre, m_U, m_V, m_N);
   m_FaceRows = GetFaceRows(face);
   m_FaceRowSums = face == 0 ? m_TopRowSums : m_SideRowSums;
 }
@@ -355,10 +354,24 @@ void ORV_HemicubeDistribution::ListDrawnElements(const ORV_Environment& env, con
         number += p->m_Elements.Count();
         continue;
       }
-      for (ORV_Element* e : p->m_Elements) m_Drawn.push_back({e, number++});
+      for (ORV_Element* e : p->m_Elements) m_Drawn.push_back({e, number++, 0, {}});
     }
     m_System->DispatchMessages();
   }
+}
+
+void ORV_HemicubeDistribution::TransformDrawnElements(ORV_ThreadPool& pool) {
+  ForEachIndex(pool, m_Drawn.size(), 1024, [this](size_t i) {
+    DrawnElement& d = m_Drawn[i];
+    const ORV_Element* e = d.element;
+    d.faces = 0;
+    if (!e || !e->m_Vertex[0] || !e->m_Vertex[1] || !e->m_Vertex[2]) return;
+    for (int k = 0; k < 3; ++k) {
+      const ORV_Vector3 r = e->m_Vertex[k]->m_Position - m_Centre;
+      d.corner[k] = ORV_Vector3(m_U % r, m_V % r, m_N % r);
+    }
+    d.faces = Orv_HemicubeFaces(d.corner);
+  });
 }
 
 bool ORV_HemicubeDistribution::PrepareParts(int32_t chunks) {
@@ -392,7 +405,8 @@ void ORV_HemicubeDistribution::DrawPart(int32_t chunk, int face) {
   float* depths = buffer.GetDepths() + offset;
   std::fill(items, items + pixels, ORV_INDEXBUFFER_EMPTY);
   std::fill(depths, depths + pixels, ORV_INDEXBUFFER_FARDEPTH);
-  SetupFaceClipper(part.clipper, face);
+  SetupFaceClipper(part.clipper, face, ORV_Vector3(0.0f, 0.0f, 0.0f), ORV_Vector3(1.0f, 0.0f, 0.0f),
+                   ORV_Vector3(0.0f, 1.0f, 0.0f), ORV_Vector3(0.0f, 0.0f, 1.0f));
   part.raster.SetTarget(items, depths, m_FullRes, rows, face == 0 ? m_TopRowSums : m_SideRowSums);
   part.samples.clear();
   part.raster.SetPointSamples(&part.samples);
@@ -402,7 +416,9 @@ void ORV_HemicubeDistribution::DrawPart(int32_t chunk, int face) {
   const size_t end = drawn * static_cast<size_t>(chunk + 1) / static_cast<size_t>(m_Chunks);
   for (size_t i = drawn * static_cast<size_t>(chunk) / static_cast<size_t>(m_Chunks); i < end; ++i) {
     const DrawnElement& d = m_Drawn[i];
-    if (part.clipper.Clip(d.element, part.polygon, d.number) < 3) continue;
+    if (!(d.faces & (1u << face)) ||
+        part.clipper.ClipTriangle(d.corner[0], d.corner[1], d.corner[2], part.polygon, d.number) < 3)
+      continue;
     const float covered = part.raster.Scan(part.polygon);
     if (static_cast<uint32_t>(d.number) < count) coverage[d.number] += covered;
   }
@@ -425,27 +441,29 @@ void ORV_HemicubeDistribution::MergeRow(int32_t row) {
   const int32_t h = m_HalfRes;
   const int face = row < m_FullRes ? 0 : 1 + (row - m_FullRes) / h;
   const int32_t y = face == 0 ? row : (row - m_FullRes) % h;
-  const float* tableRow = (face == 0 ? m_TopTable : m_SideTable) + static_cast<size_t>(Orv_FoldHemicubeIndex(y, h)) * h;
+  // A run's delta form factors from the row's running sums, as the raster
+  // sums a span's: an element nothing hides gets a factor equal to its
+  // coverage.
+  const float* sums = (face == 0 ? m_TopRowSums : m_SideRowSums) +
+                      static_cast<size_t>(Orv_FoldHemicubeIndex(y, h)) * static_cast<size_t>(2 * h + 1);
   const size_t start = static_cast<size_t>(row) * m_FullRes;
   const uint32_t count = static_cast<uint32_t>(m_FactorCount);
   std::vector<Run>& runs = m_RowRuns[static_cast<size_t>(row)];
   runs.clear();
-  // Neighbouring pixels mostly show the same element: sum each run before
-  // adding it. The row's two halves read the quadrant forwards and mirrored.
+  // Neighbouring pixels mostly show the same element: one run each.
   uint32_t run = ORV_INDEXBUFFER_EMPTY;
-  float sum = 0.0f;
+  int32_t runStart = 0;
   for (int32_t x = 0; x < 2 * h; ++x) {
     uint32_t n;
     float depth;
     NearestAt(start + static_cast<size_t>(x), n, depth);
     if (n != run) {
-      if (run < count) runs.push_back({run, sum});
+      if (run < count) runs.push_back({run, sums[x] - sums[runStart]});
       run = n;
-      sum = 0.0f;
+      runStart = x;
     }
-    sum += tableRow[x < h ? x : 2 * h - 1 - x];
   }
-  if (run < count) runs.push_back({run, sum});
+  if (run < count) runs.push_back({run, sums[2 * h] - sums[runStart]});
 }
 
 void ORV_HemicubeDistribution::ResolvePartSamples() {
@@ -484,6 +502,7 @@ void ORV_HemicubeDistribution::ComputeFactors(ORV_Patch* shooter) {
   try {
     ListDrawnElements(*env, shooter);
     const std::shared_ptr<ORV_ThreadPool> pool = m_System->GetThreadPool();
+    TransformDrawnElements(*pool);
     const int32_t drawn = static_cast<int32_t>(m_Drawn.size());
     const int32_t chunks = std::clamp((pool->GetThreadCount() + 2) / 3, 1, std::max(drawn / kChunkElements, 1));
     if (!PrepareParts(chunks) && !PrepareParts(1)) return;

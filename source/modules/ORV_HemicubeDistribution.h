@@ -196,8 +196,14 @@ class ORV_HemicubeDistribution : public ORV_DistributionMethod {
 
   // The elements every face draws, with their numbers.
   void ListDrawnElements(const ORV_Environment& env, const ORV_Patch* shooter);
-  // Sets clipper to face 0 (top) to 4 of the current frame.
-  void SetupFaceClipper(ORV_HemiClipper& clipper, int face) const;
+  // Sets clipper to face 0 (top) to 4 of the frame with the eye at eye and
+  // axes u, v, n: the current frame in world coordinates, or the frame's own
+  // axes at the origin for corners already in frame coordinates.
+  static void SetupFaceClipper(ORV_HemiClipper& clipper, int face, const ORV_Vector3& eye, const ORV_Vector3& u,
+                               const ORV_Vector3& v, const ORV_Vector3& n);
+  // Moves the corners of every drawn element into the current frame and
+  // finds the faces each may show on.
+  void TransformDrawnElements(ORV_ThreadPool& pool);
   // Draws face of the part's share of the drawn elements into its buffer.
   void DrawPart(int32_t chunk, int face);
   // The nearest element of all chunks' buffers at a pixel of the stacked
@@ -270,9 +276,14 @@ class ORV_HemicubeDistribution : public ORV_DistributionMethod {
   // centre are judged after the merge in face, chunk and drawing order, which
   // is drawing order again. Coverage is kept per face and summed in face
   // order. So the factors do not depend on the chunk count.
+  // Each element's corners are moved into the frame once per shot (relative
+  // to the eye, along u, v, n), so that the five faces read them from one
+  // array instead of chasing the element's vertices five times.
   struct DrawnElement {
     const ORV_Element* element;
     int32_t number;
+    uint32_t faces;  // Orv_HemicubeFaces; 0 without three corners
+    ORV_Vector3 corner[3];
   };
   std::vector<DrawnElement> m_Drawn;
   std::vector<std::unique_ptr<FacePart>> m_Parts;  // chunk * 5 + face

@@ -63,7 +63,7 @@ float ORV_HemicubeRaster::Scan(const ORV_ScanPolygon& poly) {
   for (int32_t r = lowestRow; r < endRow; ++r) spans[r].count = 0;
   for (int32_t k = 0; k < vertexCount; ++k) {
     const ScanVertex* a = &m_ScanVertex[k];
-    const ScanVertex* b = &m_ScanVertex[(k + 1) % vertexCount];
+    const ScanVertex* b = &m_ScanVertex[k + 1 < vertexCount ? k + 1 : 0];
     if (a->y > b->y) std::swap(a, b);
     const float dy = b->y - a->y;
     if (!(dy > 0.0f)) continue;
@@ -105,7 +105,10 @@ float ORV_HemicubeRaster::Scan(const ORV_ScanPolygon& poly) {
     if (c0 >= c1) continue;
     coversPixel = true;
     if (m_RowSums) {
-      const float* sums = m_RowSums + static_cast<size_t>(Orv_FoldHemicubeIndex(r, m_HalfRes)) * rowSumsLength;
+      // The fold without a division; rows stay below fullRes = 2 * halfRes
+      // (the bound only guards a mismatched Init).
+      const int32_t folded = r < m_HalfRes ? r : std::max(2 * m_HalfRes - 1 - r, 0);
+      const float* sums = m_RowSums + static_cast<size_t>(folded) * rowSumsLength;
       covered += sums[c1] - sums[c0];
     }
     const float dzdx = xr > xl ? (zr - zl) / (xr - xl) : 0.0f;

@@ -55,7 +55,7 @@ double Orv_PointPolygonFactor(const double point[3], const ORV_Vector3& normal, 
   Vec clipped[ORV_POLYGONFACTOR_MAXCORNERS + 1];
   int kept = 0;
   for (int i = 0; i < count; ++i) {
-    const int j = (i + 1) % count;
+    const int j = i + 1 < count ? i + 1 : 0;
     if (h[i] >= 0.0 && kept <= ORV_POLYGONFACTOR_MAXCORNERS) clipped[kept++] = r[i];
     if ((h[i] >= 0.0) != (h[j] >= 0.0) && kept <= ORV_POLYGONFACTOR_MAXCORNERS)
       clipped[kept++] = Lerp(r[i], r[j], h[i] / (h[i] - h[j]));
@@ -67,7 +67,7 @@ double Orv_PointPolygonFactor(const double point[3], const ORV_Vector3& normal, 
   double sum = 0.0;
   for (int i = 0; i < kept; ++i) {
     const Vec& a = clipped[i];
-    const Vec& b = clipped[(i + 1) % kept];
+    const Vec& b = clipped[i + 1 < kept ? i + 1 : 0];
     const Vec c = Cross(a, b);
     const double length = std::sqrt(Dot(c, c));
     if (!(length > 0.0)) continue;  // the edge points at the point: it subtends no angle
