@@ -25,29 +25,11 @@
 #include <vector>
 
 #include "platform/ORV_WindowHandle.h"
+#include "platform/Orv_DialogMessage.h"
 #include "platform/Orv_DialogTemplate.h"
 
 class QWidget;
 class ORV_QtDialogWidget;
-
-enum class ORV_DialogMessageType { Init, Command, Paint, Destroy, Close, KeyUp, MouseDown, MouseUp, MouseMove, Timer };
-
-// Notifications of a Command.
-enum : int {
-  ORV_NOTIFY_CLICKED = 0,      // buttons, check boxes, radio buttons, custom buttons
-  ORV_NOTIFY_SELCHANGE = 1,    // list boxes, list views, combo boxes
-  ORV_NOTIFY_CHANGE = 2,       // edits and spinners: the value changed
-  ORV_NOTIFY_BUTTONDOWN = 3,   // spinners: an arrow pressed
-  ORV_NOTIFY_BUTTONUP = 4,     // spinners: the arrow released
-};
-
-struct ORV_DialogMessage {
-  ORV_DialogMessageType type;
-  int id = 0;            // control (Command), timer (Timer) or key (KeyUp)
-  int notification = 0;  // Command
-  int x = 0, y = 0;      // mouse messages, in dialog pixels
-  int button = 0;        // mouse messages: 1 left, 2 right, 3 middle, 0 none
-};
 
 class ORV_QtDialog;
 using ORV_DialogHandler = std::function<bool(ORV_QtDialog& dialog, const ORV_DialogMessage& message)>;
