@@ -2,6 +2,7 @@
 
 #include <cmath>
 #include <string>
+#include <vector>
 
 #include "interface/ORV_DialogTemplates.h"
 #include "interface/ORV_StringTable.h"
@@ -125,6 +126,21 @@ const CheckBox* FindCheckBox(int dialog, int id) {
   return nullptr;
 }
 
+// Fills a combo with items unless it lists them already, so that a repaint
+// that changes nothing leaves the combo (and what the user types) alone.
+void FillCombo(ORV_DialogPage& page, int id, const std::vector<std::string>& items) {
+  bool same = page.GetCount(id) == int(items.size());
+  for (size_t i = 0; same && i < items.size(); ++i) same = page.GetString(id, int(i)) == items[i];
+  if (same) return;
+  page.ResetContent(id);
+  for (const std::string& item : items) page.AddString(id, item);
+  page.SetSelection(id, 0);
+}
+
+void SetText(ORV_DialogPage& page, int id, const std::string& text) {
+  if (page.GetItemText(id) != text) page.SetItemText(id, text);
+}
+
 // Enables every control of the page but the listed ones.
 void EnableAllBut(ORV_DialogPage& page, bool enable, std::initializer_list<int> kept) {
   for (const ORV_DialogControl& control : page.Template()) {
@@ -231,16 +247,17 @@ void ORV_SystemPanels::SetupControlsButton(ORV_DialogPage& page, int id) {
 void ORV_SystemPanels::FillPresets(ORV_DialogPage& page) {
   ORV_NameTable names;
   System().GetPresetNames(names);
-  page.ResetContent(ORV_IDC_SET_PRESETS);
-  for (const ORV_String& name : names) page.AddString(ORV_IDC_SET_PRESETS, TextOf(name));
-  page.SetSelection(ORV_IDC_SET_PRESETS, 0);
+  std::vector<std::string> items;
+  for (const ORV_String& name : names) items.push_back(TextOf(name));
+  FillCombo(page, ORV_IDC_SET_PRESETS, items);
 }
 
 void ORV_SystemPanels::FillModules(ORV_DialogPage& page, int id, uint32_t type) {
   const ORV_Table<ORV_Module*>* modules = System().GetModuleManager()->GetTable(type);
-  page.ResetContent(id);
-  if (!modules) return;
-  for (ORV_Module* module : *modules) page.AddString(id, module->GetName());
+  std::vector<std::string> names;
+  if (modules)
+    for (ORV_Module* module : *modules) names.push_back(module->GetName());
+  FillCombo(page, id, names);
 }
 
 void ORV_SystemPanels::LoadDialog(int) {
@@ -257,10 +274,10 @@ void ORV_SystemPanels::LoadDialog(int) {
   for (const CheckBox& box : kCheckBoxes) pageOf(box.dialog)->CheckItem(box.id, box.get(system));
 
   m_SettingsPage->SetSelection(ORV_IDC_SET_DECAY, system.m_SpecularDecay);
-  m_SettingsPage->SetItemText(ORV_IDC_SET_IMPORTFILE, TextOf(system.m_ImportFile));
-  m_SettingsPage->SetItemText(ORV_IDC_SET_EXPORTFILE, TextOf(system.m_ExportFile));
-  m_SettingsPage->SetItemText(ORV_IDC_SET_GLOBALEXCLUDE,
-                              Orv_LoadString(system.m_GlobalExclude.m_Include ? kGlobalInclude : kGlobalExclude));
+  SetText(*m_SettingsPage, ORV_IDC_SET_IMPORTFILE, TextOf(system.m_ImportFile));
+  SetText(*m_SettingsPage, ORV_IDC_SET_EXPORTFILE, TextOf(system.m_ExportFile));
+  SetText(*m_SettingsPage, ORV_IDC_SET_GLOBALEXCLUDE,
+          Orv_LoadString(system.m_GlobalExclude.m_Include ? kGlobalInclude : kGlobalExclude));
   m_ControlsPage->CheckItem(ORV_IDC_SYS_FLOATING, m_Floating && m_Floating->IsVisible() == 1);
 
   m_ComponentsPage->SetSelection(ORV_IDC_COMP_FRONTSHADING, int(system.m_FrontShading) - 1);
