@@ -1,19 +1,40 @@
 #include "interface/ORV_SystemControls.h"
 
+#include <utility>
+
 #include "environment/ORV_Environment.h"
 #include "interface/ORV_DialogTemplates.h"
 #include "platform/Orv_CommandPanel.h"
 #include "system/ORV_System.h"
 
-void Orv_LoadSolutionCommand(ORV_System& system) {
-  const ORV_String file = system.GetIOManager()->BrowseFile(system.m_ImportFile, false);
-  if (file.Length() > 0) system.LoadSolution(file, system.GetCurrentFrame());
-  system.UpdateDialogs();
-}
-
-void Orv_SaveSolutionCommand(ORV_System& system) {
-  const ORV_String file = system.GetIOManager()->BrowseFile(system.m_ExportFile, true);
-  if (file.Length() > 0) system.SaveSolution(file, system.GetCurrentFrame());
+void Orv_RunSystemCommand(ORV_System& system, ORV_SystemCommand command) {
+  switch (command) {
+    case ORV_SystemCommand::Reset:
+      system.Reset();
+      system.UpdateDialogs();
+      break;
+    case ORV_SystemCommand::KeepMesh:
+      system.ResetIllumination();
+      system.UpdateDialogs();
+      break;
+    case ORV_SystemCommand::LoadSolution: {
+      const ORV_String file = system.GetIOManager()->BrowseFile(system.m_ImportFile, false);
+      if (file.Length() > 0) system.LoadSolution(file, system.GetCurrentFrame());
+      system.UpdateDialogs();
+      break;
+    }
+    case ORV_SystemCommand::SaveSolution: {
+      const ORV_String file = system.GetIOManager()->BrowseFile(system.m_ExportFile, true);
+      if (file.Length() > 0) system.SaveSolution(file, system.GetCurrentFrame());
+      break;
+    }
+    case ORV_SystemCommand::UpdateColors:
+      system.UpdateVertexColors(system.GetSystemTime(), true);
+      break;
+    case ORV_SystemCommand::RemoveColors:
+      system.RemoveAllVertexColors();
+      break;
+  }
 }
 
 bool Orv_HasInstances(ORV_System& system) {
@@ -89,32 +110,13 @@ bool ORV_SystemControls::PanelProc(ORV_DialogPage&, const ORV_DialogMessage& mes
 }
 
 void ORV_SystemControls::Command(int id) {
-  ORV_System& system = *m_System;
-  switch (id) {
-    case ORV_IDC_FLOAT_CONTINUE:
-      system.SetContinueCalculations(m_Page->IsItemChecked(id));
-      break;
-    case ORV_IDC_FLOAT_RESET:
-      system.Reset();
-      system.UpdateDialogs();
-      break;
-    case ORV_IDC_FLOAT_KEEPMESH:
-      system.ResetIllumination();
-      system.UpdateDialogs();
-      break;
-    case ORV_IDC_FLOAT_LOAD:
-      Orv_LoadSolutionCommand(system);
-      break;
-    case ORV_IDC_FLOAT_SAVE:
-      Orv_SaveSolutionCommand(system);
-      break;
-    case ORV_IDC_FLOAT_UPDATECOLORS:
-      system.UpdateVertexColors(system.GetSystemTime(), true);
-      break;
-    case ORV_IDC_FLOAT_REMOVECOLORS:
-      system.RemoveAllVertexColors();
-      break;
-    default:
-      break;
-  }
+  using Cmd = ORV_SystemCommand;
+  const std::pair<int, Cmd> commands[] = {
+      {ORV_IDC_FLOAT_RESET, Cmd::Reset},         {ORV_IDC_FLOAT_KEEPMESH, Cmd::KeepMesh},
+      {ORV_IDC_FLOAT_LOAD, Cmd::LoadSolution},   {ORV_IDC_FLOAT_SAVE, Cmd::SaveSolution},
+      {ORV_IDC_FLOAT_UPDATECOLORS, Cmd::UpdateColors}, {ORV_IDC_FLOAT_REMOVECOLORS, Cmd::RemoveColors},
+  };
+  if (id == ORV_IDC_FLOAT_CONTINUE) m_System->SetContinueCalculations(m_Page->IsItemChecked(id));
+  for (const auto& [button, command] : commands)
+    if (button == id) Orv_RunSystemCommand(*m_System, command);
 }

@@ -46,7 +46,7 @@ class ORV_SystemControls {
 };
 
 // The commands both the controls rollup and the floating panel carry.
-void Orv_LoadSolutionCommand(ORV_System& system);
-void Orv_SaveSolutionCommand(ORV_System& system);
+enum class ORV_SystemCommand { Reset, KeepMesh, LoadSolution, SaveSolution, UpdateColors, RemoveColors };
+void Orv_RunSystemCommand(ORV_System& system, ORV_SystemCommand command);
 // Whether the system's environment holds at least one instance.
 bool Orv_HasInstances(ORV_System& system);

@@ -2,6 +2,7 @@
 
 #include <cmath>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "interface/ORV_DialogTemplates.h"
@@ -423,42 +424,21 @@ bool ORV_SystemPanels::ControlsPanelProc(ORV_DialogPage& page, const ORV_DialogM
 
 void ORV_SystemPanels::ControlsCommand(ORV_DialogPage&, int id) {
   ORV_System& system = System();
-  switch (id) {
-    case ORV_IDC_SYS_RESET:
-      system.Reset();
-      system.UpdateDialogs();
-      break;
-    case ORV_IDC_SYS_KEEPMESH:
-      system.ResetIllumination();
-      system.UpdateDialogs();
-      break;
-    case ORV_IDC_SYS_LOAD:
-      Orv_LoadSolutionCommand(system);
-      break;
-    case ORV_IDC_SYS_SAVE:
-      Orv_SaveSolutionCommand(system);
-      break;
-    case ORV_IDC_SYS_UPDATECOLORS:
-      system.UpdateVertexColors(system.GetSystemTime(), true);
-      break;
-    case ORV_IDC_SYS_REMOVECOLORS:
-      system.RemoveAllVertexColors();
-      break;
-    case ORV_IDC_SYS_LOG:
-      system.DisplayLog();
-      break;
-    case ORV_IDC_SYS_ABOUT:
-      system.GetAboutDlg()->Show();
-      break;
-    case ORV_IDC_SYS_FLOATING: {
-      ORV_SystemControls& floating = GetSystemControls();
-      floating.Setup();
-      floating.Show(floating.IsVisible() == 1 ? 0 : 1);
-      system.UpdateDialogs();
-      break;
-    }
-    default:
-      break;
+  using Cmd = ORV_SystemCommand;
+  const std::pair<int, Cmd> commands[] = {
+      {ORV_IDC_SYS_RESET, Cmd::Reset},         {ORV_IDC_SYS_KEEPMESH, Cmd::KeepMesh},
+      {ORV_IDC_SYS_LOAD, Cmd::LoadSolution},   {ORV_IDC_SYS_SAVE, Cmd::SaveSolution},
+      {ORV_IDC_SYS_UPDATECOLORS, Cmd::UpdateColors}, {ORV_IDC_SYS_REMOVECOLORS, Cmd::RemoveColors},
+  };
+  for (const auto& [button, command] : commands)
+    if (button == id) Orv_RunSystemCommand(system, command);
+  if (id == ORV_IDC_SYS_LOG) system.DisplayLog();
+  if (id == ORV_IDC_SYS_ABOUT) system.GetAboutDlg()->Show();
+  if (id == ORV_IDC_SYS_FLOATING) {
+    ORV_SystemControls& floating = GetSystemControls();
+    floating.Setup();
+    floating.Show(floating.IsVisible() == 1 ? 0 : 1);
+    system.UpdateDialogs();
   }
 }
 

@@ -433,6 +433,17 @@ TEST_F(SystemPanelsTest, TheFloatingPanelFollowsTheSwitchesAndClosesCleanly) {
   EXPECT_FALSE(PageOf(ORV_IDD_PANEL_CONTROLS).IsItemChecked(ORV_IDC_SYS_FLOATING));
 }
 
+TEST_F(SystemPanelsTest, ResetAllStartsTheCalculationOverFromTheRollupAndTheFloatingPanel) {
+  Press(ORV_IDD_PANEL_CONTROLS, ORV_IDC_SYS_FLOATING);
+  ORV_DialogPage& floating = *m_Panels->GetSystemControls().GetPage();
+  for (ORV_DialogPage* page : {static_cast<ORV_DialogPage*>(&PageOf(ORV_IDD_PANEL_CONTROLS)), &floating}) {
+    m_System.m_StepsDone = 12;
+    const int reset = page == &floating ? ORV_IDC_FLOAT_RESET : ORV_IDC_SYS_RESET;
+    page->Send({ORV_DialogMessageType::Command, reset, ORV_NOTIFY_CLICKED});
+    EXPECT_EQ(m_System.m_StepsDone, 0);
+  }
+}
+
 TEST_F(SystemPanelsTest, EveryRollupControlWithATooltipShowsItsString) {
   for (int dialog : {ORV_IDD_PANEL_CONTROLS, ORV_IDD_PANEL_SETTINGS, ORV_IDD_PANEL_MESHING,
                      ORV_IDD_PANEL_COMPONENTS}) {
