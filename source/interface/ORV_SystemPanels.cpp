@@ -158,11 +158,6 @@ ORV_SystemPanels::~ORV_SystemPanels() {
   if (m_SettingsPage) EndEditParams();
 }
 
-ORV_System& ORV_SystemPanels::System() {
-  if (!m_System) m_System = Orv_GetSharedSystem();
-  return *m_System;
-}
-
 ORV_SystemControls& ORV_SystemPanels::GetSystemControls() {
   if (!m_Floating) m_Floating = std::make_unique<ORV_SystemControls>(&System());
   return *m_Floating;
@@ -569,6 +564,7 @@ void ORV_SystemPanels::ComponentsCommand(ORV_DialogPage& page, const ORV_DialogM
 }
 
 ORV_SystemPanels& Orv_GetSystemPanels() {
-  static ORV_SystemPanels panels;
+  // Made after the shared system, so it ends first.
+  static ORV_SystemPanels panels(Orv_GetSharedSystem());
   return panels;
 }

@@ -28,8 +28,7 @@ class ORV_SystemPanels {
   // Index of the floating panel's image in the program's image list.
   static constexpr int kFloatingImage = 2;
 
-  // system null: the library's shared system, looked up at first use.
-  explicit ORV_SystemPanels(ORV_System* system = nullptr) : m_System(system) {}
+  explicit ORV_SystemPanels(ORV_System* system) : m_System(system) {}
   ~ORV_SystemPanels();
   ORV_SystemPanels(const ORV_SystemPanels&) = delete;
   ORV_SystemPanels& operator=(const ORV_SystemPanels&) = delete;
@@ -63,7 +62,7 @@ class ORV_SystemPanels {
   bool AdvancedPanelProc(ORV_DialogPage& page, const ORV_DialogMessage& message);
 
  private:
-  ORV_System& System();
+  ORV_System& System() { return *m_System; }
   bool AllPages() const;
   // Messages every rollup treats alike: register at Init, LoadDialog at
   // Paint, forget the page at Destroy, spinners and edits. True when handled.

@@ -21,6 +21,7 @@
 #include "platform/Orv_FileDialog.h"
 #include "platform/Orv_HeadlessCommandPanel.h"
 #include "system/ORV_System.h"
+#include "tests/support/ORV_TestModules.h"
 
 namespace {
 
@@ -442,6 +443,44 @@ TEST_F(SystemPanelsTest, ResetAllStartsTheCalculationOverFromTheRollupAndTheFloa
     page->Send({ORV_DialogMessageType::Command, reset, ORV_NOTIFY_CLICKED});
     EXPECT_EQ(m_System.m_StepsDone, 0);
   }
+}
+
+// A distribution module with a rollup of its own (the about box's template
+// stands in for its dialog).
+class PanelModule : public ORV_TestModule {
+ public:
+  explicit PanelModule(const char* name) : ORV_TestModule(ORV_TYPE_DISTRIBUTION, 0x7e57, name) {}
+  void AddPanel(Interface* ip) override {
+    m_Page = ip->AddRollupPage(*Orv_FindDialogTemplate(ORV_IDD_ABOUT), GetName(),
+                               [](ORV_DialogPage&, const ORV_DialogMessage&) { return false; });
+  }
+  void RemovePanel(Interface* ip) override {
+    ip->DeleteRollupPage(m_Page);
+    m_Page = nullptr;
+  }
+  ORV_DialogPage* m_Page = nullptr;
+};
+
+TEST_F(SystemPanelsTest, ChoosingAnotherDistributionMethodReplacesTheModuleRollups) {
+  PanelModule first("First Method"), second("Second Method");
+  m_Panels->EndEditParams();
+  ORV_ModuleManager& modules = *m_System.GetModuleManager();
+  const int count = modules.m_DistributionMethods.Count();
+  ASSERT_TRUE(m_System.RegisterModule(&first));
+  ASSERT_TRUE(m_System.RegisterModule(&second));
+  m_System.SetDistributionModule(count);
+  m_Panels->BeginEditParams();
+  ASSERT_EQ(m_Panel.GetNumPages(), 5);
+  EXPECT_EQ(m_Panel.GetPageTitle(4), "First Method");
+  Choose(ORV_IDD_PANEL_COMPONENTS, ORV_IDC_COMP_DISTRIBUTION, count + 1);
+  EXPECT_EQ(m_System.m_DistributionModule, &second);
+  ASSERT_EQ(m_Panel.GetNumPages(), 5);
+  EXPECT_EQ(m_Panel.GetPageTitle(4), "Second Method");
+  EXPECT_EQ(first.m_Page, nullptr);
+  m_Panels->EndEditParams();
+  EXPECT_EQ(m_Panel.GetNumPages(), 0);
+  m_System.SetDistributionModule(0);
+  modules.RemoveAllModules();
 }
 
 TEST_F(SystemPanelsTest, EveryRollupControlWithATooltipShowsItsString) {
