@@ -7,14 +7,14 @@ enum class ORV_DialogMessageType { Init, Command, Paint, Destroy, Close, KeyUp, 
 
 // Notifications of a Command.
 enum : int {
-  ORV_NOTIFY_CLICKED = 0,      // buttons, check boxes, radio buttons, custom buttons
-  ORV_NOTIFY_SELCHANGE = 1,    // list boxes, list views, combo boxes
-  ORV_NOTIFY_CHANGE = 2,       // edits and spinners: the value changed
-  ORV_NOTIFY_BUTTONDOWN = 3,   // spinners: an arrow pressed
-  ORV_NOTIFY_BUTTONUP = 4,     // spinners: the arrow released
-  ORV_NOTIFY_ENTER = 5,        // edits: Return pressed
-  ORV_NOTIFY_SETFOCUS = 6,     // combo boxes: the keyboard focus came
-  ORV_NOTIFY_KILLFOCUS = 7,    // combo boxes: the keyboard focus went
+  ORV_NOTIFY_CLICKED = 0,     // buttons, check boxes, radio buttons, custom buttons
+  ORV_NOTIFY_SELCHANGE = 1,   // list boxes, list views, combo boxes
+  ORV_NOTIFY_CHANGE = 2,      // edits and spinners: the value changed
+  ORV_NOTIFY_BUTTONDOWN = 3,  // spinners: an arrow pressed
+  ORV_NOTIFY_BUTTONUP = 4,    // spinners: the arrow released
+  ORV_NOTIFY_ENTER = 5,       // edits: Return pressed
+  ORV_NOTIFY_SETFOCUS = 6,    // combo boxes: the keyboard focus came
+  ORV_NOTIFY_KILLFOCUS = 7,   // combo boxes: the keyboard focus went
 };
 
 struct ORV_DialogMessage {

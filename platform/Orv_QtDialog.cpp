@@ -37,7 +37,8 @@ std::set<const void*> g_Handles;
 // focus, so that the dialog may stop the host's shortcuts while it types.
 class ORV_FocusNotifier : public QObject {
  public:
-  ORV_FocusNotifier(QObject* parent, std::function<void(int)> command) : QObject(parent), m_Command(std::move(command)) {}
+  ORV_FocusNotifier(QObject* parent, std::function<void(int)> command)
+      : QObject(parent), m_Command(std::move(command)) {}
 
  protected:
   bool eventFilter(QObject* watched, QEvent* event) override {

@@ -28,12 +28,8 @@ void Orv_RunSystemCommand(ORV_System& system, ORV_SystemCommand command) {
       if (file.Length() > 0) system.SaveSolution(file, system.GetCurrentFrame());
       break;
     }
-    case ORV_SystemCommand::UpdateColors:
-      system.UpdateVertexColors(system.GetSystemTime(), true);
-      break;
-    case ORV_SystemCommand::RemoveColors:
-      system.RemoveAllVertexColors();
-      break;
+    case ORV_SystemCommand::UpdateColors: system.UpdateVertexColors(system.GetSystemTime(), true); break;
+    case ORV_SystemCommand::RemoveColors: system.RemoveAllVertexColors(); break;
   }
 }
 
@@ -48,10 +44,9 @@ void ORV_SystemControls::Setup() {
   ORV_CommandPanel* panel = host ? host->GetCommandPanel() : nullptr;
   const ORV_DialogTemplate* dialog = Orv_FindDialogTemplate(ORV_IDD_FLOATING_PANEL);
   if (!panel || !dialog) return;
-  m_Page = panel->CreateDialog(*dialog, host->GetRootWindow(),
-                               [this](ORV_DialogPage& page, const ORV_DialogMessage& message) {
-                                 return PanelProc(page, message);
-                               });
+  m_Page = panel->CreateDialog(
+      *dialog, host->GetRootWindow(),
+      [this](ORV_DialogPage& page, const ORV_DialogMessage& message) { return PanelProc(page, message); });
   if (!m_Page) return;
   m_System->AddDialog(m_Page->Handle());
   host->SystemRegisterDialog(m_Page->Handle());
@@ -93,28 +88,26 @@ void ORV_SystemControls::LoadDialog() {
 
 bool ORV_SystemControls::PanelProc(ORV_DialogPage&, const ORV_DialogMessage& message) {
   switch (message.type) {
-    case ORV_DialogMessageType::Paint:
-      LoadDialog();
-      return true;
+    case ORV_DialogMessageType::Paint: LoadDialog(); return true;
     case ORV_DialogMessageType::Close:
       // Destroys the panel; the controls rollup's toggle then shows released.
       Finish();
       m_System->UpdateDialogs();
       return true;
-    case ORV_DialogMessageType::Command:
-      Command(message.id);
-      return true;
-    default:
-      return false;
+    case ORV_DialogMessageType::Command: Command(message.id); return true;
+    default: return false;
   }
 }
 
 void ORV_SystemControls::Command(int id) {
   using Cmd = ORV_SystemCommand;
   const std::pair<int, Cmd> commands[] = {
-      {ORV_IDC_FLOAT_RESET, Cmd::Reset},         {ORV_IDC_FLOAT_KEEPMESH, Cmd::KeepMesh},
-      {ORV_IDC_FLOAT_LOAD, Cmd::LoadSolution},   {ORV_IDC_FLOAT_SAVE, Cmd::SaveSolution},
-      {ORV_IDC_FLOAT_UPDATECOLORS, Cmd::UpdateColors}, {ORV_IDC_FLOAT_REMOVECOLORS, Cmd::RemoveColors},
+      {ORV_IDC_FLOAT_RESET, Cmd::Reset},
+      {ORV_IDC_FLOAT_KEEPMESH, Cmd::KeepMesh},
+      {ORV_IDC_FLOAT_LOAD, Cmd::LoadSolution},
+      {ORV_IDC_FLOAT_SAVE, Cmd::SaveSolution},
+      {ORV_IDC_FLOAT_UPDATECOLORS, Cmd::UpdateColors},
+      {ORV_IDC_FLOAT_REMOVECOLORS, Cmd::RemoveColors},
   };
   if (id == ORV_IDC_FLOAT_CONTINUE) m_System->SetContinueCalculations(m_Page->IsItemChecked(id));
   for (const auto& [button, command] : commands)

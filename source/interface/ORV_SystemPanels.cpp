@@ -77,10 +77,9 @@ struct CheckBox {
   void (*set)(ORV_System&, bool);
 };
 
-#define ORV_CHECK(dialog, id, member, setter)                             \
-  {                                                                       \
-    dialog, id, [](const ORV_System& s) { return bool(s.member); },       \
-        [](ORV_System& s, bool on) { s.setter(on); }                      \
+#define ORV_CHECK(dialog, id, member, setter)                                                                    \
+  {                                                                                                              \
+    dialog, id, [](const ORV_System& s) { return bool(s.member); }, [](ORV_System& s, bool on) { s.setter(on); } \
   }
 
 const CheckBox kCheckBoxes[] = {
@@ -193,11 +192,10 @@ void ORV_SystemPanels::BuildDialog() {
     const ORV_DialogTemplate* dialog = Orv_FindDialogTemplate(rollup.dialog);
     if (!dialog) continue;
     const Proc proc = rollup.proc;
-    panel->AddRollupPage(*dialog, Orv_LoadString(rollup.title),
-                         [this, proc](ORV_DialogPage& page, const ORV_DialogMessage& message) {
-                           return (this->*proc)(page, message);
-                         },
-                         rollup.flags);
+    panel->AddRollupPage(
+        *dialog, Orv_LoadString(rollup.title),
+        [this, proc](ORV_DialogPage& page, const ORV_DialogMessage& message) { return (this->*proc)(page, message); },
+        rollup.flags);
   }
   AddModulePanels();
 }
@@ -294,9 +292,11 @@ void ORV_SystemPanels::EnableGlobalRadStuff() {
   ORV_DialogPage& controls = *m_ControlsPage;
   ORV_DialogPage& settings = *m_SettingsPage;
 
-  EnableAllBut(controls, on,
-               {ORV_IDC_SYS_ENABLE, ORV_IDC_SYS_REMOVECOLORS, ORV_IDC_SYS_LOG, ORV_IDC_SYS_ABOUT, ORV_IDC_SYS_FLOATING});
-  for (int id : {ORV_IDC_SYS_ENABLE, ORV_IDC_SYS_REMOVECOLORS, ORV_IDC_SYS_LOG, ORV_IDC_SYS_ABOUT, ORV_IDC_SYS_FLOATING})
+  EnableAllBut(
+      controls, on,
+      {ORV_IDC_SYS_ENABLE, ORV_IDC_SYS_REMOVECOLORS, ORV_IDC_SYS_LOG, ORV_IDC_SYS_ABOUT, ORV_IDC_SYS_FLOATING});
+  for (int id :
+       {ORV_IDC_SYS_ENABLE, ORV_IDC_SYS_REMOVECOLORS, ORV_IDC_SYS_LOG, ORV_IDC_SYS_ABOUT, ORV_IDC_SYS_FLOATING})
     controls.EnableItem(id, true);
   EnableAllBut(settings, rad, {ORV_IDC_SET_GLOBALEXCLUDE});
   settings.EnableItem(ORV_IDC_SET_GLOBALEXCLUDE, on);
@@ -340,9 +340,7 @@ bool ORV_SystemPanels::CommonMessage(ORV_DialogPage*& slot, ORV_DialogPage& page
       SetupSpinners(page);
       System().AddDialog(page.Handle());
       return false;  // the rollup adds its own set-up
-    case ORV_DialogMessageType::Paint:
-      LoadDialog();
-      return true;
+    case ORV_DialogMessageType::Paint: LoadDialog(); return true;
     case ORV_DialogMessageType::Destroy:
       System().RemoveDialog(page.Handle());
       slot = nullptr;
@@ -353,8 +351,7 @@ bool ORV_SystemPanels::CommonMessage(ORV_DialogPage*& slot, ORV_DialogPage& page
         return true;
       }
       return CheckBoxClicked(page, message.id);
-    default:
-      return false;
+    default: return false;
   }
 }
 
@@ -370,9 +367,7 @@ void ORV_SystemPanels::SpinnerMessage(ORV_DialogPage& page, const ORV_DialogMess
   if (!host) return;
   const Spinner& spinner = *FindSpinner(page.Template().id, message.id);
   switch (message.notification) {
-    case ORV_NOTIFY_BUTTONDOWN:
-      host->HoldBegin();
-      break;
+    case ORV_NOTIFY_BUTTONDOWN: host->HoldBegin(); break;
     case ORV_NOTIFY_CHANGE: {
       if (!host->IsHolding()) host->HoldBegin();
       const double before = spinner.get(system);
@@ -394,8 +389,7 @@ void ORV_SystemPanels::SpinnerMessage(ORV_DialogPage& page, const ORV_DialogMess
     case ORV_NOTIFY_ENTER:
       if (host->IsHolding()) host->HoldAccept(Orv_LoadString(kParameterChange));
       break;
-    default:
-      break;
+    default: break;
   }
   // A setter that refused the value leaves the spinner showing the setting.
   page.SetSpinnerValue(message.id, spinner.get(system));
@@ -421,9 +415,12 @@ void ORV_SystemPanels::ControlsCommand(ORV_DialogPage&, int id) {
   ORV_System& system = System();
   using Cmd = ORV_SystemCommand;
   const std::pair<int, Cmd> commands[] = {
-      {ORV_IDC_SYS_RESET, Cmd::Reset},         {ORV_IDC_SYS_KEEPMESH, Cmd::KeepMesh},
-      {ORV_IDC_SYS_LOAD, Cmd::LoadSolution},   {ORV_IDC_SYS_SAVE, Cmd::SaveSolution},
-      {ORV_IDC_SYS_UPDATECOLORS, Cmd::UpdateColors}, {ORV_IDC_SYS_REMOVECOLORS, Cmd::RemoveColors},
+      {ORV_IDC_SYS_RESET, Cmd::Reset},
+      {ORV_IDC_SYS_KEEPMESH, Cmd::KeepMesh},
+      {ORV_IDC_SYS_LOAD, Cmd::LoadSolution},
+      {ORV_IDC_SYS_SAVE, Cmd::SaveSolution},
+      {ORV_IDC_SYS_UPDATECOLORS, Cmd::UpdateColors},
+      {ORV_IDC_SYS_REMOVECOLORS, Cmd::RemoveColors},
   };
   for (const auto& [button, command] : commands)
     if (button == id) Orv_RunSystemCommand(system, command);
@@ -468,15 +465,9 @@ void ORV_SystemPanels::SettingsCommand(ORV_DialogPage& page, const ORV_DialogMes
       return;
     }
     case ORV_IDC_SET_GLOBALEXCLUDE:
-    case ORV_IDC_SET_PRIORITYLIST:
-      system.UpdateDialogs();
-      return;
-    case ORV_IDC_SET_IMPORTBROWSE:
-      Browse(false);
-      return;
-    case ORV_IDC_SET_EXPORTBROWSE:
-      Browse(true);
-      return;
+    case ORV_IDC_SET_PRIORITYLIST: system.UpdateDialogs(); return;
+    case ORV_IDC_SET_IMPORTBROWSE: Browse(false); return;
+    case ORV_IDC_SET_EXPORTBROWSE: Browse(true); return;
     case ORV_IDC_SET_IMPORTFILE:
     case ORV_IDC_SET_EXPORTFILE:
       if (message.notification == ORV_NOTIFY_ENTER) FileEditEntered(page, id);
@@ -485,8 +476,7 @@ void ORV_SystemPanels::SettingsCommand(ORV_DialogPage& page, const ORV_DialogMes
       if (message.notification == ORV_NOTIFY_SELCHANGE && page.GetSelection(id) >= 0)
         system.SetSpecularDecay(page.GetSelection(id));
       return;
-    default:
-      break;
+    default: break;
   }
   CommonMessage(m_SettingsPage, page, message);
   // Ticking a solution file's box with no file named asks for one.
@@ -540,12 +530,8 @@ void ORV_SystemPanels::ComponentsCommand(ORV_DialogPage& page, const ORV_DialogM
   const int selection = page.GetSelection(message.id);
   if (message.notification != ORV_NOTIFY_SELCHANGE || selection < 0) return;
   switch (message.id) {
-    case ORV_IDC_COMP_FRONTSHADING:
-      system.SetFrontShading(uint8_t(selection + 1));
-      break;
-    case ORV_IDC_COMP_BACKSHADING:
-      system.SetBackShading(uint8_t(selection));
-      break;
+    case ORV_IDC_COMP_FRONTSHADING: system.SetFrontShading(uint8_t(selection + 1)); break;
+    case ORV_IDC_COMP_BACKSHADING: system.SetBackShading(uint8_t(selection)); break;
     case ORV_IDC_COMP_DISTRIBUTION:
       RemoveModulePanels();
       system.SetDistributionModule(selection);
@@ -558,8 +544,7 @@ void ORV_SystemPanels::ComponentsCommand(ORV_DialogPage& page, const ORV_DialogM
       AddModulePanels();
       system.UpdateDialogs();
       break;
-    default:
-      break;
+    default: break;
   }
 }
 

@@ -45,8 +45,8 @@ class SystemPanelsTest : public ::testing::Test {
     theHold.Reset();
   }
   Page& PageOf(int dialog) {
-    for (ORV_DialogPage* page : {m_Panels->GetControlsPage(), m_Panels->GetSettingsPage(),
-                                 m_Panels->GetMeshingPage(), m_Panels->GetComponentsPage()})
+    for (ORV_DialogPage* page : {m_Panels->GetControlsPage(), m_Panels->GetSettingsPage(), m_Panels->GetMeshingPage(),
+                                 m_Panels->GetComponentsPage()})
       if (page->Template().id == dialog) return static_cast<Page&>(*page);
     throw std::logic_error("no rollup " + std::to_string(dialog));
   }
@@ -241,56 +241,114 @@ TEST_F(SystemPanelsTest, TheMasterSwitchesAndOptionsEnableTheControls) {
   const auto none = [](ORV_System&) {};
   const EnableCase cases[] = {
       {"off: only the always-on controls",
-       false, true, true, none,
-       {{C, ORV_IDC_SYS_ENABLE, true}, {C, ORV_IDC_SYS_REMOVECOLORS, true}, {C, ORV_IDC_SYS_LOG, true},
-        {C, ORV_IDC_SYS_ABOUT, true}, {C, ORV_IDC_SYS_FLOATING, true}, {P, ORV_IDC_COMP_DISTRIBUTION, true},
-        {P, ORV_IDC_COMP_RAYACCEL, true}, {C, ORV_IDC_SYS_RADIOSITY, false}, {C, ORV_IDC_SYS_RESET, false},
-        {C, ORV_IDC_SYS_KEEPMESH, false}, {C, ORV_IDC_SYS_CONTINUE, false}, {C, ORV_IDC_SYS_LOAD, false},
-        {C, ORV_IDC_SYS_SAVE, false}, {C, ORV_IDC_SYS_UPDATECOLORS, false}, {S, ORV_IDC_SET_GLOBALEXCLUDE, false},
-        {S, ORV_IDC_SET_PRESETS, false}, {S, ORV_IDC_SET_STEPS, false}, {M, ORV_IDC_MESH_ENABLE, false},
+       false,
+       true,
+       true,
+       none,
+       {{C, ORV_IDC_SYS_ENABLE, true},
+        {C, ORV_IDC_SYS_REMOVECOLORS, true},
+        {C, ORV_IDC_SYS_LOG, true},
+        {C, ORV_IDC_SYS_ABOUT, true},
+        {C, ORV_IDC_SYS_FLOATING, true},
+        {P, ORV_IDC_COMP_DISTRIBUTION, true},
+        {P, ORV_IDC_COMP_RAYACCEL, true},
+        {C, ORV_IDC_SYS_RADIOSITY, false},
+        {C, ORV_IDC_SYS_RESET, false},
+        {C, ORV_IDC_SYS_KEEPMESH, false},
+        {C, ORV_IDC_SYS_CONTINUE, false},
+        {C, ORV_IDC_SYS_LOAD, false},
+        {C, ORV_IDC_SYS_SAVE, false},
+        {C, ORV_IDC_SYS_UPDATECOLORS, false},
+        {S, ORV_IDC_SET_GLOBALEXCLUDE, false},
+        {S, ORV_IDC_SET_PRESETS, false},
+        {S, ORV_IDC_SET_STEPS, false},
+        {M, ORV_IDC_MESH_ENABLE, false},
         {P, ORV_IDC_COMP_FRONTSHADING, false}}},
       {"on without radiosity: commands yes, settings no",
-       true, false, true, none,
-       {{C, ORV_IDC_SYS_RADIOSITY, true}, {C, ORV_IDC_SYS_RESET, true}, {C, ORV_IDC_SYS_LOAD, true},
-        {S, ORV_IDC_SET_GLOBALEXCLUDE, true}, {S, ORV_IDC_SET_STEPS, false}, {S, ORV_IDC_SET_IMPORTFILE, false},
-        {M, ORV_IDC_MESH_ENABLE, false}, {P, ORV_IDC_COMP_SOURCEPATCH, false}, {P, ORV_IDC_COMP_RAYACCEL, true}}},
+       true,
+       false,
+       true,
+       none,
+       {{C, ORV_IDC_SYS_RADIOSITY, true},
+        {C, ORV_IDC_SYS_RESET, true},
+        {C, ORV_IDC_SYS_LOAD, true},
+        {S, ORV_IDC_SET_GLOBALEXCLUDE, true},
+        {S, ORV_IDC_SET_STEPS, false},
+        {S, ORV_IDC_SET_IMPORTFILE, false},
+        {M, ORV_IDC_MESH_ENABLE, false},
+        {P, ORV_IDC_COMP_SOURCEPATCH, false},
+        {P, ORV_IDC_COMP_RAYACCEL, true}}},
       {"an empty environment: nothing to reset, continue, save or colour",
-       true, true, false, none,
-       {{C, ORV_IDC_SYS_RESET, false}, {C, ORV_IDC_SYS_KEEPMESH, false}, {C, ORV_IDC_SYS_CONTINUE, false},
-        {C, ORV_IDC_SYS_SAVE, false}, {C, ORV_IDC_SYS_UPDATECOLORS, false}, {C, ORV_IDC_SYS_LOAD, true},
+       true,
+       true,
+       false,
+       none,
+       {{C, ORV_IDC_SYS_RESET, false},
+        {C, ORV_IDC_SYS_KEEPMESH, false},
+        {C, ORV_IDC_SYS_CONTINUE, false},
+        {C, ORV_IDC_SYS_SAVE, false},
+        {C, ORV_IDC_SYS_UPDATECOLORS, false},
+        {C, ORV_IDC_SYS_LOAD, true},
         {C, ORV_IDC_SYS_RADIOSITY, true}}},
       {"options off: their values off",
-       true, true, true,
+       true,
+       true,
+       true,
        [](ORV_System& s) {
          s.m_UseConvergence = s.m_UseGamma = s.m_PreviewUpdate = s.m_UsePriorityList = s.m_DoSpecular = false;
          s.m_DoMeshing = true;
          s.m_UseMinSubs = s.m_UseMaxArea = s.m_DoAdaptiveMeshing = false;
        },
-       {{S, ORV_IDC_SET_USECOMPLETION, true}, {S, ORV_IDC_SET_COMPLETION, false}, {S, ORV_IDC_SET_GAMMA, false},
-        {S, ORV_IDC_SET_PREVIEWSTEPS, false}, {S, ORV_IDC_SET_PRIORITYLIST, false},
-        {S, ORV_IDC_SET_ONLYPRIORITY, false}, {S, ORV_IDC_SET_USEPRIORITY, true},
-        {S, ORV_IDC_SET_SPECULARLIMIT, false}, {S, ORV_IDC_SET_SPECULARSAMPLES, false},
-        {S, ORV_IDC_SET_DECAY, false}, {S, ORV_IDC_SET_SPECULARDIRECT, false}, {S, ORV_IDC_SET_SPECULAR, true},
-        {M, ORV_IDC_MESH_USEMINSUBS, true}, {M, ORV_IDC_MESH_MINSUBS, false}, {M, ORV_IDC_MESH_MAXAREA, false},
-        {M, ORV_IDC_MESH_TOLERANCE, false}, {M, ORV_IDC_MESH_MINAREA, true}, {C, ORV_IDC_SYS_RESET, true}}},
+       {{S, ORV_IDC_SET_USECOMPLETION, true},
+        {S, ORV_IDC_SET_COMPLETION, false},
+        {S, ORV_IDC_SET_GAMMA, false},
+        {S, ORV_IDC_SET_PREVIEWSTEPS, false},
+        {S, ORV_IDC_SET_PRIORITYLIST, false},
+        {S, ORV_IDC_SET_ONLYPRIORITY, false},
+        {S, ORV_IDC_SET_USEPRIORITY, true},
+        {S, ORV_IDC_SET_SPECULARLIMIT, false},
+        {S, ORV_IDC_SET_SPECULARSAMPLES, false},
+        {S, ORV_IDC_SET_DECAY, false},
+        {S, ORV_IDC_SET_SPECULARDIRECT, false},
+        {S, ORV_IDC_SET_SPECULAR, true},
+        {M, ORV_IDC_MESH_USEMINSUBS, true},
+        {M, ORV_IDC_MESH_MINSUBS, false},
+        {M, ORV_IDC_MESH_MAXAREA, false},
+        {M, ORV_IDC_MESH_TOLERANCE, false},
+        {M, ORV_IDC_MESH_MINAREA, true},
+        {C, ORV_IDC_SYS_RESET, true}}},
       {"options on: their values on",
-       true, true, true,
+       true,
+       true,
+       true,
        [](ORV_System& s) {
          s.m_UseConvergence = s.m_UseGamma = s.m_PreviewUpdate = s.m_UsePriorityList = s.m_DoSpecular = true;
          s.m_DoMeshing = s.m_UseMinSubs = s.m_UseMaxArea = s.m_DoAdaptiveMeshing = true;
        },
-       {{S, ORV_IDC_SET_COMPLETION, true}, {S, ORV_IDC_SET_GAMMA, true}, {S, ORV_IDC_SET_PREVIEWSTEPS, true},
-        {S, ORV_IDC_SET_PRIORITYLIST, true}, {S, ORV_IDC_SET_ONLYPRIORITY, true},
-        {S, ORV_IDC_SET_SPECULARLIMIT, true}, {S, ORV_IDC_SET_DECAY, true}, {M, ORV_IDC_MESH_MINSUBS, true},
-        {M, ORV_IDC_MESH_MAXAREA, true}, {M, ORV_IDC_MESH_TOLERANCE, true}}},
+       {{S, ORV_IDC_SET_COMPLETION, true},
+        {S, ORV_IDC_SET_GAMMA, true},
+        {S, ORV_IDC_SET_PREVIEWSTEPS, true},
+        {S, ORV_IDC_SET_PRIORITYLIST, true},
+        {S, ORV_IDC_SET_ONLYPRIORITY, true},
+        {S, ORV_IDC_SET_SPECULARLIMIT, true},
+        {S, ORV_IDC_SET_DECAY, true},
+        {M, ORV_IDC_MESH_MINSUBS, true},
+        {M, ORV_IDC_MESH_MAXAREA, true},
+        {M, ORV_IDC_MESH_TOLERANCE, true}}},
       {"meshing off: every meshing control but its switch off",
-       true, true, true,
+       true,
+       true,
+       true,
        [](ORV_System& s) {
          s.m_DoMeshing = false;
          s.m_UseMinSubs = s.m_UseMaxArea = s.m_DoAdaptiveMeshing = true;
        },
-       {{M, ORV_IDC_MESH_ENABLE, true}, {M, ORV_IDC_MESH_DIRECTONLY, false}, {M, ORV_IDC_MESH_USEMINSUBS, false},
-        {M, ORV_IDC_MESH_MINSUBS, false}, {M, ORV_IDC_MESH_ADAPTIVE, false}, {M, ORV_IDC_MESH_MINAREA, false}}},
+       {{M, ORV_IDC_MESH_ENABLE, true},
+        {M, ORV_IDC_MESH_DIRECTONLY, false},
+        {M, ORV_IDC_MESH_USEMINSUBS, false},
+        {M, ORV_IDC_MESH_MINSUBS, false},
+        {M, ORV_IDC_MESH_ADAPTIVE, false},
+        {M, ORV_IDC_MESH_MINAREA, false}}},
   };
   for (const EnableCase& c : cases) {
     SCOPED_TRACE(c.name);
@@ -484,8 +542,7 @@ TEST_F(SystemPanelsTest, ChoosingAnotherDistributionMethodReplacesTheModuleRollu
 }
 
 TEST_F(SystemPanelsTest, EveryRollupControlWithATooltipShowsItsString) {
-  for (int dialog : {ORV_IDD_PANEL_CONTROLS, ORV_IDD_PANEL_SETTINGS, ORV_IDD_PANEL_MESHING,
-                     ORV_IDD_PANEL_COMPONENTS}) {
+  for (int dialog : {ORV_IDD_PANEL_CONTROLS, ORV_IDD_PANEL_SETTINGS, ORV_IDD_PANEL_MESHING, ORV_IDD_PANEL_COMPONENTS}) {
     Page& page = PageOf(dialog);
     for (const ORV_DialogControl& control : page.Template())
       if (control.tooltip) {
