@@ -131,8 +131,8 @@ void ORV_MAXInterface::HoldBegin() { theHold.Begin(); }
 
 bool ORV_MAXInterface::IsHolding() { return theHold.Holding(); }
 
-void ORV_MAXInterface::HoldPut(std::function<void()> undo, std::function<void()> redo) {
-  if (theHold.Holding()) theHold.Put(new ORV_ParamRestore(std::move(undo), std::move(redo)));
+void ORV_MAXInterface::HoldPut(const std::function<void()>& undo, const std::function<void()>& redo) {
+  if (theHold.Holding()) theHold.Put(new ORV_ParamRestore(undo, redo));
 }
 
 void ORV_MAXInterface::HoldAccept(const char* name) { theHold.Accept(name); }

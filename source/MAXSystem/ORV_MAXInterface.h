@@ -100,7 +100,7 @@ class ORV_MAXInterface : public ORV_HostInterface {
   void EnableAccelerators() override;
   void HoldBegin() override;
   bool IsHolding() override;
-  void HoldPut(std::function<void()> undo, std::function<void()> redo) override;
+  void HoldPut(const std::function<void()>& undo, const std::function<void()>& redo) override;
   void HoldAccept(const char* name) override;
   void HoldCancel() override;
 

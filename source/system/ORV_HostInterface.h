@@ -98,7 +98,7 @@ class ORV_HostInterface {
   // and how to make it again; outside a hold it records nothing.
   virtual void HoldBegin() {}
   virtual bool IsHolding() { return false; }
-  virtual void HoldPut(std::function<void()> /*undo*/, std::function<void()> /*redo*/) {}
+  virtual void HoldPut(const std::function<void()>& /*undo*/, const std::function<void()>& /*redo*/) {}
   virtual void HoldAccept(const char* /*name*/) {}
   virtual void HoldCancel() {}
 
