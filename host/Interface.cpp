@@ -307,6 +307,15 @@ bool Interface::UnRegisterDlgWnd(ORV_WindowHandle w) {
   return true;
 }
 
+ORV_DialogPage* Interface::AddRollupPage(const ORV_DialogTemplate& dialog, const std::string& title,
+                                         ORV_DialogPageHandler handler, int flags) {
+  return m_CommandPanel ? m_CommandPanel->AddRollupPage(dialog, title, std::move(handler), flags) : nullptr;
+}
+
+void Interface::DeleteRollupPage(ORV_DialogPage* page) {
+  if (m_CommandPanel) m_CommandPanel->DeleteRollupPage(page);
+}
+
 bool Interface::IsDlgWndRegistered(ORV_WindowHandle w) const {
   return std::find(m_Dialogs.begin(), m_Dialogs.end(), w) != m_Dialogs.end();
 }

@@ -13,6 +13,7 @@
 #include "host/Interval.h"
 #include "host/ViewExp.h"
 #include "platform/ORV_WindowHandle.h"
+#include "platform/Orv_CommandPanel.h"
 
 class INode;
 class Object;
@@ -141,6 +142,16 @@ class Interface {
     if (m_AccelDisabled > 0) --m_AccelDisabled;
   }
   bool AcceleratorsEnabled() const { return m_AccelDisabled == 0; }
+  // The command panel where plug-ins show their rollup pages: the desktop
+  // window's, or a headless one on servers and in tests. Not owned; null
+  // until the application installs one, and then the rollup calls fail.
+  void SetCommandPanel(ORV_CommandPanel* panel) { m_CommandPanel = panel; }
+  ORV_CommandPanel* GetCommandPanel() const { return m_CommandPanel; }
+  // Adds a page at the bottom of the command panel (flags ORV_ROLLUP_OPEN or
+  // ORV_ROLLUP_CLOSED); null without a panel or for a faulty template.
+  ORV_DialogPage* AddRollupPage(const ORV_DialogTemplate& dialog, const std::string& title,
+                                ORV_DialogPageHandler handler, int flags = ORV_ROLLUP_OPEN);
+  void DeleteRollupPage(ORV_DialogPage* page);
   // Handles pending user-interface events; false when the application is
   // quitting. Without a message pump there is nothing to do.
   bool ProcessPendingMessages();
@@ -188,6 +199,7 @@ class Interface {
   ORV_WindowHandle m_MainWindow = nullptr;
   std::vector<ORV_WindowHandle> m_Dialogs;
   int m_AccelDisabled = 0;
+  ORV_CommandPanel* m_CommandPanel = nullptr;
   std::function<bool()> m_Pump;
   std::function<void(TimeValue)> m_RedrawHook;
   std::function<void(const std::string&)> m_LogSink;

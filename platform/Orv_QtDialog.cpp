@@ -17,6 +17,7 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QTreeWidget>
+#include <functional>
 #include <map>
 #include <mutex>
 #include <set>
@@ -31,6 +32,24 @@ namespace {
 // (stale, or no Qt window at all) maps to no widget instead of a bad pointer.
 std::mutex g_HandlesLock;
 std::set<const void*> g_Handles;
+
+// Tells a combo box's dialog when the box gains and loses the keyboard
+// focus, so that the dialog may stop the host's shortcuts while it types.
+class ORV_FocusNotifier : public QObject {
+ public:
+  ORV_FocusNotifier(QObject* parent, std::function<void(int)> command)
+      : QObject(parent), m_Command(std::move(command)) {}
+
+ protected:
+  bool eventFilter(QObject* watched, QEvent* event) override {
+    if (event->type() == QEvent::FocusIn) m_Command(ORV_NOTIFY_SETFOCUS);
+    if (event->type() == QEvent::FocusOut) m_Command(ORV_NOTIFY_KILLFOCUS);
+    return QObject::eventFilter(watched, event);
+  }
+
+ private:
+  std::function<void(int)> m_Command;
+};
 
 int MouseButton(Qt::MouseButton button) {
   switch (button) {
@@ -177,7 +196,7 @@ void ORV_QtDialog::Build(QWidget* owner) {
   m_Widget->setWindowTitle(QString::fromUtf8(m_Template.caption));
   m_Widget->setFixedSize(UnitsToPixelsX(m_Template.cx), UnitsToPixelsY(m_Template.cy));
   // The system repaints its registered dialogs through the handle.
-  Orv_SetRepaintHandler(Orv_QtHandle(m_Widget), [widget = m_Widget] { widget->repaint(); });
+  Orv_SetRepaintHandler(Orv_QtHandle(m_Widget), [this] { Invalidate(); });
   QWidget* previous = nullptr;
   for (const ORV_DialogControl& control : m_Template) {
     QWidget* widget = MakeControl(control);
@@ -288,12 +307,15 @@ void ORV_QtDialog::Connect(const ORV_DialogControl& control, QWidget* widget) {
     QObject::connect(button, &QAbstractButton::clicked, m_Widget, [command] { command(ORV_NOTIFY_CLICKED); });
   } else if (auto* combo = qobject_cast<QComboBox*>(widget)) {
     QObject::connect(combo, &QComboBox::activated, m_Widget, [command] { command(ORV_NOTIFY_SELCHANGE); });
+    combo->installEventFilter(new ORV_FocusNotifier(combo, command));
   } else if (auto* spinner = qobject_cast<ORV_QtSpinner*>(widget)) {
     QObject::connect(spinner, &QDoubleSpinBox::valueChanged, m_Widget, [command] { command(ORV_NOTIFY_CHANGE); });
     QObject::connect(spinner, &ORV_QtSpinner::ButtonDown, m_Widget, [command] { command(ORV_NOTIFY_BUTTONDOWN); });
     QObject::connect(spinner, &ORV_QtSpinner::ButtonUp, m_Widget, [command] { command(ORV_NOTIFY_BUTTONUP); });
+    QObject::connect(spinner, &QAbstractSpinBox::editingFinished, m_Widget, [command] { command(ORV_NOTIFY_ENTER); });
   } else if (auto* edit = qobject_cast<QLineEdit*>(widget)) {
     QObject::connect(edit, &QLineEdit::textEdited, m_Widget, [command] { command(ORV_NOTIFY_CHANGE); });
+    QObject::connect(edit, &QLineEdit::returnPressed, m_Widget, [command] { command(ORV_NOTIFY_ENTER); });
   } else if (auto* list = qobject_cast<QAbstractItemView*>(widget)) {
     QObject::connect(list->selectionModel(), &QItemSelectionModel::selectionChanged, m_Widget,
                      [command] { command(ORV_NOTIFY_SELCHANGE); });
@@ -331,6 +353,25 @@ QWidget* ORV_QtDialog::Item(int id) const {
 }
 
 ORV_WindowHandle ORV_QtDialog::ItemHandle(int id) const { return Orv_QtHandle(Item(id)); }
+
+void ORV_QtDialog::Invalidate() {
+  // A hidden dialog (a closed rollup) paints nothing, yet its handler still
+  // keeps the controls in step for when it shows again.
+  if (m_Widget->isVisible())
+    m_Widget->repaint();
+  else
+    Send({ORV_DialogMessageType::Paint});
+}
+
+std::string ORV_QtDialog::GetItemToolTip(int id) const {
+  QWidget* widget = Item(id);
+  return widget ? widget->toolTip().toStdString() : std::string();
+}
+
+bool ORV_QtDialog::IsCustButtonCheckType(int id) const {
+  auto* button = qobject_cast<ORV_QtCustButton*>(Item(id));
+  return button && button->IsCheckType();
+}
 
 std::vector<int> ORV_QtDialog::TabOrder() const {
   std::vector<int> ids;

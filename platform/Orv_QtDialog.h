@@ -25,34 +25,17 @@
 #include <vector>
 
 #include "platform/ORV_WindowHandle.h"
+#include "platform/Orv_DialogMessage.h"
+#include "platform/Orv_DialogPage.h"
 #include "platform/Orv_DialogTemplate.h"
 
 class QWidget;
 class ORV_QtDialogWidget;
 
-enum class ORV_DialogMessageType { Init, Command, Paint, Destroy, Close, KeyUp, MouseDown, MouseUp, MouseMove, Timer };
-
-// Notifications of a Command.
-enum : int {
-  ORV_NOTIFY_CLICKED = 0,      // buttons, check boxes, radio buttons, custom buttons
-  ORV_NOTIFY_SELCHANGE = 1,    // list boxes, list views, combo boxes
-  ORV_NOTIFY_CHANGE = 2,       // edits and spinners: the value changed
-  ORV_NOTIFY_BUTTONDOWN = 3,   // spinners: an arrow pressed
-  ORV_NOTIFY_BUTTONUP = 4,     // spinners: the arrow released
-};
-
-struct ORV_DialogMessage {
-  ORV_DialogMessageType type;
-  int id = 0;            // control (Command), timer (Timer) or key (KeyUp)
-  int notification = 0;  // Command
-  int x = 0, y = 0;      // mouse messages, in dialog pixels
-  int button = 0;        // mouse messages: 1 left, 2 right, 3 middle, 0 none
-};
-
 class ORV_QtDialog;
 using ORV_DialogHandler = std::function<bool(ORV_QtDialog& dialog, const ORV_DialogMessage& message)>;
 
-class ORV_QtDialog {
+class ORV_QtDialog : public ORV_DialogPage {
  public:
   // A modeless dialog owned by owner (may be null), not yet shown; null with
   // the reason in error when the template is faulty or no Qt application runs.
@@ -62,16 +45,20 @@ class ORV_QtDialog {
   static int RunModal(const ORV_DialogTemplate& dialog, ORV_WindowHandle owner, ORV_DialogHandler handler,
                       std::string* error = nullptr);
 
-  ~ORV_QtDialog();
+  ~ORV_QtDialog() override;
   ORV_QtDialog(const ORV_QtDialog&) = delete;
   ORV_QtDialog& operator=(const ORV_QtDialog&) = delete;
 
-  const ORV_DialogTemplate& Template() const { return m_Template; }
-  ORV_WindowHandle Handle() const;
+  const ORV_DialogTemplate& Template() const override { return m_Template; }
+  ORV_WindowHandle Handle() const override;
   QWidget* Widget() const;
   // The control with id, null when there is none.
   QWidget* Item(int id) const;
   ORV_WindowHandle ItemHandle(int id) const;
+  // Repaints the dialog at once: the handler gets Paint (also while hidden).
+  void Invalidate() override;
+  std::string GetItemToolTip(int id) const override;
+  bool IsCustButtonCheckType(int id) const override;
   // Ids of the controls that take the focus, in tab order.
   std::vector<int> TabOrder() const;
 
@@ -79,25 +66,25 @@ class ORV_QtDialog {
   // Ends a modal dialog with code; hides a modeless one.
   void EndDialog(int code);
   // Gives a message to the handler (what the widgets do; tests use it too).
-  bool Send(const ORV_DialogMessage& message);
+  bool Send(const ORV_DialogMessage& message) override;
 
-  bool SetItemText(int id, const std::string& text);
-  std::string GetItemText(int id) const;
-  void EnableItem(int id, bool enable);
-  bool IsItemEnabled(int id) const;
+  bool SetItemText(int id, const std::string& text) override;
+  std::string GetItemText(int id) const override;
+  void EnableItem(int id, bool enable) override;
+  bool IsItemEnabled(int id) const override;
   void ShowItem(int id, bool show);
   bool IsItemVisible(int id) const;
   // Check boxes and radio buttons: ticked; buttons and custom buttons: pressed.
-  void CheckItem(int id, bool checked);
-  bool IsItemChecked(int id) const;
+  void CheckItem(int id, bool checked) override;
+  bool IsItemChecked(int id) const override;
 
   // List boxes and combo boxes. AddString returns the new item's index.
-  int AddString(int id, const std::string& text);
-  void ResetContent(int id);
-  int GetCount(int id) const;
-  std::string GetString(int id, int index) const;
-  void SetSelection(int id, int index);  // -1: none
-  int GetSelection(int id) const;        // the current item, -1 when none
+  int AddString(int id, const std::string& text) override;
+  void ResetContent(int id) override;
+  int GetCount(int id) const override;
+  std::string GetString(int id, int index) const override;
+  void SetSelection(int id, int index) override;  // -1: none
+  int GetSelection(int id) const override;        // the current item, -1 when none
   void SetItemSelected(int id, int index, bool selected);
   std::vector<int> GetSelectedItems(int id) const;
 
@@ -112,12 +99,12 @@ class ORV_QtDialog {
   int GetProgressPos(int id) const;
 
   // Spinners: limits, value, step.
-  void SetSpinner(int id, double low, double high, double value, double step = 1.0);
-  double GetSpinnerValue(int id) const;
-  void SetSpinnerValue(int id, double value);
+  void SetSpinner(int id, double low, double high, double value, double step = 1.0) override;
+  double GetSpinnerValue(int id) const override;
+  void SetSpinnerValue(int id, double value) override;
 
   // Custom buttons: check type and images (indices of the image list, -1 none).
-  void SetupCustButton(int id, bool checkType, int upImage = -1, int downImage = -1);
+  void SetupCustButton(int id, bool checkType, int upImage = -1, int downImage = -1) override;
 
   // Timer messages every milliseconds until KillTimer.
   void SetTimer(int timerId, int milliseconds);

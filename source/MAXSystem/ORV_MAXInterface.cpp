@@ -15,6 +15,7 @@
 #include "environment/ORV_Vertex.h"
 #include "foundation/Orv_HostValues.h"
 #include "host/ClassDirectory.h"
+#include "host/Hold.h"
 #include "host/INode.h"
 #include "host/Interface.h"
 #include "host/Mesh.h"
@@ -97,6 +98,46 @@ void ORV_MAXInterface::SystemUnRegisterDialog(ORV_WindowHandle window) { Host()-
 void ORV_MAXInterface::DisableKeyboardShortcuts() { Host()->DisableAccelerators(); }
 
 void ORV_MAXInterface::EnableKeyboardShortcuts() { Host()->EnableAccelerators(); }
+
+Interface* ORV_MAXInterface::GetCoreInterface() { return Host(); }
+
+ORV_CommandPanel* ORV_MAXInterface::GetCommandPanel() { return Host()->GetCommandPanel(); }
+
+void ORV_MAXInterface::DisableAccelerators() { Host()->DisableAccelerators(); }
+
+void ORV_MAXInterface::EnableAccelerators() { Host()->EnableAccelerators(); }
+
+namespace {
+
+// One parameter change in theHold: how to take it back and make it again.
+class ORV_ParamRestore : public RestoreObj {
+ public:
+  ORV_ParamRestore(std::function<void()> undo, std::function<void()> redo)
+      : m_Undo(std::move(undo)), m_Redo(std::move(redo)) {}
+  void Restore(bool) override {
+    if (m_Undo) m_Undo();
+  }
+  void Redo() override {
+    if (m_Redo) m_Redo();
+  }
+
+ private:
+  std::function<void()> m_Undo, m_Redo;
+};
+
+}  // namespace
+
+void ORV_MAXInterface::HoldBegin() { theHold.Begin(); }
+
+bool ORV_MAXInterface::IsHolding() { return theHold.Holding(); }
+
+void ORV_MAXInterface::HoldPut(const std::function<void()>& undo, const std::function<void()>& redo) {
+  if (theHold.Holding()) theHold.Put(new ORV_ParamRestore(undo, redo));
+}
+
+void ORV_MAXInterface::HoldAccept(const char* name) { theHold.Accept(name); }
+
+void ORV_MAXInterface::HoldCancel() { theHold.Cancel(); }
 
 int32_t ORV_MAXInterface::GetSystemTime() { return Host()->GetTime(); }
 

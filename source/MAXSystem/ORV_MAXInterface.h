@@ -92,6 +92,17 @@ class ORV_MAXInterface : public ORV_HostInterface {
   void GetObjectReferences(int32_t time, ORV_Table<ORV_ObjectRef*>& refs, ORV_BoundBox& bounds,
                            ORV_Interval& valid) override;
   const ORV_Table<ORV_ObjectRef*>* GetFrameObjectRefs() const override { return &m_ObjectRefs; }
+  // The host's core interface, its command panel and accelerators, and
+  // theHold for the panels' parameter changes.
+  Interface* GetCoreInterface() override;
+  ORV_CommandPanel* GetCommandPanel() override;
+  void DisableAccelerators() override;
+  void EnableAccelerators() override;
+  void HoldBegin() override;
+  bool IsHolding() override;
+  void HoldPut(const std::function<void()>& undo, const std::function<void()>& redo) override;
+  void HoldAccept(const char* name) override;
+  void HoldCancel() override;
 
   // The system's chunks (ORV_SceneChunks) into a main scene file, once per
   // save object: a save object seen last time (the file holds them already)

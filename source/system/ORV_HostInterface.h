@@ -6,11 +6,14 @@
 // the same names. Operations that take a time take host ticks.
 
 #include <cstdint>
+#include <functional>
 
 #include "foundation/ORV_String.h"
 #include "foundation/ORV_Table.h"
 #include "platform/ORV_WindowHandle.h"
 
+class Interface;            // the host's core interface (module panels take it)
+class ORV_CommandPanel;     // the host's command panel (platform/Orv_CommandPanel.h)
 class RendContext;          // the host renderer's per-frame context
 class RenderGlobalContext;  // the host renderer's global context
 class ORV_BoundBox;
@@ -79,6 +82,25 @@ class ORV_HostInterface {
   // current frame, which it owns until the next render begins or ends; null
   // when it keeps none. The solver and the parser read the scene through it.
   virtual const ORV_Table<ORV_ObjectRef*>* GetFrameObjectRefs() const { return nullptr; }
+
+  // The host's core interface, which modules add their panels with; null
+  // for a host without one.
+  virtual Interface* GetCoreInterface() { return nullptr; }
+  // The command panel the system panels go to; null when the host has none
+  // (then no panel is shown).
+  virtual ORV_CommandPanel* GetCommandPanel() { return nullptr; }
+  // The host's accelerators (its own keyboard shortcuts), off while a combo
+  // box of the components rollup takes typing. Calls nest.
+  virtual void DisableAccelerators() {}
+  virtual void EnableAccelerators() {}
+  // The host's undo record: a hold groups changes into one step the user
+  // can undo and redo. HoldPut records one change by how to take it back
+  // and how to make it again; outside a hold it records nothing.
+  virtual void HoldBegin() {}
+  virtual bool IsHolding() { return false; }
+  virtual void HoldPut(const std::function<void()>& /*undo*/, const std::function<void()>& /*redo*/) {}
+  virtual void HoldAccept(const char* /*name*/) {}
+  virtual void HoldCancel() {}
 
   // The system deletes its implementation through this interface.
   virtual ~ORV_HostInterface() = default;

@@ -1,0 +1,60 @@
+#pragma once
+// ORV_DialogPage: a dialog built from a template, seen through its controls
+// by numeric id, whatever toolkit built it (Qt widgets on a display, plain
+// state in tests and on servers). A page's handler receives its messages
+// (Orv_DialogMessage.h); Send hands one to it, as the user's actions do.
+//
+// Contract: accessors for a missing id, or a control of another class, do
+// nothing and answer empty, false or -1. Check boxes and radio buttons are
+// ticked, push and custom buttons pressed, with CheckItem. A combo box's
+// template text lists its first items, one a line; spinners take their range
+// and step from the template until SetSpinner changes them. Tooltips are the
+// template's, their strings looked up in its string table.
+
+#include <functional>
+#include <string>
+
+#include "platform/ORV_WindowHandle.h"
+#include "platform/Orv_DialogMessage.h"
+#include "platform/Orv_DialogTemplate.h"
+
+class ORV_DialogPage;
+using ORV_DialogPageHandler = std::function<bool(ORV_DialogPage& page, const ORV_DialogMessage& message)>;
+
+class ORV_DialogPage {
+ public:
+  virtual ~ORV_DialogPage() = default;
+
+  virtual const ORV_DialogTemplate& Template() const = 0;
+  virtual ORV_WindowHandle Handle() const = 0;
+  // Gives a message to the handler; true when it handled it.
+  virtual bool Send(const ORV_DialogMessage& message) = 0;
+  // Redraws the page: its handler gets Paint.
+  virtual void Invalidate() = 0;
+
+  virtual bool SetItemText(int id, const std::string& text) = 0;
+  virtual std::string GetItemText(int id) const = 0;
+  virtual void EnableItem(int id, bool enable) = 0;
+  virtual bool IsItemEnabled(int id) const = 0;
+  virtual void CheckItem(int id, bool checked) = 0;
+  virtual bool IsItemChecked(int id) const = 0;
+  virtual std::string GetItemToolTip(int id) const = 0;
+
+  // Combo and list boxes.
+  virtual int AddString(int id, const std::string& text) = 0;
+  virtual void ResetContent(int id) = 0;
+  virtual int GetCount(int id) const = 0;
+  virtual std::string GetString(int id, int index) const = 0;
+  virtual void SetSelection(int id, int index) = 0;  // -1: none
+  virtual int GetSelection(int id) const = 0;
+
+  // Spinners: limits, value, step. SetSpinner and SetSpinnerValue send no
+  // message; a value outside the limits is clamped into them.
+  virtual void SetSpinner(int id, double low, double high, double value, double step = 1.0) = 0;
+  virtual double GetSpinnerValue(int id) const = 0;
+  virtual void SetSpinnerValue(int id, double value) = 0;
+
+  // Custom buttons: check type and images (indices of the image list, -1 none).
+  virtual void SetupCustButton(int id, bool checkType, int upImage = -1, int downImage = -1) = 0;
+  virtual bool IsCustButtonCheckType(int id) const = 0;
+};
