@@ -6,13 +6,13 @@
 #include <new>
 
 #include "MAXSystem/ORV_ObjectRef.h"
+#include "environment/ORV_TraceContext.h"
 #include "foundation/ORV_NameTable.h"
 #include "foundation/ORV_Ray.h"
 #include "foundation/Orv_HostValues.h"
 #include "foundation/Orv_Triangle.h"
 #include "host/EmbreeSupport.h"
 #include "host/INode.h"
-#include "modules/ORV_TraceContext.h"
 #include "system/ORV_System.h"
 
 // One query's rules for the filter: the face the ray leaves and the objects

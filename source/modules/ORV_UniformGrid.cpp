@@ -7,13 +7,13 @@
 #include <thread>
 
 #include "MAXSystem/ORV_ObjectRef.h"
+#include "environment/ORV_TraceContext.h"
 #include "foundation/ORV_FaceRefList.h"
 #include "foundation/ORV_NameTable.h"
 #include "foundation/Orv_HostValues.h"
 #include "foundation/Orv_Triangle.h"
 #include "host/INode.h"
 #include "modules/ORV_ProgressBar.h"
-#include "modules/ORV_TraceContext.h"
 #include "modules/ORV_UniformGridModule.h"
 #include "system/ORV_System.h"
 
