@@ -4,7 +4,7 @@
 
 #include <benchmark/benchmark.h>
 
-#include "system/ORV_SolverContext.h"
+#include "modules/ORV_SolverContext.h"
 #include "system/ORV_System.h"
 #include "tests/support/ORV_RecordingHost.h"
 #include "tests/support/ORV_TestModules.h"

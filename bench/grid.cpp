@@ -8,10 +8,10 @@
 #include <memory>
 #include <vector>
 
+#include "environment/ORV_TraceContext.h"
 #include "host/CornellBox.h"
 #include "modules/ORV_EmbreeAccel.h"
 #include "modules/ORV_EmbreeAccelModule.h"
-#include "modules/ORV_TraceContext.h"
 #include "modules/ORV_UniformGrid.h"
 #include "modules/ORV_UniformGridModule.h"
 #include "system/ORV_System.h"

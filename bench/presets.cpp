@@ -8,9 +8,9 @@
 #include <filesystem>
 #include <string>
 
+#include "foundation/ORV_INIFile.h"
 #include "foundation/ORV_NameTable.h"
 #include "platform/Orv_MessageBox.h"
-#include "system/ORV_INIFile.h"
 #include "system/ORV_System.h"
 #include "tests/support/ORV_RecordingHost.h"
 

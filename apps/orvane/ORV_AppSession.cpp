@@ -36,7 +36,7 @@
 #include "modules/ORV_HemicubeModule.h"
 #include "modules/ORV_IOWorker.h"
 #include "platform/Orv_WriteTarget.h"
-#include "system/ORV_SolverContext.h"
+#include "modules/ORV_SolverContext.h"
 #include "system/ORV_System.h"
 
 namespace {

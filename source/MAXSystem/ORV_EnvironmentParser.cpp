@@ -24,8 +24,8 @@
 #include "host/INode.h"
 #include "host/Mesh.h"
 #include "interface/ORV_RadProgressDlg.h"
+#include "modules/ORV_SceneEnvironment.h"
 #include "platform/ORV_CriticalSection.h"
-#include "system/ORV_SceneEnvironment.h"
 #include "system/ORV_System.h"
 
 namespace {

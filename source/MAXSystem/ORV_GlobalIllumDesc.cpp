@@ -7,7 +7,7 @@
 #include "foundation/Orv_HostValues.h"
 #include "host/INode.h"
 #include "host/ShadeContext.h"
-#include "system/ORV_SolverContext.h"
+#include "modules/ORV_SolverContext.h"
 #include "system/ORV_System.h"
 
 ORV_GlobalIllumDesc::ORV_GlobalIllumDesc(INode* node, ORV_System* system)

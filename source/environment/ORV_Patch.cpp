@@ -5,10 +5,10 @@
 
 #include "environment/ORV_Element.h"
 #include "environment/ORV_Surface.h"
+#include "environment/ORV_TraceContext.h"
 #include "environment/ORV_TriangleSampling.h"
 #include "environment/ORV_Vertex.h"
 #include "foundation/Orv_Triangle.h"
-#include "modules/ORV_TraceContext.h"
 
 ORV_POOLED_CLASS_POOL(ORV_Patch);
 

@@ -2,11 +2,11 @@
 
 #include <vector>
 
+#include "files/Orv_BrowseFile.h"
 #include "foundation/Orv_FileUtils.h"
-#include "interface/Orv_BrowseFile.h"
 #include "modules/ORV_IOWorker.h"
 #include "modules/ORV_Module.h"
-#include "system/ORV_System.h"
+#include "modules/ORV_ModuleManager.h"
 
 namespace {
 
@@ -45,8 +45,8 @@ ORV_String TypeList(const std::vector<FileType>& types) {
 }  // namespace
 
 ORV_String ORV_IOManager::GetImportFilter() {
-  if (!m_System) return ORV_String();
-  const std::vector<FileType> types = FileTypes(m_System->GetModuleManager()->m_Importers);
+  if (!m_Modules) return ORV_String();
+  const std::vector<FileType> types = FileTypes(m_Modules->m_Importers);
   ORV_String all("All Formats (");
   ORV_String patterns;
   for (size_t i = 0; i < types.size(); ++i) {
@@ -57,8 +57,8 @@ ORV_String ORV_IOManager::GetImportFilter() {
 }
 
 ORV_String ORV_IOManager::GetExportFilter() {
-  if (!m_System) return ORV_String();
-  return TypeList(FileTypes(m_System->GetModuleManager()->m_Exporters));
+  if (!m_Modules) return ORV_String();
+  return TypeList(FileTypes(m_Modules->m_Exporters));
 }
 
 ORV_IOWorker* ORV_IOManager::CreateImport(const char* fileName) { return CreateFor(fileName, false); }
@@ -66,11 +66,10 @@ ORV_IOWorker* ORV_IOManager::CreateImport(const char* fileName) { return CreateF
 ORV_IOWorker* ORV_IOManager::CreateExport(const char* fileName) { return CreateFor(fileName, true); }
 
 ORV_IOWorker* ORV_IOManager::CreateFor(const char* fileName, bool exporter) {
-  if (!m_System || !fileName) return nullptr;
+  if (!m_Modules || !fileName) return nullptr;
   const ORV_String ext = Orv_GetFileExt(fileName);
   if (ext.Length() == 0) return nullptr;
-  ORV_ModuleManager* manager = m_System->GetModuleManager();
-  const ORV_Table<ORV_Module*>& modules = exporter ? manager->m_Exporters : manager->m_Importers;
+  const ORV_Table<ORV_Module*>& modules = exporter ? m_Modules->m_Exporters : m_Modules->m_Importers;
   for (ORV_Module* module : modules) {
     ORV_IOWorker* worker = WorkerOf(module);
     if (!worker) continue;

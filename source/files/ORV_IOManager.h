@@ -2,19 +2,19 @@
 // ORV_IOManager: finds the solution-file worker for a file name and builds
 // the filter strings of the load and save dialogs, over the importer and
 // exporter modules registered with its system (in registration order). Holds
-// no state besides the system; one is owned by each system.
+// no state besides the system's module manager; one is owned by each system.
 
 #include "foundation/ORV_String.h"
 
 class ORV_IOWorker;
-class ORV_System;
+class ORV_ModuleManager;
 
 class ORV_IOManager {
  public:
-  explicit ORV_IOManager(ORV_System* system) : m_System(system) {}
+  explicit ORV_IOManager(ORV_ModuleManager* modules) : m_Modules(modules) {}
 
   // "All Formats (p1,p2,...)|p1;p2;...|" followed by "description|pattern|"
-  // of every importer's worker and a closing "|"; empty without a system.
+  // of every importer's worker and a closing "|"; empty without a manager.
   ORV_String GetImportFilter();
   // "description|pattern|" of every exporter's worker and a closing "|".
   ORV_String GetExportFilter();
@@ -27,7 +27,7 @@ class ORV_IOManager {
   // file; the chosen path, or empty when the user cancels.
   ORV_String BrowseFile(const ORV_String& file, bool save);
 
-  ORV_System* m_System;
+  ORV_ModuleManager* m_Modules;
 
  private:
   ORV_IOWorker* CreateFor(const char* fileName, bool exporter);

@@ -2,7 +2,7 @@
 
 #include "files/ORV_Importer.h"
 #include "files/ORV_SolutionFormat.h"
-#include "system/ORV_BuiltinModules.h"
+#include "modules/ORV_BuiltinModules.h"
 
 namespace {
 constinit ORV_ImporterModule orv_ImporterModule;

@@ -9,13 +9,9 @@
 #include "environment/ORV_Patch.h"
 #include "environment/ORV_Surface.h"
 #include "environment/ORV_Vertex.h"
-#include "foundation/Orv_HostValues.h"
 #include "foundation/Orv_Triangle.h"
-#include "host/GenCamera.h"
-#include "host/INode.h"
-#include "host/Interface.h"
 #include "interface/ORV_RadProgressDlg.h"
-#include "MAXSystem/Orv_SceneEnumeration.h"
+#include "interface/Orv_SceneCameras.h"
 #include "system/ORV_System.h"
 
 namespace {
@@ -113,11 +109,11 @@ void ORV_RenderWindow::PressModeButton(int mode) {
 void ORV_RenderWindow::BuildCameraMenu() {
   m_Cameras.SetCount(0);
   if (!m_System) return;
-  Orv_EnumerateCameras(m_System->m_SolutionTime, GetCOREInterface()->GetRootNode(), m_Cameras);
+  Orv_GetSceneCameras(m_System->m_SolutionTime, m_Cameras);
   if (m_Cameras.Count() == 0) return;
   m_CameraMenu = Orv_CreatePopupMenu();
   for (int i = 0; i < m_Cameras.Count(); ++i)
-    Orv_AppendMenuItem(m_CameraMenu, ORV_CAMERAMENU_FIRSTID + i, m_Cameras[i]->GetName());
+    Orv_AppendMenuItem(m_CameraMenu, ORV_CAMERAMENU_FIRSTID + i, Orv_GetCameraName(m_Cameras[i]));
 }
 
 void ORV_RenderWindow::ShowViewMenu(int x, int y) {
@@ -131,18 +127,7 @@ void ORV_RenderWindow::OnCommand(int id, uintptr_t, intptr_t) {
 }
 
 void ORV_RenderWindow::ChooseCamera(int index) {
-  INode* node = m_Cameras[index];
-  const TimeValue t = m_System->m_SolutionTime;
-  m_View.viewMatrix = Orv_MAXMatrix3ToMatrix4(Inverse(node->GetObjectTM(t)));
-  m_View.cameraMatrix = m_View.viewMatrix;
-  m_View.cameraMatrix.Invert();
-  if (auto* camera = dynamic_cast<GenCamera*>(node->EvalWorldState(t).obj)) {
-    m_View.fieldOfView = camera->GetFOV(t) * 57.2952f * m_System->m_ViewInvAspect;
-    m_View.zNear = camera->GetClipDist(t, CAM_HITHER_CLIP);
-    m_View.zFar = camera->GetClipDist(t, CAM_YON_CLIP);
-    m_View.perspective = !camera->IsOrtho();
-    m_View.focalDistance = camera->GetTDist(t);
-  }
+  Orv_GetCameraView(m_Cameras[index], m_System->m_SolutionTime, m_System->m_ViewInvAspect, m_View);
   m_View.aspect = m_System->m_ViewAspect;
   DrawUnlessRendering();
 }

@@ -1,4 +1,4 @@
-#include "interface/Orv_BrowseFile.h"
+#include "files/Orv_BrowseFile.h"
 
 #include "foundation/Orv_FileUtils.h"
 #include "platform/Orv_FileDialog.h"

@@ -5,15 +5,12 @@
 #include <mutex>
 #include <new>
 
-#include "MAXSystem/ORV_ObjectRef.h"
+#include "environment/ORV_TraceContext.h"
 #include "foundation/ORV_NameTable.h"
 #include "foundation/ORV_Ray.h"
-#include "foundation/Orv_HostValues.h"
 #include "foundation/Orv_Triangle.h"
-#include "host/EmbreeSupport.h"
-#include "host/INode.h"
-#include "modules/ORV_TraceContext.h"
-#include "system/ORV_System.h"
+#include "modules/Orv_EmbreeDevice.h"
+#include "modules/Orv_SceneObjects.h"
 
 // One query's rules for the filter: the face the ray leaves and the objects
 // it passes through. Embree hands the filter the intersect context, which
@@ -49,7 +46,7 @@ void ORV_EmbreeAccel::CloseLocked() {
   m_Scene = nullptr;
   m_Objects.clear();
   m_ObjectIndex.clear();
-  for (ORV_ObjectRef* ref : m_ObjectRefs) delete ref;
+  for (ORV_ObjectRef* ref : m_ObjectRefs) Orv_DeleteObjectRef(ref);
   m_ObjectRefs.Clear();
   m_FaceCount = 0;
   m_Validity.Set(0, -1);
@@ -66,12 +63,9 @@ bool ORV_EmbreeAccel::IsValid(int32_t time) {
 bool ORV_EmbreeAccel::Setup(int32_t time, ORV_NameTable* exclusions) {
   std::unique_lock<std::shared_mutex> lock(m_Lock);
   CloseLocked();
-  ORV_HostInterface* host = m_System ? m_System->GetHostInterface() : nullptr;
-  RTCDevice device = SharedEmbreeDevice();
-  if (!host || !device) return false;
+  RTCDevice device = Orv_GetEmbreeDevice();
   ORV_BoundBox bounds;
-  bounds.SetEmpty();
-  host->GetObjectReferences(time, m_ObjectRefs, bounds, m_Validity);
+  if (!device || !Orv_GetSceneObjects(m_System, time, m_ObjectRefs, bounds, m_Validity)) return false;
   const ORV_Interval validity = m_Validity;
   bool built = false;
   try {
@@ -79,17 +73,18 @@ bool ORV_EmbreeAccel::Setup(int32_t time, ORV_NameTable* exclusions) {
     built = m_Scene != nullptr;
     for (int o = 0; built && o < m_ObjectRefs.Count(); ++o) {
       ORV_ObjectRef* ref = m_ObjectRefs[o];
-      if (!ref || !ref->GetNode() || ref->GetNumFaces() <= 0) continue;
-      if (exclusions && exclusions->ExcludeObject(ref->GetNode()->GetName())) continue;
+      const char* name = Orv_GetObjectName(ref);
+      if (!name || Orv_GetObjectFaceCount(ref) <= 0) continue;
+      if (exclusions && exclusions->ExcludeObject(name)) continue;
       Object object;
       object.ref = ref;
-      const int faces = ref->GetNumFaces();
+      const int faces = Orv_GetObjectFaceCount(ref);
       object.corners.resize(size_t(faces) * 3);
       object.normals.resize(size_t(faces));
       object.offsets.resize(size_t(faces));
       for (int f = 0; f < faces; ++f) {
         ORV_Vector3* c = &object.corners[size_t(f) * 3];
-        for (int k = 0; k < 3; ++k) c[k] = Orv_MAXPoint3ToVector3(ref->GetFaceVertex(f, k));
+        for (int k = 0; k < 3; ++k) c[k] = Orv_GetObjectFaceVertex(ref, f, k);
         Orv_CompPlaneEqn(object.normals[size_t(f)], object.offsets[size_t(f)], c[0], c[1], c[2]);
       }
       RTCGeometry geometry = rtcNewGeometry(device, RTC_GEOMETRY_TYPE_TRIANGLE);
@@ -163,8 +158,8 @@ bool ORV_EmbreeAccel::Intersect(const ORV_Ray& ray, ORV_TraceContext& from, ORV_
   if (from.m_ObjectName.Length() > 0) {
     // The first object of that name, as the grid finds it.
     for (int o = 0; o < m_ObjectRefs.Count(); ++o) {
-      const ORV_ObjectRef* ref = m_ObjectRefs[o];
-      if (!ref || !ref->GetNode() || !from.m_ObjectName.Compare(ref->GetNode()->GetName())) continue;
+      const char* name = Orv_GetObjectName(m_ObjectRefs[o]);
+      if (!name || !from.m_ObjectName.Compare(name)) continue;
       const auto it = std::find(m_ObjectIndex.begin(), m_ObjectIndex.end(), o);
       if (it != m_ObjectIndex.end() && from.m_FaceIndex >= 0) {
         query.skipGeometry = unsigned(it - m_ObjectIndex.begin());
@@ -178,7 +173,7 @@ bool ORV_EmbreeAccel::Intersect(const ORV_Ray& ray, ORV_TraceContext& from, ORV_
   if (exclusions && (exclusions->m_Include || exclusions->Count() > 0)) {
     excluded.resize(m_Objects.size());
     for (size_t g = 0; g < m_Objects.size(); ++g)
-      excluded[g] = exclusions->ExcludeObject(m_Objects[g].ref->GetNode()->GetName());
+      excluded[g] = exclusions->ExcludeObject(Orv_GetObjectName(m_Objects[g].ref));
     query.excluded = &excluded;
   }
 
@@ -201,7 +196,7 @@ bool ORV_EmbreeAccel::Intersect(const ORV_Ray& ray, ORV_TraceContext& from, ORV_
   const Object& object = m_Objects[rayHit.hit.geomID];
   const ORV_Vector3* c = &object.corners[size_t(rayHit.hit.primID) * 3];
   const float t = rayHit.ray.tfar;
-  hit.m_ObjectName = object.ref->GetNode()->GetName();
+  hit.m_ObjectName = Orv_GetObjectName(object.ref);
   hit.m_FaceIndex = int32_t(rayHit.hit.primID);
   hit.m_HitPoint = ray.PointAt(t);
   hit.m_BaryCoords = Orv_BaryCoords(c[0], c[1], c[2], hit.m_HitPoint);

@@ -1,8 +1,8 @@
 #include "modules/ORV_EmbreeAccelModule.h"
 
+#include "modules/ORV_BuiltinModules.h"
 #include "modules/ORV_EmbreeAccel.h"
-#include "system/ORV_BuiltinModules.h"
-#include "system/ORV_System.h"
+#include "modules/Orv_SharedSystem.h"
 
 ORV_Object* ORV_EmbreeAccelModule::CreateWorker() {
   return new ORV_EmbreeAccel(m_System ? m_System : Orv_GetSharedSystem());

@@ -3,10 +3,10 @@
 #include <algorithm>
 #include <new>
 
+#include "foundation/ORV_INIFile.h"
+#include "modules/ORV_BuiltinModules.h"
 #include "modules/ORV_HemicubeDistribution.h"
 #include "modules/Orv_ModuleParams.h"
-#include "system/ORV_BuiltinModules.h"
-#include "system/ORV_INIFile.h"
 
 namespace {
 ORV_HemicubeModule orv_HemicubeModule;

@@ -2,7 +2,7 @@
 
 #include "foundation/ORV_String.h"
 #include "modules/ORV_Module.h"
-#include "system/ORV_System.h"
+#include "modules/Orv_SharedSystem.h"
 
 namespace {
 

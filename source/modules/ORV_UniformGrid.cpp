@@ -6,16 +6,13 @@
 #include <new>
 #include <thread>
 
-#include "MAXSystem/ORV_ObjectRef.h"
+#include "environment/ORV_TraceContext.h"
 #include "foundation/ORV_FaceRefList.h"
 #include "foundation/ORV_NameTable.h"
-#include "foundation/Orv_HostValues.h"
 #include "foundation/Orv_Triangle.h"
-#include "host/INode.h"
 #include "modules/ORV_ProgressBar.h"
-#include "modules/ORV_TraceContext.h"
 #include "modules/ORV_UniformGridModule.h"
-#include "system/ORV_System.h"
+#include "modules/Orv_SceneObjects.h"
 
 // World corners of one face and the plane n.x + d = 0 through them.
 struct ORV_UniformGrid::ORV_GridFace {
@@ -152,7 +149,7 @@ void ORV_UniformGrid::CloseLocked() {
   m_FaceStart.clear();
   m_VoxelCount = 0;
   m_FaceCount = 0;
-  for (ORV_ObjectRef* ref : m_ObjectRefs) delete ref;
+  for (ORV_ObjectRef* ref : m_ObjectRefs) Orv_DeleteObjectRef(ref);
   m_ObjectRefs.Clear();
   // A closed grid holds for no time, so the next query builds it again.
   m_Validity.Set(0, -1);
@@ -183,11 +180,8 @@ bool ORV_UniformGrid::Setup(int32_t time, ORV_NameTable* exclusions) {
   m_YResolution = std::max(m_YResolution, 1);
   m_ZResolution = std::max(m_ZResolution, 1);
 
-  ORV_HostInterface* host = m_System ? m_System->GetHostInterface() : nullptr;
   bool built = false;
-  if (host) {
-    m_Bounds.SetEmpty();
-    host->GetObjectReferences(time, m_ObjectRefs, m_Bounds, m_Validity);
+  if (Orv_GetSceneObjects(m_System, time, m_ObjectRefs, m_Bounds, m_Validity)) {
     for (int a = 0; a < 3; ++a) {
       m_Bounds.m_Min[a] -= kBoundsMargin;
       m_Bounds.m_Max[a] += kBoundsMargin;
@@ -195,7 +189,7 @@ bool ORV_UniformGrid::Setup(int32_t time, ORV_NameTable* exclusions) {
     if (m_ObjectRefs.Count() > 0 && m_ObjectRefs.Count() <= ORV_GRID_MAXOBJECTS) {
       if (!m_ObjectSpace)
         for (ORV_ObjectRef* ref : m_ObjectRefs)
-          if (ref) ref->SetWorldSpace();
+          if (ref) Orv_SetObjectWorldSpace(ref);
       try {
         built = BuildVoxels(progress) && FillVoxels(exclusions, progress);
       } catch (const std::bad_alloc&) {
@@ -262,10 +256,11 @@ bool ORV_UniformGrid::FillVoxels(ORV_NameTable* exclusions, ORV_ProgressBar& pro
   int64_t faces = 0;
   for (int o = 0; o < objects; ++o) {
     const ORV_ObjectRef* ref = m_ObjectRefs[o];
-    if (!ref || !ref->GetNode()) continue;
-    if (exclusions && exclusions->ExcludeObject(ref->GetNode()->GetName())) continue;
+    const char* name = Orv_GetObjectName(ref);
+    if (!name) continue;
+    if (exclusions && exclusions->ExcludeObject(name)) continue;
     m_FaceStart[size_t(o)] = faces;
-    faces += ref->GetNumFaces();
+    faces += Orv_GetObjectFaceCount(ref);
   }
   m_Faces.resize(size_t(faces));
   m_FaceCount = int32_t(std::min<int64_t>(faces, std::numeric_limits<int32_t>::max()));
@@ -273,8 +268,8 @@ bool ORV_UniformGrid::FillVoxels(ORV_NameTable* exclusions, ORV_ProgressBar& pro
     if (m_FaceStart[size_t(o)] < 0) continue;
     const ORV_ObjectRef* ref = m_ObjectRefs[o];
     ORV_GridFace* face = &m_Faces[size_t(m_FaceStart[size_t(o)])];
-    for (int f = 0; f < ref->GetNumFaces(); ++f, ++face) {
-      for (int k = 0; k < 3; ++k) face->m_Corner[k] = Orv_MAXPoint3ToVector3(ref->GetFaceVertex(f, k));
+    for (int f = 0; f < Orv_GetObjectFaceCount(ref); ++f, ++face) {
+      for (int k = 0; k < 3; ++k) face->m_Corner[k] = Orv_GetObjectFaceVertex(ref, f, k);
       Orv_CompPlaneEqn(face->m_Normal, face->m_Offset, face->m_Corner[0], face->m_Corner[1], face->m_Corner[2]);
     }
   }
@@ -285,7 +280,7 @@ bool ORV_UniformGrid::FillVoxels(ORV_NameTable* exclusions, ORV_ProgressBar& pro
   auto forEachOverlap = [&](auto&& visit) {
     for (int o = 0; o < objects; ++o) {
       if (m_FaceStart[size_t(o)] < 0) continue;
-      const int count = m_ObjectRefs[o]->GetNumFaces();
+      const int count = Orv_GetObjectFaceCount(m_ObjectRefs[o]);
       const ORV_GridFace* face = &m_Faces[size_t(m_FaceStart[size_t(o)])];
       for (int f = 0; f < count; ++f, ++face) {
         int32_t first[3], last[3];
@@ -329,8 +324,8 @@ bool ORV_UniformGrid::FillVoxels(ORV_NameTable* exclusions, ORV_ProgressBar& pro
 
 int ORV_UniformGrid::FindObject(const ORV_String& name) const {
   for (int o = 0; o < m_ObjectRefs.Count(); ++o) {
-    const ORV_ObjectRef* ref = m_ObjectRefs[o];
-    if (ref && ref->GetNode() && name.Compare(ref->GetNode()->GetName())) return o;
+    const char* object = Orv_GetObjectName(m_ObjectRefs[o]);
+    if (object && name.Compare(object)) return o;
   }
   return -1;
 }
@@ -387,8 +382,8 @@ bool ORV_UniformGrid::Intersect(const ORV_Ray& ray, ORV_TraceContext& from, ORV_
   // An empty exclude list (the usual global one) excludes nothing.
   if (exclusions && (exclusions->m_Include || exclusions->Count() > 0)) {
     for (int obj = 0; obj < m_ObjectRefs.Count(); ++obj) {
-      const ORV_ObjectRef* ref = m_ObjectRefs[obj];
-      if (ref && ref->GetNode() && Excludes(*exclusions, ref->GetNode()->GetName()))
+      const char* name = Orv_GetObjectName(m_ObjectRefs[obj]);
+      if (name && Excludes(*exclusions, name))
         skip.Append(ORV_FaceRef(int16_t(obj), ORV_FaceRef::ORV_FACEREF_ALLFACES));
     }
   }
@@ -452,8 +447,7 @@ bool ORV_UniformGrid::Intersect(const ORV_Ray& ray, ORV_TraceContext& from, ORV_
   if (hits) stripe.m_Hits.fetch_add(hits, std::memory_order_relaxed);
   if (!found) return false;
 
-  const ORV_ObjectRef* ref = m_ObjectRefs[best.m_Face->m_Object];
-  hit.m_ObjectName = ref->GetNode()->GetName();
+  hit.m_ObjectName = Orv_GetObjectName(m_ObjectRefs[best.m_Face->m_Object]);
   hit.m_FaceIndex = best.m_Face->m_Face;
   hit.m_BaryCoords = best.m_BaryCoords;
   hit.m_HitPoint = best.m_Point;

@@ -1,10 +1,10 @@
 #include "modules/ORV_UniformGridModule.h"
 
+#include "foundation/ORV_INIFile.h"
+#include "modules/ORV_BuiltinModules.h"
 #include "modules/ORV_UniformGrid.h"
 #include "modules/Orv_ModuleParams.h"
-#include "system/ORV_BuiltinModules.h"
-#include "system/ORV_INIFile.h"
-#include "system/ORV_System.h"
+#include "modules/Orv_SharedSystem.h"
 
 namespace {
 

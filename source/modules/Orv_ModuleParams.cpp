@@ -1,8 +1,8 @@
 #include "modules/Orv_ModuleParams.h"
 
+#include "foundation/ORV_INIFile.h"
 #include "host/ILoad.h"
 #include "host/ISave.h"
-#include "system/ORV_INIFile.h"
 
 bool Orv_SaveSceneInts(ISave* isave, const int32_t* values, int count) {
   if (!isave) return false;

@@ -7,10 +7,10 @@
 #include <type_traits>
 #include <variant>
 
+#include "foundation/ORV_INIFile.h"
 #include "foundation/ORV_NameTable.h"
 #include "modules/ORV_Module.h"
 #include "platform/Orv_MessageBox.h"
-#include "system/ORV_INIFile.h"
 #include "system/ORV_System.h"
 
 namespace {

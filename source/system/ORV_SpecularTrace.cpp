@@ -9,11 +9,11 @@
 #include "environment/ORV_Patch.h"
 #include "environment/ORV_Surface.h"
 #include "environment/ORV_SurfaceSampler.h"
+#include "environment/ORV_TraceContext.h"
 #include "environment/ORV_Vertex.h"
 #include "foundation/Orv_Triangle.h"
 #include "modules/ORV_SolveProgress.h"
 #include "modules/ORV_SpecularRay.h"
-#include "modules/ORV_TraceContext.h"
 #include "system/ORV_System.h"
 
 namespace {

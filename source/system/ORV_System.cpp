@@ -4,22 +4,22 @@
 #include "environment/ORV_Environment.h"
 #include "environment/ORV_Instance.h"
 #include "environment/ORV_Patch.h"
+#include "environment/ORV_TraceContext.h"
 #include "environment/ORV_Vertex.h"
 #include "foundation/ORV_Ray.h"
 #include "foundation/Orv_Triangle.h"
-#include "interface/ORV_RadProgressDlg.h"
+#include "modules/ORV_BuiltinModules.h"
 #include "modules/ORV_IOWorker.h"
 #include "modules/ORV_Module.h"
 #include "modules/ORV_RayAccel.h"
+#include "modules/ORV_SceneEnvironment.h"
 #include "modules/ORV_Solver.h"
-#include "modules/ORV_TraceContext.h"
+#include "modules/ORV_SolverContext.h"
 #include "platform/Orv_MessageBox.h"
 #include "platform/Orv_Rand.h"
 #include "platform/Orv_WindowRepaint.h"
-#include "system/ORV_BuiltinModules.h"
+#include "system/ORV_ProgressDlgFactory.h"
 #include "system/ORV_RenderSeed.h"
-#include "system/ORV_SceneEnvironment.h"
-#include "system/ORV_SolverContext.h"
 
 ORV_System orv_SharedSystem;
 
@@ -33,7 +33,7 @@ ORV_Solver* SolverAt(ORV_ModuleManager& manager, int i) { return static_cast<ORV
 }  // namespace
 
 ORV_System::ORV_System()
-    : m_Environment(new ORV_Environment(this)), m_ProgressDlg(new ORV_RadProgressDlg(this)) {
+    : m_Environment(new ORV_Environment(this)), m_ProgressDlg(Orv_CreateProgressDlg(this)) {
   m_GlobalExclude.m_Include = false;
   Reset();
   m_DistributionModule = nullptr;
@@ -57,7 +57,7 @@ ORV_System::~ORV_System() {
   m_HostInterface = nullptr;
   if (m_RayTracer) m_RayTracer->DeleteThis();
   m_RayTracer = nullptr;
-  delete m_ProgressDlg;
+  Orv_DeleteProgressDlg(m_ProgressDlg);
   delete m_Environment;
 }
 

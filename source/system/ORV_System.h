@@ -21,17 +21,19 @@
 #include <memory>
 #include <mutex>
 
+#include "files/ORV_IOManager.h"
+#include "files/ORV_IOParams.h"
 #include "foundation/ORV_Color3.h"
 #include "foundation/ORV_Matrix4.h"
 #include "foundation/ORV_NameTable.h"
 #include "foundation/ORV_String.h"
 #include "foundation/ORV_Table.h"
-#include "files/ORV_IOManager.h"
-#include "files/ORV_IOParams.h"
 #include "modules/ORV_ModuleManager.h"
+#include "modules/ORV_ModuleRegistry.h"
+#include "modules/Orv_SharedSystem.h"
 #include "platform/ORV_CriticalSection.h"
 #include "platform/ORV_WindowHandle.h"
-#include "interface/ORV_AboutDlg.h"
+#include "system/ORV_AboutDlg.h"
 #include "system/ORV_HostInterface.h"
 #include "system/ORV_InfoWindow.h"
 
@@ -50,7 +52,7 @@ class ORV_ThreadPool;
 class RendContext;
 class RenderGlobalContext;
 
-class ORV_System {
+class ORV_System final : public ORV_ModuleRegistry {
  public:
   ORV_System();
   ~ORV_System();
@@ -176,7 +178,7 @@ class ORV_System {
   void SpecularRaytrace(ORV_SpecularRay& ray);
 
   // Module registration and selection.
-  bool RegisterModule(ORV_Module* module);
+  bool RegisterModule(ORV_Module* module) override;
   void RemoveAllModules();
   void SetDistributionModule(int index);
   void SetDistributionModule(uint32_t classID, uint32_t type);
@@ -333,7 +335,7 @@ class ORV_System {
   // imports, and the importer and exporter of the current render cycle
   // (owned; ended with DeleteThis; the solver reads and writes frames
   // through them).
-  ORV_IOManager m_IOManager{this};
+  ORV_IOManager m_IOManager{&m_ModuleManager};
   ORV_IOParams m_ImportParams{this};
   ORV_IOWorker* m_Importer = nullptr;
   ORV_IOWorker* m_Exporter = nullptr;
@@ -427,6 +429,3 @@ class ORV_System {
 
 // The library's one system.
 extern ORV_System orv_SharedSystem;
-
-// The address of orv_SharedSystem.
-ORV_System* Orv_GetSharedSystem();

@@ -18,7 +18,7 @@
 #include "host/RendContext.h"
 #include "host/RenderGlobalContext.h"
 #include "host/SampleShadeContext.h"
-#include "system/ORV_SolverContext.h"
+#include "modules/ORV_SolverContext.h"
 #include "system/ORV_System.h"
 #include "tests/support/ORV_RecordingHost.h"
 #include "tests/support/ORV_SceneTestHelpers.h"

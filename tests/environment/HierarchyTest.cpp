@@ -3,8 +3,8 @@
 
 #include <gtest/gtest.h>
 
+#include "environment/ORV_TraceContext.h"
 #include "foundation/Orv_Triangle.h"
-#include "modules/ORV_TraceContext.h"
 #include "platform/Orv_Rand.h"
 #include "system/ORV_RenderSeed.h"
 #include "system/ORV_System.h"

@@ -6,7 +6,7 @@
 
 #include "SolutionTestUtil.h"
 #include "files/ORV_IOManager.h"
-#include "interface/Orv_BrowseFile.h"
+#include "files/Orv_BrowseFile.h"
 #include "platform/Orv_FileDialog.h"
 
 namespace {

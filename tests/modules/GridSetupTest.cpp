@@ -5,12 +5,12 @@
 #include <string>
 #include <unistd.h>
 
+#include "foundation/ORV_INIFile.h"
 #include "host/ChunkReader.h"
 #include "host/ChunkWriter.h"
-#include "system/ORV_INIFile.h"
 
 #include "foundation/ORV_NameTable.h"
-#include "system/ORV_BuiltinModules.h"
+#include "modules/ORV_BuiltinModules.h"
 #include "tests/support/ORV_GridTestFixture.h"
 #include "tests/support/ProgressTestDoubles.h"
 

@@ -6,10 +6,10 @@
 #include <vector>
 
 #include "environment/ORV_Environment.h"
+#include "modules/ORV_BuiltinModules.h"
 #include "modules/ORV_HemicubeDistribution.h"
 #include "modules/ORV_HemicubeModule.h"
 #include "platform/Orv_Rand.h"
-#include "system/ORV_BuiltinModules.h"
 #include "system/ORV_RenderSeed.h"
 #include "system/ORV_System.h"
 #include "tests/modules/HemicubeTestUtil.h"

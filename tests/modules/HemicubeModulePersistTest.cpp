@@ -8,10 +8,10 @@
 #include <string>
 #include <vector>
 
+#include "foundation/ORV_INIFile.h"
 #include "host/ChunkReader.h"
 #include "host/ChunkWriter.h"
 #include "modules/ORV_HemicubeModule.h"
-#include "system/ORV_INIFile.h"
 
 namespace {
 

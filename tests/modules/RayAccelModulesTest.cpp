@@ -8,9 +8,9 @@
 #include <string>
 
 #include "foundation/ORV_NameTable.h"
+#include "modules/ORV_BuiltinModules.h"
 #include "modules/ORV_EmbreeAccel.h"
 #include "modules/ORV_EmbreeAccelModule.h"
-#include "system/ORV_BuiltinModules.h"
 #include "tests/support/ORV_GridTestFixture.h"
 
 namespace {

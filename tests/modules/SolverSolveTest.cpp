@@ -15,8 +15,8 @@
 #include "interface/ORV_ProgressView.h"
 #include "interface/ORV_RadProgressDlg.h"
 #include "modules/ORV_IOWorker.h"
+#include "modules/ORV_SolverContext.h"
 #include "platform/Orv_MessageBox.h"
-#include "system/ORV_SolverContext.h"
 #include "tests/support/ProgressTestDoubles.h"
 #include "tests/support/SolverTestScene.h"
 

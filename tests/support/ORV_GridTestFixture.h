@@ -7,10 +7,10 @@
 #include <memory>
 
 #include "MAXSystem/ORV_ObjectRef.h"
+#include "environment/ORV_TraceContext.h"
 #include "foundation/ORV_Ray.h"
 #include "foundation/Orv_HostValues.h"
 #include "foundation/Orv_Triangle.h"
-#include "modules/ORV_TraceContext.h"
 #include "modules/ORV_UniformGrid.h"
 #include "modules/ORV_UniformGridModule.h"
 #include "system/ORV_System.h"

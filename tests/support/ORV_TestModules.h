@@ -16,7 +16,7 @@
 #include "modules/ORV_Module.h"
 #include "modules/ORV_RayAccel.h"
 #include "modules/ORV_Solver.h"
-#include "system/ORV_SolverContext.h"
+#include "modules/ORV_SolverContext.h"
 
 // A module that reports any kind, class identifier and name.
 class ORV_TestModule : public ORV_Module {

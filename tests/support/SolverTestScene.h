@@ -17,7 +17,7 @@
 #include "modules/ORV_HemicubeModule.h"
 #include "modules/ORV_PriorityTable.h"
 #include "modules/ORV_ProgressiveRadiosity.h"
-#include "system/ORV_SolverContext.h"
+#include "modules/ORV_SolverContext.h"
 #include "system/ORV_System.h"
 #include "tests/support/HemicubeRoom.h"
 #include "tests/support/ORV_SurfaceTestMaterials.h"

@@ -5,7 +5,7 @@
 
 #include <gtest/gtest.h>
 
-#include "system/ORV_BuiltinModules.h"
+#include "modules/ORV_BuiltinModules.h"
 #include "system/ORV_System.h"
 #include "tests/support/ORV_TestModules.h"
 

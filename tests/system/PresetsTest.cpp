@@ -10,8 +10,8 @@
 #include <fstream>
 #include <string>
 
+#include "foundation/ORV_INIFile.h"
 #include "platform/Orv_MessageBox.h"
-#include "system/ORV_INIFile.h"
 #include "system/ORV_System.h"
 #include "tests/support/CBFileTestUtil.h"
 #include "tests/support/ORV_RecordingHost.h"

@@ -10,10 +10,10 @@
 #include <thread>
 
 #include "modules/ORV_RayAccel.h"
+#include "modules/ORV_SolverContext.h"
 #include "platform/Orv_MessageBox.h"
 #include "platform/Orv_Rand.h"
 #include "system/ORV_RenderSeed.h"
-#include "system/ORV_SolverContext.h"
 #include "system/ORV_System.h"
 #include "tests/support/ORV_RecordingHost.h"
 #include "tests/support/ORV_TestModules.h"

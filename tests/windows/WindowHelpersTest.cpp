@@ -8,7 +8,7 @@
 #include <QWidget>
 #include <iterator>
 
-#include "interface/Orv_GetPoint.h"
+#include "foundation/Orv_GetPoint.h"
 #include "platform/Orv_QtDialog.h"
 #include "platform/Orv_QtWindowHelpers.h"
 

@@ -4,6 +4,8 @@
 // File To Save", the shared system's root window as owner and the folder of
 // file (when given) to start in. The platform's file-dialog responder
 // answers; the command line has none, so there every request is a cancel.
+// The user interface defines it (interface/Orv_BrowseFile.cpp), since the
+// owner window comes from the system.
 
 #include "foundation/ORV_String.h"
 

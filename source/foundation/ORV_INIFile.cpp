@@ -1,4 +1,4 @@
-#include "system/ORV_INIFile.h"
+#include "foundation/ORV_INIFile.h"
 
 #include <cerrno>
 #include <climits>

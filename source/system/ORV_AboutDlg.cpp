@@ -1,4 +1,4 @@
-#include "interface/ORV_AboutDlg.h"
+#include "system/ORV_AboutDlg.h"
 
 #include "platform/Orv_TextWindow.h"
 

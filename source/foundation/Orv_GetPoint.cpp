@@ -1,4 +1,4 @@
-#include "interface/Orv_GetPoint.h"
+#include "foundation/Orv_GetPoint.h"
 
 IPoint2 Orv_GetPoint(int32_t packed) {
   const uint32_t bits = static_cast<uint32_t>(packed);

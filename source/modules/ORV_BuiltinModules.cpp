@@ -1,6 +1,4 @@
-#include "system/ORV_BuiltinModules.h"
-
-#include "system/ORV_System.h"
+#include "modules/ORV_BuiltinModules.h"
 
 namespace {
 constinit ORV_BuiltinModuleList orv_BuiltinModules;
@@ -19,15 +17,15 @@ ORV_Module* ORV_BuiltinModuleList::Get(ORV_BuiltinSlot slot) const {
   return m_Slots[slot];
 }
 
-void ORV_BuiltinModuleList::Attach(ORV_System* system) {
-  m_System = system;
+void ORV_BuiltinModuleList::Attach(ORV_ModuleRegistry* registry) {
+  m_Registry = registry;
   RegisterDue();
 }
 
 void ORV_BuiltinModuleList::RegisterDue() {
-  if (!m_System) return;
+  if (!m_Registry) return;
   while (m_Registered < ORV_BUILTIN_COUNT && m_Slots[m_Registered]) {
     ORV_Module* module = m_Slots[m_Registered++];
-    m_System->RegisterModule(module);
+    m_Registry->RegisterModule(module);
   }
 }

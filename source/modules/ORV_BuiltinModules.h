@@ -14,8 +14,7 @@
 // library is registered exactly once, in this order, by the time loading ends.
 
 #include "modules/ORV_Module.h"
-
-class ORV_System;
+#include "modules/ORV_ModuleRegistry.h"
 
 enum ORV_BuiltinSlot : int {
   ORV_BUILTIN_SOLVER = 0,        // progressive radiosity
@@ -38,9 +37,9 @@ class ORV_BuiltinModuleList {
   void Set(ORV_BuiltinSlot slot, ORV_Module* module);
   // The module of the slot, registered or not; null while the slot is empty.
   ORV_Module* Get(ORV_BuiltinSlot slot) const;
-  // Binds the list to the system the modules register with and registers
-  // whatever is due; null unbinds it.
-  void Attach(ORV_System* system);
+  // Binds the list to the registry (the system) the modules register with
+  // and registers whatever is due; null unbinds it.
+  void Attach(ORV_ModuleRegistry* registry);
   // Number of slots registered so far (always a prefix of the slot order).
   int RegisteredCount() const { return m_Registered; }
 
@@ -51,7 +50,7 @@ class ORV_BuiltinModuleList {
   void RegisterDue();
 
   ORV_Module* m_Slots[ORV_BUILTIN_COUNT] = {};
-  ORV_System* m_System = nullptr;
+  ORV_ModuleRegistry* m_Registry = nullptr;
   int m_Registered = 0;
 };
 
