@@ -178,7 +178,7 @@ bool ORV_EmbreeAccel::Intersect(const ORV_Ray& ray, ORV_TraceContext& from, ORV_
   if (exclusions && (exclusions->m_Include || exclusions->Count() > 0)) {
     excluded.resize(m_Objects.size());
     for (size_t g = 0; g < m_Objects.size(); ++g)
-      excluded[g] = exclusions->ExcludeObject(m_Objects[g].ref->GetNode()->GetName());
+      excluded[g] = char(exclusions->ExcludeObject(m_Objects[g].ref->GetNode()->GetName()));
     query.excluded = &excluded;
   }
 
