@@ -130,6 +130,10 @@ case "$cmd" in
     # With --all: clang-format on every C++ file of the tree, clang-tidy on
     # every .cpp of the engine, host, platform, shell, apps, tools and python
     # folders, with the headers .clang-tidy names.
+    if [ -n "${1:-}" ] && [ "$1" != "--all" ]; then
+      echo "usage: ./run.sh lint [--all]" >&2
+      exit 2
+    fi
     PACKAGES+=(clang-format clang-tidy)
     install_missing
     # Configuring writes build/compile_commands.json for the tree as it is.
@@ -141,9 +145,6 @@ case "$cmd" in
       echo "run.sh lint: all ${#files[@]} C++ file(s)"
       mapfile -t units < <(printf '%s\n' "${files[@]}" |
         grep -E '^(source|host|platform|shell|apps|tools|python)/.*[.]cpp$')
-    elif [ -n "${1:-}" ]; then
-      echo "usage: ./run.sh lint [--all]" >&2
-      exit 2
     else
       head=$(git rev-parse HEAD)
       base=$(git merge-base HEAD origin/main 2>/dev/null || git merge-base HEAD main 2>/dev/null || echo "$head")
