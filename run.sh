@@ -5,7 +5,8 @@
 #   ./run.sh test --tsan       build with ThreadSanitizer and run the tests that use threads
 #   ./run.sh bench             build in Release and run the benchmarks
 #   ./run.sh fuzz [seconds]    build with clang and run every fuzz target
-#   ./run.sh lint              clang-format and clang-tidy on the files changed against main
+#   ./run.sh lint [--all]      clang-format and clang-tidy on the files changed against main
+#                              (--all: on the whole tree)
 set -euo pipefail
 cd "$(dirname "$0")"
 ROOT=$(pwd)
@@ -122,36 +123,54 @@ case "$cmd" in
     ;;
   lint)
     # clang-format (--dry-run -Werror) and clang-tidy (.clang-tidy, every
-    # finding an error) on the C++ files changed against main: the merge base
-    # with origin/main or main, else the last commit, plus uncommitted and new
-    # files. A changed header is tidied through the .cpp of its name and its
-    # own findings count; other headers' findings do not.
+    # finding an error). Without options: the C++ files changed against main
+    # (the merge base with origin/main or main, else the last commit, plus
+    # uncommitted and new files); a changed header is tidied through the .cpp
+    # of its name and its own findings count, other headers' findings do not.
+    # With --all: clang-format on every C++ file of the tree, clang-tidy on
+    # every .cpp of the engine, host, platform, shell, apps, tools and python
+    # folders, with the headers .clang-tidy names.
+    if [ -n "${1:-}" ] && [ "$1" != "--all" ]; then
+      echo "usage: ./run.sh lint [--all]" >&2
+      exit 2
+    fi
     PACKAGES+=(clang-format clang-tidy)
     install_missing
     # Configuring writes build/compile_commands.json for the tree as it is.
     cmake -S "$ROOT" -B "$ROOT/build" -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
-    head=$(git rev-parse HEAD)
-    base=$(git merge-base HEAD origin/main 2>/dev/null || git merge-base HEAD main 2>/dev/null || echo "$head")
-    [ "$base" = "$head" ] && base=$(git rev-parse HEAD~1)
-    mapfile -t files < <({ git diff --name-only --diff-filter=d "$base"; git ls-files --others --exclude-standard; } |
-      grep -E '^(source|host|platform|shell|apps|tools|installer|tests|bench|fuzz)/.*\.(cpp|h)$' | sort -u)
-    if [ ${#files[@]} -eq 0 ]; then
-      echo "run.sh lint: no C++ files changed since ${base:0:12}"
-      exit 0
+    filter_args=()
+    if [ "${1:-}" = "--all" ]; then
+      mapfile -t files < <(git ls-files -- '*.cpp' '*.h' |
+        grep -E '^(source|host|platform|shell|apps|tools|python|installer|tests|bench|fuzz)/' | sort -u)
+      echo "run.sh lint: all ${#files[@]} C++ file(s)"
+      mapfile -t units < <(printf '%s\n' "${files[@]}" |
+        grep -E '^(source|host|platform|shell|apps|tools|python|installer)/.*[.]cpp$')
+    else
+      head=$(git rev-parse HEAD)
+      base=$(git merge-base HEAD origin/main 2>/dev/null || git merge-base HEAD main 2>/dev/null || echo "$head")
+      [ "$base" = "$head" ] && base=$(git rev-parse HEAD~1)
+      mapfile -t files < <({ git diff --name-only --diff-filter=d "$base"; git ls-files --others --exclude-standard; } |
+        grep -E '^(source|host|platform|shell|apps|tools|python|installer|tests|bench|fuzz)/.*\.(cpp|h)$' | sort -u)
+      if [ ${#files[@]} -eq 0 ]; then
+        echo "run.sh lint: no C++ files changed since ${base:0:12}"
+        exit 0
+      fi
+      echo "run.sh lint: ${#files[@]} file(s) changed since ${base:0:12}"
+      units=() headers=()
+      for f in "${files[@]}"; do
+        case "$f" in
+          *.cpp) units+=("$f") ;;
+          *.h) headers+=("$f"); [ -f "${f%.h}.cpp" ] && units+=("${f%.h}.cpp") ;;
+        esac
+      done
+      filter='^$'
+      [ ${#headers[@]} -gt 0 ] && filter="/($(printf '%s|' "${headers[@]}" | sed 's/[.]/[.]/g; s/|$//'))$"
+      filter_args=(--header-filter="$filter")
     fi
-    echo "run.sh lint: ${#files[@]} file(s) changed since ${base:0:12}"
     status=0
     clang-format --dry-run -Werror "${files[@]}" || status=1
-    units=() headers=()
-    for f in "${files[@]}"; do
-      case "$f" in
-        *.cpp) units+=("$f") ;;
-        *.h) headers+=("$f"); [ -f "${f%.h}.cpp" ] && units+=("${f%.h}.cpp") ;;
-      esac
-    done
-    filter='^$'
-    [ ${#headers[@]} -gt 0 ] && filter="/($(printf '%s|' "${headers[@]}" | sed 's/[.]/[.]/g; s/|$//'))$"
     mapfile -t units < <(printf '%s\n' "${units[@]}" | sort -u)
+    tidied=()
     for u in "${units[@]}"; do
       [ -n "$u" ] || continue
       # Files of targets this build does not configure (fuzz/) have no compile command.
@@ -159,9 +178,14 @@ case "$cmd" in
         echo "run.sh lint: $u is not in build/compile_commands.json; not tidied" >&2
         continue
       fi
-      clang-tidy -p "$ROOT/build" --quiet --warnings-as-errors='*' --header-filter="$filter" \
-        --extra-arg=-Wno-unknown-warning-option "$u" 2>/dev/null || status=1
+      tidied+=("$u")
     done
+    # One clang-tidy per unit, side by side; any finding fails the run.
+    if [ ${#tidied[@]} -gt 0 ]; then
+      printf '%s\0' "${tidied[@]}" |
+        xargs -0 -n 1 -P "$JOBS" clang-tidy -p "$ROOT/build" --quiet --warnings-as-errors='*' \
+          "${filter_args[@]}" --extra-arg=-Wno-unknown-warning-option 2>/dev/null || status=1
+    fi
     [ $status -eq 0 ] && echo "run.sh lint: no findings"
     exit $status
     ;;
@@ -172,7 +196,7 @@ case "$cmd" in
     "$ROOT/build/apps/orvane/orvane" render -o "$ROOT/cornell.png" "$@"
     ;;
   *)
-    echo "usage: ./run.sh demo | test [--sanitize | --tsan] | bench [benchmark options] | fuzz [seconds] | lint" >&2
+    echo "usage: ./run.sh demo | test [--sanitize | --tsan] | bench [benchmark options] | fuzz [seconds] | lint [--all]" >&2
     exit 2
     ;;
 esac

@@ -64,7 +64,7 @@ int Bitmap::PutPixels(int x, int y, int count, const Color64* pixels) {
   int n = std::min(count, m_Width - x);
   for (int i = 0; i < n; ++i) {
     const Color64& c = pixels[i];
-    SetPixel(x + i, y, AColor(c.r / 65535.0f, c.g / 65535.0f, c.b / 65535.0f, c.a / 65535.0f));
+    SetPixel(x + i, y, AColor(float(c.r) / 65535.0f, float(c.g) / 65535.0f, float(c.b) / 65535.0f, float(c.a) / 65535.0f));
   }
   return n;
 }

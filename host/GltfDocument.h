@@ -17,7 +17,9 @@
 
 inline constexpr uint64_t kMaxGltfBytes = uint64_t(1) << 31;
 
-struct GltfDocument {
+// The implicit moves only move the json value, vector and string, none of
+// which throws.
+struct GltfDocument {  // NOLINT(bugprone-exception-escape)
   nlohmann::json json;
   std::vector<uint8_t> bin;  // buffer 0; empty when the file has none to read
   bool glb = false;          // the container form

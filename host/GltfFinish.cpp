@@ -235,7 +235,7 @@ bool FinishImages(GltfDocument& doc, const fs::path& staging, const fs::path& ta
     const fs::path source = fs::absolute(fs::path(uri));
     std::vector<uint8_t> bytes;
     if (!ReadWholeFile(source.string(), bytes, kMaxImageBytes, error)) {
-      error = "cannot read the texture " + source.filename().string() + ": " + error;
+      error = std::string("cannot read the texture ").append(source.filename().string()).append(": ").append(error);
       return false;
     }
     const char* mime = ImageMimeType(bytes.data(), bytes.size());

@@ -167,13 +167,13 @@ void Mesh::buildNormals() {
       m_Normals.push_back(Normalize(c.sum));
       for (uint32_t f : c.faces)
         for (int k = 0; k < 3; ++k)
-          if (faces[f].v[k] == v) m_CornerNormal[3 * f + size_t(k)] = idx;
+          if (faces[f].v[k] == v) m_CornerNormal[3 * size_t(f) + size_t(k)] = idx;
     }
     // The vertex's own normal: the one its first face uses there.
     if (start[v] < start[v + 1]) {
       uint32_t f = around[start[v]];
       for (int k = 0; k < 3; ++k)
-        if (faces[f].v[k] == v) m_VertNormal[v] = m_CornerNormal[3 * f + size_t(k)];
+        if (faces[f].v[k] == v) m_VertNormal[v] = m_CornerNormal[3 * size_t(f) + size_t(k)];
     }
   }
   m_NormalsValid = true;

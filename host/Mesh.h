@@ -22,6 +22,8 @@ class Mesh {
   Mesh() = default;
   Mesh(const Mesh&) = default;
   Mesh& operator=(const Mesh&) = default;
+  Mesh(Mesh&&) = default;
+  Mesh& operator=(Mesh&&) = default;
 
   // Geometry. Counts beyond the limit are refused (false, mesh unchanged).
   bool setNumVerts(int n, bool keep = false);

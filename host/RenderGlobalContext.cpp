@@ -26,8 +26,8 @@ Point3 RenderGlobalContext::RayOrigin(const Point2& s) const {
 
 void RenderGlobalContext::SetupProjection(int projection, float fovOrWidth) {
   projType = projection;
-  xc = devWidth * 0.5f;
-  yc = devHeight * 0.5f;
+  xc = float(devWidth) * 0.5f;
+  yc = float(devHeight) * 0.5f;
   if (projection == PROJ_PERSPECTIVE) {
     fov = fovOrWidth;
     xscale = -(1.0f / std::tan(fovOrWidth * 0.5f)) * xc;

@@ -146,7 +146,7 @@ void RgbeToFloat(const unsigned char rgbe[4], float& r, float& g, float& b) {
   // The middle of each mantissa step, as the encoding truncates; a zero
   // mantissa stays zero.
   float scale = std::ldexp(1.0f, int(rgbe[3]) - 128 - 8);
-  auto value = [scale](unsigned char m) { return m ? (m + 0.5f) * scale : 0.0f; };
+  auto value = [scale](unsigned char m) { return m ? (float(m) + 0.5f) * scale : 0.0f; };
   r = value(rgbe[0]);
   g = value(rgbe[1]);
   b = value(rgbe[2]);

@@ -94,7 +94,7 @@ class MaterialTable {
     auto it = m_Index.find(key);
     if (it != m_Index.end()) return it->second;
     aiMaterial* am = new aiMaterial;
-    Color d = m ? m->GetDiffuse() : Color(WireRed(wire) / 255.0f, WireGreen(wire) / 255.0f, WireBlue(wire) / 255.0f);
+    Color d = m ? m->GetDiffuse() : Color(float(WireRed(wire)) / 255.0f, float(WireGreen(wire)) / 255.0f, float(WireBlue(wire)) / 255.0f);
     aiString name(m ? (*m->GetName() ? m->GetName() : "Material") : "Wire colour");
     am->AddProperty(&name, AI_MATKEY_NAME);
     aiColor3D diffuse(d.r, d.g, d.b);
@@ -329,7 +329,7 @@ bool PlaceStagedFiles(const fs::path& staging, const fs::path& target, const std
     for (const std::string& k : keep)
       if (why.empty() && Orv_SameFile(place.path, k)) why = "it is a file the scene was read from";
     if (!why.empty()) {
-      error = "cannot write \"" + name + "\": " + why;
+      error = std::string("cannot write \"").append(name).append("\": ").append(why);
       return false;
     }
     // A replaced file keeps its permissions.
@@ -341,7 +341,7 @@ bool PlaceStagedFiles(const fs::path& staging, const fs::path& target, const std
   for (const auto& [from, onto] : moves) {
     std::string why;
     if (!Orv_RenameOnto(from.string(), onto, &why)) {
-      error = "cannot write \"" + onto + "\": " + why;
+      error = std::string("cannot write \"").append(onto).append("\": ").append(why);
       return false;
     }
   }

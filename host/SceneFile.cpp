@@ -1,5 +1,6 @@
 #include "host/SceneFile.h"
 
+#include <algorithm>
 #include <cstring>
 #include <functional>
 #include <memory>
@@ -101,6 +102,7 @@ void SaveSelSets(ChunkWriter& w, Interface* ip, std::unordered_map<INode*, int>&
     w.BeginChunk(kSelSet);
     PutString(&w, ip->GetNamedSelSetName(i));
     std::vector<int32_t> members;
+    members.reserve(size_t(std::max(0, ip->GetNamedSelSetItemCount(i))));
     for (int j = 0; j < ip->GetNamedSelSetItemCount(i); ++j) members.push_back(nodeIndex[ip->GetNamedSelSetItem(i, j)]);
     PutArray(&w, members);
     w.EndChunk();

@@ -281,6 +281,7 @@ class Importer {
     Collect(&m_Staging, order);
     // An installed plug-in may give the new nodes materials of its own first.
     std::vector<INode*> nodes;
+    nodes.reserve(order.size());
     for (auto& [node, parent] : order) nodes.push_back(node);
     ConvertNodeMaterials(nodes);
     for (auto& [node, parent] : order) node->Detach();
@@ -434,10 +435,10 @@ class Importer {
         img.rgba.resize(size_t(img.width) * size_t(img.height) * 4);
         for (size_t i = 0; i < size_t(img.width) * size_t(img.height); ++i) {
           const aiTexel& t = emb->pcData[i];
-          img.rgba[4 * i] = t.r / 255.0f;
-          img.rgba[4 * i + 1] = t.g / 255.0f;
-          img.rgba[4 * i + 2] = t.b / 255.0f;
-          img.rgba[4 * i + 3] = t.a / 255.0f;
+          img.rgba[4 * i] = float(t.r) / 255.0f;
+          img.rgba[4 * i + 1] = float(t.g) / 255.0f;
+          img.rgba[4 * i + 2] = float(t.b) / 255.0f;
+          img.rgba[4 * i + 3] = float(t.a) / 255.0f;
         }
       }
       map->SetMapName(ref);
@@ -742,7 +743,7 @@ Matrix3 FileToHost(const aiScene* scene, const std::string& ext, Interface* ip) 
   int up = 1, upSign = 1;
   FileFrame(scene, ext, metres, up, upSign);
   Matrix3 conv;
-  if (up == 1) conv = RotateXMatrix(upSign * HOST_PI / 2);  // Y up -> Z up
+  if (up == 1) conv = RotateXMatrix(float(upSign) * HOST_PI / 2);  // Y up -> Z up
   else if (upSign < 0) conv = RotateXMatrix(HOST_PI);
   bool emptyScene = ip->GetRootNode()->NumberOfChildren() == 0;
   if (metres > 0.0) {

@@ -27,9 +27,9 @@ std::shared_ptr<ShadowScene> ShadowScene::Build(INode* root, TimeValue t) {
     if (v && idx) {
       for (int i = 0; i < m.getNumVerts(); ++i) {
         Point3 w = m.getVert(i) * tm;
-        v[3 * i] = w.x;
-        v[3 * i + 1] = w.y;
-        v[3 * i + 2] = w.z;
+        v[3 * size_t(i)] = w.x;
+        v[3 * size_t(i) + 1] = w.y;
+        v[3 * size_t(i) + 2] = w.z;
         s->m_Bounds += w;
       }
       for (int f = 0; f < m.getNumFaces(); ++f)

@@ -69,7 +69,7 @@ QImage ORV_PreviewWidget::Frame() const {
   int width = 0, height = 0;
   const std::vector<uint32_t> pixels = Orv_GetPresentedImage(m_Window, width, height);
   if (pixels.empty()) return QImage();
-  const QImage bottomUp(reinterpret_cast<const uchar*>(pixels.data()), width, height, width * 4,
+  const QImage bottomUp(reinterpret_cast<const uchar*>(pixels.data()), width, height, qsizetype(width) * 4,
                         QImage::Format_RGBA8888);
   return bottomUp.mirrored(false, true);  // copies
 }

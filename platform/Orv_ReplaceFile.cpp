@@ -50,7 +50,9 @@ int Orv_CreateTempBeside(const Orv_WriteTarget& target, std::string& temp) {
   const std::string base = Orv_BaseNameOf(target.path);
   int fd = -1;
   for (int attempt = 0; attempt < 100 && fd < 0; ++attempt) {
-    temp = dir + "/." + base + ".tmp-" + std::to_string(::getpid()) + "-" + std::to_string(counter.fetch_add(1));
+    temp = dir;
+    temp.append("/.").append(base).append(".tmp-").append(std::to_string(::getpid())).append("-");
+    temp.append(std::to_string(counter.fetch_add(1)));
     fd = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
     if (fd < 0 && errno != EEXIST) return -1;
   }

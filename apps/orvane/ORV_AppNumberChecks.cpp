@@ -56,7 +56,7 @@ std::string HelpText(double lo, bool lowOpen, double hi) {
 }  // namespace
 
 CLI::Validator Orv_WholeNumber(long long lo, long long hi) {
-  const std::string range = "must be a whole number from " + std::to_string(lo) + " to " + std::to_string(hi);
+  std::string range = "must be a whole number from " + std::to_string(lo) + " to " + std::to_string(hi);
   return CLI::Validator(
       [lo, hi, range](std::string& text) -> std::string {
         long long value = 0;

@@ -13,6 +13,7 @@
 #include <CLI/CLI.hpp>
 
 #include <cstdio>
+#include <exception>
 #include <string>
 
 #include "apps/orvane/ORV_AppCommands.h"
@@ -30,18 +31,32 @@ int Fail(const std::string& command, const std::string& error) {
   return 1;
 }
 
-}  // namespace
-
-int main(int argc, char** argv) {
-  CLI::App app("Orvane global illumination: progressive radiosity, caustics and rendering", "orvane");
-  app.require_subcommand(1);
-  app.fallthrough();
+// Every command's options, filled in by parsing.
+struct Options {
   ORV_AppCommonOptions common;
-  Orv_AddCommonOptions(app, common);
-
   ORV_SceneOptions scene;
   ORV_CalcOptions calc;
   ORV_ImageOptions image;
+  ORV_ScriptOptions script;
+};
+
+// The commands, to tell which one the line gave.
+struct Commands {
+  CLI::App* render;
+  CLI::App* solve;
+  CLI::App* bake;
+  CLI::App* log;
+  CLI::App* script;
+  CLI::App* presets;
+};
+
+Commands AddCommands(CLI::App& app, Options& options) {
+  ORV_AppCommonOptions& common = options.common;
+  ORV_SceneOptions& scene = options.scene;
+  ORV_CalcOptions& calc = options.calc;
+  ORV_ImageOptions& image = options.image;
+  ORV_ScriptOptions& scriptOptions = options.script;
+  Orv_AddCommonOptions(app, common);
 
   // A command with the scene argument, the common switches and, as asked,
   // an output file and the solution files.
@@ -76,7 +91,6 @@ int main(int argc, char** argv) {
       ->check(Orv_Number(1e-6, false, 1e6));
   CLI::App* log = command("log", "Print the system log of a stored solution", nullptr, false, false);
   log->add_option("--load", scene.load, "The stored solution (.orv)")->required();
-  ORV_ScriptOptions scriptOptions;
   CLI::App* script = app.add_subcommand(
       "script", "Run a Python script over the scene; the script commands (orvaneReset, orvaneSaveSolution, ...) "
                 "are its globals and `import orvane` reaches the same session");
@@ -90,7 +104,45 @@ int main(int argc, char** argv) {
                   std::string("Save the log into this text file instead of printing it; ") + kReplaces);
   CLI::App* presets = app.add_subcommand("presets", "List the presets of the presets file");
   Orv_AddCommonOptions(*presets, common);
+  return {render, solve, bake, log, script, presets};
+}
 
+// Runs the parsed command; 0 on success, else 1 with its error.
+int RunCommand(const Commands& commands, const Options& options) {
+  const ORV_AppCommonOptions& common = options.common;
+  const ORV_SceneOptions& scene = options.scene;
+  const ORV_CalcOptions& calc = options.calc;
+  std::string error;
+  bool ok = false;
+  std::string name;
+  if (commands.render->parsed()) {
+    name = "render";
+    ok = Orv_AppRender(common, scene, calc, options.image, error);
+  } else if (commands.solve->parsed()) {
+    name = "solve";
+    ok = Orv_AppSolve(common, scene, calc, error);
+  } else if (commands.bake->parsed()) {
+    name = "bake";
+    ok = Orv_AppBake(common, scene, calc, error);
+  } else if (commands.log->parsed()) {
+    name = "log";
+    ok = Orv_AppLog(common, scene, error);
+  } else if (commands.script->parsed()) {
+    name = "script";
+    ok = Orv_AppScript(common, options.script, calc, error);
+  } else if (commands.presets->parsed()) {
+    name = "presets";
+    ok = Orv_AppPresets(common, error);
+  }
+  return ok ? 0 : Fail(name, error);
+}
+
+int Main(int argc, char** argv) {
+  CLI::App app("Orvane global illumination: progressive radiosity, caustics and rendering", "orvane");
+  app.require_subcommand(1);
+  app.fallthrough();
+  Options options;
+  const Commands commands = AddCommands(app, options);
   try {
     app.parse(argc, argv);
   } catch (const CLI::CallForHelp&) {
@@ -103,28 +155,17 @@ int main(int argc, char** argv) {
     for (CLI::App* sub : app.get_subcommands()) command = sub->get_name();
     return Fail(command, e.what());
   }
+  return RunCommand(commands, options);
+}
 
-  std::string error;
-  bool ok = false;
-  std::string name;
-  if (render->parsed()) {
-    name = "render";
-    ok = Orv_AppRender(common, scene, calc, image, error);
-  } else if (solve->parsed()) {
-    name = "solve";
-    ok = Orv_AppSolve(common, scene, calc, error);
-  } else if (bake->parsed()) {
-    name = "bake";
-    ok = Orv_AppBake(common, scene, calc, error);
-  } else if (log->parsed()) {
-    name = "log";
-    ok = Orv_AppLog(common, scene, error);
-  } else if (script->parsed()) {
-    name = "script";
-    ok = Orv_AppScript(common, scriptOptions, calc, error);
-  } else if (presets->parsed()) {
-    name = "presets";
-    ok = Orv_AppPresets(common, error);
+}  // namespace
+
+int main(int argc, char** argv) {
+  // An unforeseen failure (memory, a library's exception) ends with its
+  // message and exit code 1 rather than an abort.
+  try {
+    return Main(argc, argv);
+  } catch (const std::exception& e) {
+    return Fail("", e.what());
   }
-  return ok ? 0 : Fail(name, error);
 }

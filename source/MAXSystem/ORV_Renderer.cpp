@@ -269,8 +269,9 @@ void ORV_Renderer::RenderRow(int y, Row& row) {
   const int x0 = m_Params.m_RegionX0, x1 = m_Params.m_RegionX1;
   const int samples = kSampleCount[std::clamp(m_Params.m_AntiAliasLevel, 0, 2)];
   const float weight = 1.0f / float(samples);
-  row.pixels.resize(size_t(x1 - x0 + 1));
-  row.centres.assign(size_t(x1 - x0 + 1), RayHit());
+  const int width = x1 - x0 + 1;
+  row.pixels.resize(size_t(width));
+  row.centres.assign(size_t(width), RayHit());
   row.rays = RayCounts();
   for (int x = x0; x <= x1; ++x) {
     Color sum;
@@ -327,7 +328,8 @@ bool ORV_Renderer::RenderImage(Bitmap* bitmap, RendProgressCallback* prog) {
     const bool pending = m_System->IsSolvePending(m_Params.time);
     const bool alone = radiance && pending;
     const int last = alone ? first : std::min(y1, first + groupRows - 1);
-    rows.resize(size_t(last - first + 1));
+    const int count = last - first + 1;
+    rows.resize(size_t(count));
     // With the solution current the rows' queries only read.
     if (!pending) m_System->BeginReadOnlyQueries();
     try {

@@ -131,7 +131,7 @@ IOResult ORV_VertexColorMod::Load(ILoad* iload) {
       for (uint32_t done = 0; result == IO_OK && done < uint32_t(count);) {
         const uint32_t batch = std::min(kColorBatch, uint32_t(count) - done);
         values.resize(size_t(done + batch) * 3);
-        result = iload->Read(values.data() + size_t(done) * 3, batch * 3 * sizeof(float), &read);
+        result = iload->Read(values.data() + size_t(done) * 3, batch * uint32_t(3 * sizeof(float)), &read);
         done += batch;
       }
       if (result == IO_OK) {

@@ -111,7 +111,7 @@ Color64 Orv_RenderColTo64(const Color& c, float a) {
   auto channel = [](float v) {
     // NaN goes to 0 as well.
     const float clamped = v > 0.0f ? std::min(v, 1.0f) : 0.0f;
-    return uint16_t(clamped * 65535.0f + 0.5f);
+    return uint16_t(std::lround(clamped * 65535.0f));
   };
   Color64 p;
   p.r = channel(c.r);

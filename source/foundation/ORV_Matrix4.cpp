@@ -46,6 +46,8 @@ double Determinant(const float (&m)[4][4]) {
 }  // namespace
 
 bool ORV_Matrix4::operator==(const ORV_Matrix4& b) const {
+  // Bitwise on purpose: -0 differs from 0 and a NaN equals itself.
+  // NOLINTNEXTLINE(bugprone-suspicious-memory-comparison)
   return std::memcmp(m_Value, b.m_Value, sizeof(m_Value)) == 0;
 }
 

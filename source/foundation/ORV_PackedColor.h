@@ -42,5 +42,5 @@ static_assert(sizeof(ORV_PackedColor) == 4);
 inline ORV_Color3 Orv_UnpackColor(const ORV_PackedColor& p) {
   if (p.m_Exponent == 0) return {0.0f, 0.0f, 0.0f};
   const float f = std::ldexp(1.0f, int(p.m_Exponent) - (128 + 8));
-  return {(p.m_R + 0.5f) * f, (p.m_G + 0.5f) * f, (p.m_B + 0.5f) * f};
+  return {(float(p.m_R) + 0.5f) * f, (float(p.m_G) + 0.5f) * f, (float(p.m_B) + 0.5f) * f};
 }

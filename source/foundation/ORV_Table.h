@@ -106,7 +106,7 @@ class ORV_Table {
     const int remaining = m_Count - n;
     if constexpr (kRaw) {
       std::memmove(static_cast<void*>(m_Data + start), static_cast<const void*>(m_Data + start + n),
-                   sizeof(T) * static_cast<size_t>(m_Count - start - n));
+                   kElementBytes * static_cast<size_t>(m_Count - start - n));
       m_Count = remaining;
       Reallocate(remaining);
     } else {
@@ -153,6 +153,8 @@ class ORV_Table {
   // (large tables then grow without copying); all others in an array of
   // constructed elements.
   static constexpr bool kRaw = std::is_trivially_copyable_v<T>;
+  // The bytes of one element; T is itself a pointer in tables of pointers.
+  static constexpr size_t kElementBytes = sizeof(T);  // NOLINT(bugprone-sizeof-expression)
 
   static void MoveElements(T* to, T* from, int n) {
     for (int i = 0; i < n; ++i) to[i] = std::move(from[i]);
@@ -170,7 +172,7 @@ class ORV_Table {
   void Reallocate(int capacity) {
     const int kept = m_Count < capacity ? m_Count : capacity;
     if constexpr (kRaw) {
-      void* data = std::realloc(m_Data, sizeof(T) * static_cast<size_t>(capacity));
+      void* data = std::realloc(m_Data, kElementBytes * static_cast<size_t>(capacity));
       if (!data) throw std::bad_alloc();
       m_Data = static_cast<T*>(data);
       for (int i = kept; i < capacity; ++i) ::new (static_cast<void*>(m_Data + i)) T();
@@ -189,7 +191,7 @@ class ORV_Table {
     if constexpr (kRaw) {
       Reallocate(other.m_Count);
       std::memcpy(static_cast<void*>(m_Data), static_cast<const void*>(other.m_Data),
-                  sizeof(T) * static_cast<size_t>(other.m_Count));
+                  kElementBytes * static_cast<size_t>(other.m_Count));
     } else {
       m_Data = new T[other.m_Count];
       for (int32_t i = 0; i < other.m_Count; ++i) m_Data[i] = other.m_Data[i];

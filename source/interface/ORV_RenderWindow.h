@@ -64,6 +64,8 @@ class ORV_RenderWindow : public ORV_Window {
   ORV_RenderWindow() = default;
   ~ORV_RenderWindow() override;
 
+  // The window's own Create below stands beside the general one.
+  using ORV_Window::Create;
   // Makes the window "Render" of class "RENDERWINDOW": a child of parent
   // when one is given, otherwise a top-level window that stays on top.
   bool Create(ORV_WindowHandle parent, const ORV_Rect& rect, ORV_System* system);

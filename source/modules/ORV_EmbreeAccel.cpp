@@ -173,7 +173,7 @@ bool ORV_EmbreeAccel::Intersect(const ORV_Ray& ray, ORV_TraceContext& from, ORV_
   if (exclusions && (exclusions->m_Include || exclusions->Count() > 0)) {
     excluded.resize(m_Objects.size());
     for (size_t g = 0; g < m_Objects.size(); ++g)
-      excluded[g] = exclusions->ExcludeObject(Orv_GetObjectName(m_Objects[g].ref));
+      excluded[g] = char(exclusions->ExcludeObject(Orv_GetObjectName(m_Objects[g].ref)));
     query.excluded = &excluded;
   }
 

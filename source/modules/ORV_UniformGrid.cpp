@@ -62,6 +62,15 @@ struct ORV_UniformGrid::ORV_VoxelHit {
   ORV_Vector3 m_BaryCoords;
 };
 
+// Per axis: the voxel, the step to the next one, the cell where the ray
+// leaves, the distance to its next boundary and the distance across one
+// voxel; and the rounding scale of a hit distance.
+struct ORV_UniformGrid::ORV_GridWalk {
+  int32_t cell[3], step[3], out[3];
+  double next[3], delta[3];
+  double scaleDistance = 0.0;
+};
+
 namespace {
 
 // How far the scene bounds grow on every side.
@@ -356,25 +365,8 @@ bool ORV_UniformGrid::TestVoxel(const ORV_Voxel& voxel, const ORV_Ray& ray, ORV_
   return found;
 }
 
-bool ORV_UniformGrid::Intersect(const ORV_Ray& ray, ORV_TraceContext& from, ORV_TraceContext& hit,
-                                ORV_NameTable* exclusions) {
-  ORV_ReadGuard guard(*this);
-  ORV_GridStripe& stripe = guard.Stripe();
-  stripe.m_Rays.fetch_add(1, std::memory_order_relaxed);
-  if (m_VoxelCount == 0) return false;
-
-  const ORV_Vector3& o = ray.m_Origin;
-  const ORV_Vector3& d = ray.m_Direction;
-  float t0 = 0.0f;
-  const bool inside = o.x >= m_Bounds.m_Min.x && o.x <= m_Bounds.m_Max.x && o.y >= m_Bounds.m_Min.y &&
-                      o.y <= m_Bounds.m_Max.y && o.z >= m_Bounds.m_Min.z && o.z <= m_Bounds.m_Max.z;
-  if (!inside) {
-    float tNear = 0.0f, tFar = 0.0f;
-    if (!m_Bounds.RayIntersect(ray, tNear, tFar)) return false;
-    t0 = std::max(tNear, 0.0f);
-  }
-
-  ORV_FaceRefList skip;
+void ORV_UniformGrid::FillSkipList(const ORV_TraceContext& from, ORV_NameTable* exclusions,
+                                   ORV_FaceRefList& skip) const {
   if (from.m_ObjectName.Length() > 0) {
     const int object = FindObject(from.m_ObjectName);
     if (object >= 0) skip.Append(ORV_FaceRef(int16_t(object), from.m_FaceIndex));
@@ -387,16 +379,22 @@ bool ORV_UniformGrid::Intersect(const ORV_Ray& ray, ORV_TraceContext& from, ORV_
         skip.Append(ORV_FaceRef(int16_t(obj), ORV_FaceRef::ORV_FACEREF_ALLFACES));
     }
   }
-  const bool useSkip = skip.Count() > 0;
+}
 
+bool ORV_UniformGrid::StartWalk(const ORV_Ray& ray, float t0, ORV_GridWalk& walk) const {
+  const ORV_Vector3& o = ray.m_Origin;
+  const ORV_Vector3& d = ray.m_Direction;
   // The walk's start: the voxel of the entry point and, per axis, the distance
   // to its next boundary, the distance across one voxel and where it leaves.
   // The walk runs in double: summed in float, its boundary distances drift by
   // rounding that grows with the distance from the ray's origin, and a hit on
   // a voxel plane would be looked for in the wrong voxel.
   const int32_t resolution[3] = {m_XResolution, m_YResolution, m_ZResolution};
-  int32_t cell[3], step[3], out[3];
-  double next[3], delta[3];
+  int32_t(&cell)[3] = walk.cell;
+  int32_t(&step)[3] = walk.step;
+  int32_t(&out)[3] = walk.out;
+  double(&next)[3] = walk.next;
+  double(&delta)[3] = walk.delta;
   double minDelta = std::numeric_limits<double>::infinity();
   float maxDirection = 0.0f;
   for (int a = 0; a < 3; ++a) {
@@ -418,30 +416,56 @@ bool ORV_UniformGrid::Intersect(const ORV_Ray& ray, ORV_TraceContext& from, ORV_
     }
     minDelta = std::min(minDelta, delta[a]);
   }
-  if (!std::isfinite(minDelta)) return false;  // a ray of zero direction
+  if (!std::isfinite(minDelta)) return false;
   // The rounding of a float hit distance: relative to the distance travelled,
   // and never below that of the scene's coordinates.
-  const double scaleDistance = double(m_ScaleDistance) / double(maxDirection);
+  walk.scaleDistance = double(m_ScaleDistance) / double(maxDirection);
+  return true;
+}
+
+bool ORV_UniformGrid::Intersect(const ORV_Ray& ray, ORV_TraceContext& from, ORV_TraceContext& hit,
+                                ORV_NameTable* exclusions) {
+  ORV_ReadGuard guard(*this);
+  ORV_GridStripe& stripe = guard.Stripe();
+  stripe.m_Rays.fetch_add(1, std::memory_order_relaxed);
+  if (m_VoxelCount == 0) return false;
+
+  const ORV_Vector3& o = ray.m_Origin;
+  float t0 = 0.0f;
+  const bool inside = o.x >= m_Bounds.m_Min.x && o.x <= m_Bounds.m_Max.x && o.y >= m_Bounds.m_Min.y &&
+                      o.y <= m_Bounds.m_Max.y && o.z >= m_Bounds.m_Min.z && o.z <= m_Bounds.m_Max.z;
+  if (!inside) {
+    float tNear = 0.0f, tFar = 0.0f;
+    if (!m_Bounds.RayIntersect(ray, tNear, tFar)) return false;
+    t0 = std::max(tNear, 0.0f);
+  }
+
+  ORV_FaceRefList skip;
+  FillSkipList(from, exclusions, skip);
+  const bool useSkip = skip.Count() > 0;
+
+  ORV_GridWalk walk;
+  if (!StartWalk(ray, t0, walk)) return false;  // a ray of zero direction
 
   int32_t tests = 0, hits = 0;
   ORV_VoxelHit best;
   bool found = false;
   for (;;) {
-    const int32_t index = VoxelIndex(cell[0], cell[1], cell[2]);
+    const int32_t index = VoxelIndex(walk.cell[0], walk.cell[1], walk.cell[2]);
     if (index < 0 || index >= m_VoxelCount) break;
-    const int axis = next[0] < next[1] ? (next[0] < next[2] ? 0 : 2) : (next[1] < next[2] ? 1 : 2);
+    const int axis = walk.next[0] < walk.next[1] ? (walk.next[0] < walk.next[2] ? 0 : 2) : (walk.next[1] < walk.next[2] ? 1 : 2);
     const ORV_Voxel& voxel = m_Voxels[size_t(index)];
     if (voxel.m_Count > 0) {
-      const double exit = next[axis];
-      const float limit = float(exit + kExitTolerance * (std::fabs(exit) + scaleDistance));
+      const double exit = walk.next[axis];
+      const float limit = float(exit + kExitTolerance * (std::fabs(exit) + walk.scaleDistance));
       if (TestVoxel(voxel, ray, skip, useSkip, limit, best, tests, hits)) {
         found = true;
         break;
       }
     }
-    cell[axis] += step[axis];
-    if (cell[axis] == out[axis]) break;
-    next[axis] += delta[axis];
+    walk.cell[axis] += walk.step[axis];
+    if (walk.cell[axis] == walk.out[axis]) break;
+    walk.next[axis] += walk.delta[axis];
   }
   if (tests) stripe.m_Tests.fetch_add(tests, std::memory_order_relaxed);
   if (hits) stripe.m_Hits.fetch_add(hits, std::memory_order_relaxed);

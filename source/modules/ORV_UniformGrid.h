@@ -109,6 +109,8 @@ class ORV_UniformGrid : public ORV_RayAccel {
   class ORV_WriteGuard;
   // Best face hit so far during a ray's walk.
   struct ORV_VoxelHit;
+  // Where a ray's walk through the voxels stands.
+  struct ORV_GridWalk;
 
   void CloseLocked();
   void ClearStatistics();
@@ -125,6 +127,12 @@ class ORV_UniformGrid : public ORV_RayAccel {
                  ORV_VoxelHit& best, int32_t& tests, int32_t& hits) const;
   // Index of the first object reference named name, or -1.
   int FindObject(const ORV_String& name) const;
+  // The faces a ray does not test: the face it leaves from and every face of
+  // an object the exclusions keep out.
+  void FillSkipList(const ORV_TraceContext& from, ORV_NameTable* exclusions, ORV_FaceRefList& skip) const;
+  // The walk's start for a ray entering the grid at distance t0; false for
+  // a ray of zero direction.
+  bool StartWalk(const ORV_Ray& ray, float t0, ORV_GridWalk& walk) const;
 
   ORV_UniformGridModule* m_Module;
   ORV_System* m_System;

@@ -62,7 +62,7 @@ PathSampler::PathSampler(uint64_t seed, uint64_t pixel, int samples)
     : m_Samples(samples > 0 ? samples : 1), m_Random(seed, pixel) {
   const uint64_t pixelSeed = seed ^ (pixel * 0xD1B54A32D192ED03ull);
   for (int p = 0; p < kStratifiedPairs; ++p)
-    for (int k = 0; k < 3; ++k) m_Keys[p][k] = Hash(pixelSeed, uint64_t(3 * p + k));
+    for (int k = 0; k < 3; ++k) m_Keys[p][k] = Hash(pixelSeed, 3 * uint64_t(p) + uint64_t(k));
 }
 
 void PathSampler::StartSample(int s) {
