@@ -69,7 +69,6 @@ class ORV_RenderWindow : public ORV_Window {
   // Makes the window "Render" of class "RENDERWINDOW": a child of parent
   // when one is given, otherwise a top-level window that stays on top.
   bool Create(ORV_WindowHandle parent, const ORV_Rect& rect, ORV_System* system);
-  using ORV_Window::Create;
   // Starts a drawing thread (see the contract).
   void RenderEnvironment();
   // Shows the camera menu at the screen position; nothing without cameras.
