@@ -54,9 +54,8 @@ void BM_SubdivideTwiceAndBalance(benchmark::State& state) {
   }
   state.counters["patches"] = static_cast<double>(desc.faces.size());
   state.counters["elements"] = elements;
-  state.counters["ns_per_element"] =
-      benchmark::Counter(static_cast<double>(elements), benchmark::Counter::kIsIterationInvariantRate |
-                                                            benchmark::Counter::kInvert);
+  state.counters["ns_per_element"] = benchmark::Counter(
+      static_cast<double>(elements), benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
 }
 BENCHMARK(BM_SubdivideTwiceAndBalance)->Arg(2500)->Arg(10000)->Arg(40000)->Unit(benchmark::kMillisecond);
 
@@ -74,8 +73,7 @@ void BM_BytesPerLeafElement(benchmark::State& state) {
     state.counters["elements"] = env.NumElements();
     state.counters["vertices"] = env.NumVertices();
     state.counters["edges"] = env.NumEdges();
-    state.counters["bytes_per_element"] =
-        static_cast<double>(after - before) / static_cast<double>(env.NumElements());
+    state.counters["bytes_per_element"] = static_cast<double>(after - before) / static_cast<double>(env.NumElements());
   }
 }
 BENCHMARK(BM_BytesPerLeafElement)->Iterations(1)->Unit(benchmark::kMillisecond);
@@ -92,7 +90,8 @@ void BM_GetSmoothRadiance(benchmark::State& state) {
   }
   std::mt19937 random(1);
   std::uniform_real_distribution<float> unit(0.0f, 1.0f);
-  for (ORV_Vertex* v : instance->m_Surfaces[0]->m_Vertices) v->m_Exitance = ORV_Color3(unit(random), unit(random), 0.5f);
+  for (ORV_Vertex* v : instance->m_Surfaces[0]->m_Vertices)
+    v->m_Exitance = ORV_Color3(unit(random), unit(random), 0.5f);
   std::vector<ORV_Vector3> points(4096);
   for (ORV_Vector3& bc : points) {
     float u = unit(random), v = unit(random);

@@ -154,7 +154,14 @@ void BM_EmbreeRays(benchmark::State& state) {
                                               benchmark::Counter::kAvgThreads);
   if (state.thread_index() == 0) state.counters["faces"] = s.embree->GetFaceCount();
 }
-BENCHMARK(BM_EmbreeRays)->ArgNames({"scene"})->Arg(CORNELL)->Arg(SOUP)->Arg(TERRAIN)->Threads(1)->Threads(4)->UseRealTime();
+BENCHMARK(BM_EmbreeRays)
+    ->ArgNames({"scene"})
+    ->Arg(CORNELL)
+    ->Arg(SOUP)
+    ->Arg(TERRAIN)
+    ->Threads(1)
+    ->Threads(4)
+    ->UseRealTime();
 
 void BM_EmbreeSetup(benchmark::State& state) {
   GridScene& s = Shared();
@@ -162,7 +169,12 @@ void BM_EmbreeSetup(benchmark::State& state) {
   for (auto _ : state) benchmark::DoNotOptimize(s.embree->Setup(0, nullptr));
   state.counters["faces"] = s.embree->GetFaceCount();
 }
-BENCHMARK(BM_EmbreeSetup)->ArgNames({"scene"})->Arg(CORNELL)->Arg(TERRAIN)->Unit(benchmark::kMillisecond)->Iterations(2);
+BENCHMARK(BM_EmbreeSetup)
+    ->ArgNames({"scene"})
+    ->Arg(CORNELL)
+    ->Arg(TERRAIN)
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(2);
 
 void BM_GridSetup(benchmark::State& state) {
   GridScene& s = Shared();

@@ -80,7 +80,8 @@ void RunParse(benchmark::State& state, int objects, int triangles, int materials
   Interface* ip = GetCOREInterface();
   ip->Reset();
   const int side = int(std::lround(std::sqrt(double(triangles) / (2.0 * objects))));
-  for (int o = 0; o < objects; ++o) GridNode(side, materials, float(o) * float(side + 2), ("Grid" + std::to_string(o)).c_str());
+  for (int o = 0; o < objects; ++o)
+    GridNode(side, materials, float(o) * float(side + 2), ("Grid" + std::to_string(o)).c_str());
   ORV_Table<ORV_ObjectRef*> refs;
   ORV_BoundBox bounds;
   ORV_Interval valid;

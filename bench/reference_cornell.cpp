@@ -121,8 +121,9 @@ uint64_t ReferenceKey(const PathScene& scene, const PathCamera& camera, const Pa
   for (int i = 0; i < scene.NumTriangles(); ++i) {
     const PathTriangle& t = scene.Triangle(i);
     const PathSurface& s = scene.SurfaceOf(i);
-    const float values[] = {t.v0.x, t.v0.y, t.v0.z, t.e1.x, t.e1.y, t.e1.z, t.e2.x, t.e2.y, t.e2.z,
-                            s.diffuse.r, s.diffuse.g, s.diffuse.b, s.emission.r, s.emission.g, s.emission.b};
+    const float values[] = {t.v0.x,      t.v0.y,      t.v0.z,       t.e1.x,       t.e1.y,
+                            t.e1.z,      t.e2.x,      t.e2.y,       t.e2.z,       s.diffuse.r,
+                            s.diffuse.g, s.diffuse.b, s.emission.r, s.emission.g, s.emission.b};
     key = PathDigest(values, sizeof values, key);
   }
   const float screen[][2] = {{0, 0}, {float(kSize), 0}, {0, float(kSize)}, {kSize * 0.5f, kSize * 0.5f}};
@@ -168,8 +169,7 @@ bool SavePng(const std::vector<Color>& pixels, int width, int height, const std:
              std::string& error) {
   Bitmap bitmap(width, height);
   for (int y = 0; y < height; ++y)
-    for (int x = 0; x < width; ++x)
-      bitmap.SetPixel(x, y, AColor(pixels[size_t(y) * size_t(width) + size_t(x)]));
+    for (int x = 0; x < width; ++x) bitmap.SetPixel(x, y, AColor(pixels[size_t(y) * size_t(width) + size_t(x)]));
   return SaveBitmap(bitmap, path.string(), error);
 }
 

@@ -104,7 +104,13 @@ void BM_RenderCornellSolution(benchmark::State& state) {
   GetCOREInterface()->Reset();
 }
 
-BENCHMARK(BM_RenderCornellSolution)->Arg(1)->Arg(0)->ArgName("threads")->Unit(benchmark::kSecond)->UseRealTime()->Iterations(2);
+BENCHMARK(BM_RenderCornellSolution)
+    ->Arg(1)
+    ->Arg(0)
+    ->ArgName("threads")
+    ->Unit(benchmark::kSecond)
+    ->UseRealTime()
+    ->Iterations(2);
 BENCHMARK(BM_RenderCornellBox)->Arg(1)->Unit(benchmark::kSecond)->UseRealTime()->Iterations(3);
 BENCHMARK(BM_RenderCornellBox)->Arg(0)->Unit(benchmark::kSecond)->UseRealTime()->Iterations(3);
 

@@ -80,9 +80,8 @@ void BM_SolveCornellBox(benchmark::State& state) {
   state.counters["threads"] = static_cast<double>(state.range(1));
   state.counters["steps"] = steps;
   state.counters["convergence"] = convergence;
-  state.counters["s_per_step"] =
-      benchmark::Counter(steps * static_cast<double>(state.iterations()), benchmark::Counter::kIsRate |
-                                                                             benchmark::Counter::kInvert);
+  state.counters["s_per_step"] = benchmark::Counter(steps * static_cast<double>(state.iterations()),
+                                                    benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
   state.counters["peak_rss_MB"] = PeakResidentMB();
   state.counters["rss_growth_MB"] = PeakResidentMB() - before;
 }

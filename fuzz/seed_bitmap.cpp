@@ -44,7 +44,8 @@ int main(int argc, char** argv) {
   rgbFloat.exrFloat = true;
   flat.hdrRle = false;
   bool ok = WriteSeed(bm, dir, "png_gamma", 0, ".png", plain) && WriteSeed(bm, dir, "png_srgb", 0, ".png", srgb) &&
-            WriteSeed(bm, dir, "exr_half", 1, ".exr", plain) && WriteSeed(bm, dir, "exr_float_rgb", 1, ".exr", rgbFloat) &&
+            WriteSeed(bm, dir, "exr_half", 1, ".exr", plain) &&
+            WriteSeed(bm, dir, "exr_float_rgb", 1, ".exr", rgbFloat) &&
             WriteSeed(bm, dir, "hdr_rle", 2, ".hdr", plain) && WriteSeed(bm, dir, "hdr_flat", 2, ".hdr", flat);
   return ok ? 0 : 1;
 }

@@ -28,9 +28,7 @@ void BitArray::ClearAll() {
   for (uint64_t& w : m_Words) w = 0;
 }
 
-bool BitArray::operator[](int i) const {
-  return i >= 0 && i < m_Size && (m_Words[size_t(i) / 64] >> (i % 64)) & 1u;
-}
+bool BitArray::operator[](int i) const { return i >= 0 && i < m_Size && (m_Words[size_t(i) / 64] >> (i % 64)) & 1u; }
 
 int BitArray::NumberSet() const {
   int n = 0;

@@ -64,7 +64,8 @@ int Bitmap::PutPixels(int x, int y, int count, const Color64* pixels) {
   int n = std::min(count, m_Width - x);
   for (int i = 0; i < n; ++i) {
     const Color64& c = pixels[i];
-    SetPixel(x + i, y, AColor(float(c.r) / 65535.0f, float(c.g) / 65535.0f, float(c.b) / 65535.0f, float(c.a) / 65535.0f));
+    SetPixel(x + i, y,
+             AColor(float(c.r) / 65535.0f, float(c.g) / 65535.0f, float(c.b) / 65535.0f, float(c.a) / 65535.0f));
   }
   return n;
 }
@@ -110,7 +111,9 @@ void Bitmap::EnableDepth(bool on) {
     DeleteChannels(BMM_CHAN_Z);
 }
 
-float Bitmap::GetDepth(int x, int y) const { return m_Depth.empty() || !Inside(x, y) ? kFarDepth : m_Depth[Index(x, y)]; }
+float Bitmap::GetDepth(int x, int y) const {
+  return m_Depth.empty() || !Inside(x, y) ? kFarDepth : m_Depth[Index(x, y)];
+}
 
 void Bitmap::SetDepth(int x, int y, float z) {
   if (!m_Depth.empty() && Inside(x, y)) m_Depth[Index(x, y)] = z;

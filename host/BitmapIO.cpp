@@ -30,8 +30,7 @@ ImageFormat ImageFormatFromPath(const std::string& path) {
   return ImageFormat::Unknown;
 }
 
-bool SaveBitmap(const Bitmap& bitmap, const std::string& path, std::string& error,
-                const BitmapWriteOptions& options) {
+bool SaveBitmap(const Bitmap& bitmap, const std::string& path, std::string& error, const BitmapWriteOptions& options) {
   ImageFormat format = ImageFormatFromPath(path);
   if (format == ImageFormat::Unknown) {
     error = "cannot write " + Quoted(path) + ": unknown image format (" + kKnownExtensions + ")";
@@ -60,19 +59,13 @@ bool SaveBitmapAs(const Bitmap& bitmap, const std::string& path, ImageFormat for
   bool ok = false;
   try {
     switch (format) {
-      case ImageFormat::PNG:
-        ok = EncodePng(bitmap, options.gamma, options.srgb, options.alpha, bytes, why);
-        break;
-      case ImageFormat::EXR:
-        ok = EncodeExr(bitmap, options.exrFloat, options.alpha, bytes, why);
-        break;
+      case ImageFormat::PNG: ok = EncodePng(bitmap, options.gamma, options.srgb, options.alpha, bytes, why); break;
+      case ImageFormat::EXR: ok = EncodeExr(bitmap, options.exrFloat, options.alpha, bytes, why); break;
       case ImageFormat::HDR:
         EncodeRgbe(bitmap, options.hdrRle, bytes);
         ok = true;
         break;
-      case ImageFormat::Unknown:
-        why = std::string("unknown image format (") + kKnownExtensions + ")";
-        break;
+      case ImageFormat::Unknown: why = std::string("unknown image format (") + kKnownExtensions + ")"; break;
     }
   } catch (const std::bad_alloc&) {
     why = "not enough memory for the encoded image";
@@ -99,18 +92,10 @@ bool LoadBitmap(const std::string& path, Bitmap& bitmap, std::string& error) {
   std::string why;
   bool ok = false;
   switch (ImageFormatFromPath(path)) {
-    case ImageFormat::PNG:
-      ok = ReadPngFile(path, loaded, why);
-      break;
-    case ImageFormat::EXR:
-      ok = ReadExrFile(path, loaded, why);
-      break;
-    case ImageFormat::HDR:
-      ok = ReadRgbeFile(path, loaded, why);
-      break;
-    case ImageFormat::Unknown:
-      why = std::string("unknown image format (") + kKnownExtensions + ")";
-      break;
+    case ImageFormat::PNG: ok = ReadPngFile(path, loaded, why); break;
+    case ImageFormat::EXR: ok = ReadExrFile(path, loaded, why); break;
+    case ImageFormat::HDR: ok = ReadRgbeFile(path, loaded, why); break;
+    case ImageFormat::Unknown: why = std::string("unknown image format (") + kKnownExtensions + ")"; break;
   }
   if (!ok) {
     error = "cannot read " + Quoted(path) + ": " + why;

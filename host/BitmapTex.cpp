@@ -105,7 +105,8 @@ IOResult BitmapTex::Save(ISave* s) {
   if (r == IO_OK) r = PutValue(s, uint8_t(embedded));
   if (r == IO_OK && embedded) {
     std::vector<uint8_t> px(m_Image.rgba.size());
-    for (size_t i = 0; i < px.size(); ++i) px[i] = uint8_t(std::lround(std::clamp(m_Image.rgba[i], 0.0f, 1.0f) * 255.0f));
+    for (size_t i = 0; i < px.size(); ++i)
+      px[i] = uint8_t(std::lround(std::clamp(m_Image.rgba[i], 0.0f, 1.0f) * 255.0f));
     r = PutValue(s, int32_t(m_Image.width));
     if (r == IO_OK) r = PutValue(s, int32_t(m_Image.height));
     if (r == IO_OK) r = PutArray(s, px);

@@ -14,10 +14,30 @@ class Color {
   Color operator*(const Color& c) const { return {r * c.r, g * c.g, b * c.b}; }
   Color operator*(float s) const { return {r * s, g * s, b * s}; }
   Color operator/(float s) const { return {r / s, g / s, b / s}; }
-  Color& operator+=(const Color& c) { r += c.r; g += c.g; b += c.b; return *this; }
-  Color& operator-=(const Color& c) { r -= c.r; g -= c.g; b -= c.b; return *this; }
-  Color& operator*=(const Color& c) { r *= c.r; g *= c.g; b *= c.b; return *this; }
-  Color& operator*=(float s) { r *= s; g *= s; b *= s; return *this; }
+  Color& operator+=(const Color& c) {
+    r += c.r;
+    g += c.g;
+    b += c.b;
+    return *this;
+  }
+  Color& operator-=(const Color& c) {
+    r -= c.r;
+    g -= c.g;
+    b -= c.b;
+    return *this;
+  }
+  Color& operator*=(const Color& c) {
+    r *= c.r;
+    g *= c.g;
+    b *= c.b;
+    return *this;
+  }
+  Color& operator*=(float s) {
+    r *= s;
+    g *= s;
+    b *= s;
+    return *this;
+  }
   bool operator==(const Color& c) const { return r == c.r && g == c.g && b == c.b; }
   bool operator!=(const Color& c) const { return !(*this == c); }
   void Black() { r = g = b = 0.0f; }

@@ -87,24 +87,24 @@ CornellBoxNodes BuildCornellBox(Interface* ip) {
   lamp->SetSelfIllumColor(Color(17.0f, 12.0f, 4.0f));
 
   const Point3 roomCentre = P(278.0f, 274.4f, 279.6f);
-  n.floor = MakeQuads(ip, "Floor", {{P(552.8f, 0, 0), P(0, 0, 0), P(0, 0, 559.2f), P(549.6f, 0, 559.2f)}},
-                      roomCentre, true, white, false);
+  n.floor = MakeQuads(ip, "Floor", {{P(552.8f, 0, 0), P(0, 0, 0), P(0, 0, 559.2f), P(549.6f, 0, 559.2f)}}, roomCentre,
+                      true, white, false);
   n.ceiling = MakeQuads(ip, "Ceiling",
                         {{P(556.0f, 548.8f, 0), P(556.0f, 548.8f, 559.2f), P(0, 548.8f, 559.2f), P(0, 548.8f, 0)}},
                         roomCentre, true, white, false);
-  n.backWall = MakeQuads(
-      ip, "BackWall", {{P(549.6f, 0, 559.2f), P(0, 0, 559.2f), P(0, 548.8f, 559.2f), P(556.0f, 548.8f, 559.2f)}},
-      roomCentre, true, white, false);
+  n.backWall = MakeQuads(ip, "BackWall",
+                         {{P(549.6f, 0, 559.2f), P(0, 0, 559.2f), P(0, 548.8f, 559.2f), P(556.0f, 548.8f, 559.2f)}},
+                         roomCentre, true, white, false);
   n.rightWall = MakeQuads(ip, "RightWall", {{P(0, 0, 559.2f), P(0, 0, 0), P(0, 548.8f, 0), P(0, 548.8f, 559.2f)}},
                           roomCentre, true, green, false);
-  n.leftWall = MakeQuads(
-      ip, "LeftWall", {{P(552.8f, 0, 0), P(549.6f, 0, 559.2f), P(556.0f, 548.8f, 559.2f), P(556.0f, 548.8f, 0)}},
-      roomCentre, true, red, false);
+  n.leftWall = MakeQuads(ip, "LeftWall",
+                         {{P(552.8f, 0, 0), P(549.6f, 0, 559.2f), P(556.0f, 548.8f, 559.2f), P(556.0f, 548.8f, 0)}},
+                         roomCentre, true, red, false);
   // The light hangs just below the ceiling, facing down.
-  n.light = MakeQuads(ip, "Light",
-                      {{P(343.0f, 548.7f, 227.0f), P(343.0f, 548.7f, 332.0f), P(213.0f, 548.7f, 332.0f),
-                        P(213.0f, 548.7f, 227.0f)}},
-                      P(278.0f, 0, 279.5f), true, lamp, false);
+  n.light = MakeQuads(
+      ip, "Light",
+      {{P(343.0f, 548.7f, 227.0f), P(343.0f, 548.7f, 332.0f), P(213.0f, 548.7f, 332.0f), P(213.0f, 548.7f, 227.0f)}},
+      P(278.0f, 0, 279.5f), true, lamp, false);
 
   const Point3 shortTop[4] = {P(130.0f, 165.0f, 65.0f), P(82.0f, 165.0f, 225.0f), P(240.0f, 165.0f, 272.0f),
                               P(290.0f, 165.0f, 114.0f)};

@@ -62,10 +62,18 @@ void GenLight::SetAtten(TimeValue, int which, float v) {
   if (!(v >= 0.0f)) return;
   LightState& s = m_State;
   switch (which) {
-    case ATTEN1_START: if (v <= s.nearAttenEnd) s.nearAttenStart = v; break;
-    case ATTEN1_END: if (v >= s.nearAttenStart) s.nearAttenEnd = v; break;
-    case ATTEN_START: if (v <= s.attenEnd) s.attenStart = v; break;
-    case ATTEN_END: if (v >= s.attenStart) s.attenEnd = v; break;
+    case ATTEN1_START:
+      if (v <= s.nearAttenEnd) s.nearAttenStart = v;
+      break;
+    case ATTEN1_END:
+      if (v >= s.nearAttenStart) s.nearAttenEnd = v;
+      break;
+    case ATTEN_START:
+      if (v <= s.attenEnd) s.attenStart = v;
+      break;
+    case ATTEN_END:
+      if (v >= s.attenStart) s.attenEnd = v;
+      break;
     default: break;
   }
 }

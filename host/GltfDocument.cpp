@@ -54,8 +54,8 @@ bool IsGlb(const std::vector<uint8_t>& file) { return file.size() >= 4 && U32At(
 
 // A buffer uri this reader follows: a plain file name in the same folder.
 bool IsPlainFileName(const std::string& uri) {
-  return !uri.empty() && uri.rfind("data:", 0) != 0 && uri.find_first_of("/\\:%") == std::string::npos &&
-         uri != "." && uri != "..";
+  return !uri.empty() && uri.rfind("data:", 0) != 0 && uri.find_first_of("/\\:%") == std::string::npos && uri != "." &&
+         uri != "..";
 }
 
 bool WriteAll(const fs::path& path, const char* data, size_t size, std::string& error) {

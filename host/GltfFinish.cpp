@@ -117,7 +117,8 @@ size_t SplitColours(GltfDocument& doc, size_t colourIndex, const FloatElements& 
     colour.erase("max");
   }
   const size_t view = AppendView(doc, light.data(), light.size() * sizeof(float), true);
-  doc.json["accessors"].push_back({{"bufferView", view}, {"componentType", kFloat}, {"count", e.count}, {"type", "VEC3"}});
+  doc.json["accessors"].push_back(
+      {{"bufferView", view}, {"componentType", kFloat}, {"count", e.count}, {"type", "VEC3"}});
   return doc.json["accessors"].size() - 1;
 }
 

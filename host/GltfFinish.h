@@ -31,5 +31,5 @@ struct GltfFinishOptions {
 bool FinishGltfFile(const std::filesystem::path& staged, const GltfFinishOptions& options, std::string& error);
 
 // The same on a document in memory; copies for a .gltf go to stagingFolder.
-bool FinishGltfDocument(GltfDocument& doc, const std::filesystem::path& stagingFolder,
-                        const GltfFinishOptions& options, std::string& error);
+bool FinishGltfDocument(GltfDocument& doc, const std::filesystem::path& stagingFolder, const GltfFinishOptions& options,
+                        std::string& error);

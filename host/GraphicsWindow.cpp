@@ -1,7 +1,6 @@
 #include "host/GraphicsWindow.h"
 
-void GraphicsWindow::setCameraMatrix(const float mat[4][4], const Matrix3& invTM, int persp, float hither,
-                                     float yon) {
+void GraphicsWindow::setCameraMatrix(const float mat[4][4], const Matrix3& invTM, int persp, float hither, float yon) {
   for (int i = 0; i < 4; ++i)
     for (int j = 0; j < 4; ++j) m_Proj[i][j] = mat[i][j];
   m_InvTM = invTM;
@@ -10,8 +9,7 @@ void GraphicsWindow::setCameraMatrix(const float mat[4][4], const Matrix3& invTM
   m_Yon = yon;
 }
 
-void GraphicsWindow::getCameraMatrix(float mat[4][4], Matrix3* invTM, int* persp, float* hither,
-                                     float* yon) const {
+void GraphicsWindow::getCameraMatrix(float mat[4][4], Matrix3* invTM, int* persp, float* hither, float* yon) const {
   if (mat)
     for (int i = 0; i < 4; ++i)
       for (int j = 0; j < 4; ++j) mat[i][j] = m_Proj[i][j];

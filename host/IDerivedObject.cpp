@@ -50,7 +50,7 @@ ObjectState IDerivedObject::Eval(TimeValue t, INode* node) {
   if (!m_Dirty && m_Result && m_ResultNode == node && m_ResultValid.InInterval(t)) return ObjectState(m_Result);
   if (!m_Base) return ObjectState();
   ObjectState os = m_Base->SuperClassID() == GEN_DERIVOB_CLASS_ID ? static_cast<IDerivedObject*>(m_Base)->Eval(t, node)
-                                                                   : m_Base->Eval(t);
+                                                                  : m_Base->Eval(t);
   if (!os.obj) return os;
   bool anyEnabled = false;
   for (const Entry& e : m_Stack) anyEnabled |= e.mod->IsEnabled();

@@ -43,8 +43,7 @@ class IDerivedObject : public Object {
   // the evaluated object already is of that type, which is then copied.
   Object* ConvertToType(TimeValue t, Class_ID cid) override;
 
-  void NotifyRefChanged(const Interval& changeInt, ReferenceTarget* target, uint32_t partID,
-                        uint32_t message) override;
+  void NotifyRefChanged(const Interval& changeInt, ReferenceTarget* target, uint32_t partID, uint32_t message) override;
   bool RedirectReference(ReferenceTarget* from, ReferenceTarget* to) override;
   int NumRefs() override { return 1 + NumModifiers(); }
   ReferenceTarget* GetReference(int i) override;

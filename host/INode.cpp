@@ -34,9 +34,7 @@ INode::~INode() {
   SetMtl(nullptr);
 }
 
-INode* INode::GetChildNode(int i) const {
-  return i >= 0 && i < NumberOfChildren() ? m_Children[size_t(i)] : nullptr;
-}
+INode* INode::GetChildNode(int i) const { return i >= 0 && i < NumberOfChildren() ? m_Children[size_t(i)] : nullptr; }
 
 void INode::AttachChild(INode* child, bool keepWorldTM) {
   if (!child || child == this) return;

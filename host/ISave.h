@@ -9,8 +9,8 @@ class ReferenceTarget;
 enum IOResult { IO_OK = 0, IO_END = 1, IO_ERROR = 2 };
 
 // Kinds of file a save object writes (SavingKind).
-constexpr int SAVE_KIND_SCENE = 0;   // the main scene file
-constexpr int SAVE_KIND_HOLD = 1;    // a temporary copy (hold, undo)
+constexpr int SAVE_KIND_SCENE = 0;  // the main scene file
+constexpr int SAVE_KIND_HOLD = 1;   // a temporary copy (hold, undo)
 
 class ISave {
  public:

@@ -10,9 +10,9 @@
 
 #include "host/Hold.h"
 #include "host/INode.h"
-#include "host/Renderer.h"
 #include "host/Notify.h"
 #include "host/Object.h"
+#include "host/Renderer.h"
 
 namespace {
 
@@ -182,7 +182,8 @@ bool Interface::AddNewNamedSelSet(const std::vector<INode*>& nodes, const char* 
   if (!name || !*name) return false;
   SelSet s{std::string(name).substr(0, kMaxNameLength), {}};
   for (INode* n : nodes)
-    if (n && !n->IsRootNode() && IsInSubtree(m_Root, n) && std::find(s.nodes.begin(), s.nodes.end(), n) == s.nodes.end())
+    if (n && !n->IsRootNode() && IsInSubtree(m_Root, n) &&
+        std::find(s.nodes.begin(), s.nodes.end(), n) == s.nodes.end())
       s.nodes.push_back(n);
   int i = FindSelSet(s.name.c_str());
   if (i >= 0)

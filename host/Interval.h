@@ -16,7 +16,10 @@ class Interval {
   Interval(TimeValue s, TimeValue e) : m_Start(s), m_End(e) {}
   TimeValue Start() const { return m_Start; }
   TimeValue End() const { return m_End; }
-  void Set(TimeValue s, TimeValue e) { m_Start = s; m_End = e; }
+  void Set(TimeValue s, TimeValue e) {
+    m_Start = s;
+    m_End = e;
+  }
   void SetStart(TimeValue s) { m_Start = s; }
   void SetEnd(TimeValue e) { m_End = e; }
   void SetInfinite() { Set(TIME_NegInfinity, TIME_PosInfinity); }

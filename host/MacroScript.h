@@ -21,7 +21,7 @@ struct MacroButton {
   std::string body;
 };
 
-inline constexpr size_t MACRO_MAX_TEXT = 256;     // name, category, tooltip, icon group
+inline constexpr size_t MACRO_MAX_TEXT = 256;  // name, category, tooltip, icon group
 inline constexpr size_t MACRO_MAX_BODY = 4096;
 inline constexpr size_t MACRO_MAX_FILE = 1 << 20;
 

@@ -29,13 +29,9 @@ void Matrix3::RotateX(float radians) { *this *= RotateXMatrix(radians); }
 void Matrix3::RotateY(float radians) { *this *= RotateYMatrix(radians); }
 void Matrix3::RotateZ(float radians) { *this *= RotateZMatrix(radians); }
 
-Point3 Matrix3::VectorTransform(const Point3& v) const {
-  return m_Rows[0] * v.x + m_Rows[1] * v.y + m_Rows[2] * v.z;
-}
+Point3 Matrix3::VectorTransform(const Point3& v) const { return m_Rows[0] * v.x + m_Rows[1] * v.y + m_Rows[2] * v.z; }
 
-float Matrix3::Determinant3() const {
-  return m_Rows[0] % (m_Rows[1] ^ m_Rows[2]);
-}
+float Matrix3::Determinant3() const { return m_Rows[0] % (m_Rows[1] ^ m_Rows[2]); }
 
 Matrix3 Matrix3::Inverse() const {
   float det = Determinant3();

@@ -75,7 +75,7 @@ class Mesh {
  private:
   bool m_NormalsValid = false;
   std::vector<Point3> m_FaceNormals;
-  std::vector<Point3> m_Normals;          // every distinct vertex normal
-  std::vector<uint32_t> m_VertNormal;     // vertex -> its first normal
-  std::vector<uint32_t> m_CornerNormal;   // 3 per face -> normal
+  std::vector<Point3> m_Normals;         // every distinct vertex normal
+  std::vector<uint32_t> m_VertNormal;    // vertex -> its first normal
+  std::vector<uint32_t> m_CornerNormal;  // 3 per face -> normal
 };

@@ -31,8 +31,8 @@ class ObjLightDesc : public LightDesc {
   Matrix3 lightToWorld;
   Matrix3 worldToLight;
   Matrix3 lightToCam;
-  Point3 lightPos;              // camera space
-  Point3 lightDir{0, 0, -1};    // camera space: the way the light points (-Z of the light)
+  Point3 lightPos;            // camera space
+  Point3 lightDir{0, 0, -1};  // camera space: the way the light points (-Z of the light)
   Matrix3 worldToCam;
   Matrix3 camToWorld;
 };

@@ -79,7 +79,8 @@ namespace {
 void RegisterClasses(const std::string& path, const std::string& key, int n, ClassDescFn classDesc,
                      std::vector<std::string>* warnings) {
   auto warn = [&](int i, const std::string& what) {
-    if (warnings) warnings->push_back("plug-in \"" + path + "\": class " + std::to_string(i) + " " + what + "; skipped");
+    if (warnings)
+      warnings->push_back("plug-in \"" + path + "\": class " + std::to_string(i) + " " + what + "; skipped");
   };
   for (int i = 0; i < n; ++i) {
     ClassDesc* d = classDesc(i);
@@ -130,8 +131,8 @@ bool PluginManager::LoadPlugin(const std::string& path, std::string& error, std:
     unsigned v = version();
     if (v != ORV_HOST_PLUGIN_API) {
       dlclose(h);
-      error = "plug-in \"" + path + "\" was built for version " + std::to_string(v) + " of the host's plug-in interface, not " +
-              std::to_string(ORV_HOST_PLUGIN_API);
+      error = "plug-in \"" + path + "\" was built for version " + std::to_string(v) +
+              " of the host's plug-in interface, not " + std::to_string(ORV_HOST_PLUGIN_API);
       return false;
     }
     int n = count();
@@ -185,10 +186,12 @@ int PluginManager::LoadAll(std::vector<std::string>& errors, std::vector<std::st
   std::error_code ec;
   int loaded = 0;
   // A host without a plug-in directory of its own simply has no plug-ins there.
-  if (fs::exists(ip->GetDir(APP_PLUGIN_DIR), ec)) loaded += LoadPluginDirectory(ip->GetDir(APP_PLUGIN_DIR), errors, warnings);
+  if (fs::exists(ip->GetDir(APP_PLUGIN_DIR), ec))
+    loaded += LoadPluginDirectory(ip->GetDir(APP_PLUGIN_DIR), errors, warnings);
   fs::path ini = fs::path(ip->GetInstallDir()) / "plugin.ini";
   if (!fs::is_regular_file(ini, ec)) return loaded;
-  for (const std::string& d : IniValues(ini, "Directories")) loaded += LoadPluginDirectory(FromInstall(d).string(), errors, warnings);
+  for (const std::string& d : IniValues(ini, "Directories"))
+    loaded += LoadPluginDirectory(FromInstall(d).string(), errors, warnings);
   for (const std::string& f : IniValues(ini, "Plugins")) {
     std::string err;
     if (LoadPlugin(FromInstall(f).string(), err, warnings))

@@ -28,8 +28,8 @@ void OnPngWarning(png_structp png, png_const_charp msg);
 struct PngPixels {
   png_uint_32 width = 0, height = 0;
   int bitDepth = 8;
-  bool srgb = false;        // the file has an sRGB chunk
-  double fileGamma = 0.0;   // its gAMA chunk's encoding exponent; 0 when absent
+  bool srgb = false;       // the file has an sRGB chunk
+  double fileGamma = 0.0;  // its gAMA chunk's encoding exponent; 0 when absent
   std::vector<unsigned char> data;
   std::vector<png_bytep> rows;  // into data
 };
@@ -37,8 +37,8 @@ struct PngPixels {
 enum class PngReadStatus { Ok, TooLarge, Failed };
 
 struct PngReadLimits {
-  long long maxPixels = 0;      // larger images give TooLarge before any allocation
-  bool anyDimensions = false;   // lift libpng's own width and height limits
+  long long maxPixels = 0;     // larger images give TooLarge before any allocation
+  bool anyDimensions = false;  // lift libpng's own width and height limits
 };
 
 // TooLarge for more than limits.maxPixels pixels; Failed with a message for a

@@ -32,8 +32,8 @@ class ByteEncoder {
   ByteEncoder(float gamma, bool srgb) {
     for (int k = 0; k < 255; ++k) {
       double e = (k + 0.5) / 255.0;
-      m_Steps[size_t(k)] = float(srgb ? (e <= 0.04045 ? e / 12.92 : std::pow((e + 0.055) / 1.055, 2.4))
-                                      : std::pow(e, double(gamma)));
+      m_Steps[size_t(k)] =
+          float(srgb ? (e <= 0.04045 ? e / 12.92 : std::pow((e + 0.055) / 1.055, 2.4)) : std::pow(e, double(gamma)));
     }
   }
   unsigned char operator()(float v) const {

@@ -34,10 +34,30 @@ class Point3 {
   float operator%(const Point3& b) const { return x * b.x + y * b.y + z * b.z; }
   // Cross product.
   Point3 operator^(const Point3& b) const { return {y * b.z - z * b.y, z * b.x - x * b.z, x * b.y - y * b.x}; }
-  Point3& operator+=(const Point3& b) { x += b.x; y += b.y; z += b.z; return *this; }
-  Point3& operator-=(const Point3& b) { x -= b.x; y -= b.y; z -= b.z; return *this; }
-  Point3& operator*=(float s) { x *= s; y *= s; z *= s; return *this; }
-  Point3& operator/=(float s) { x /= s; y /= s; z /= s; return *this; }
+  Point3& operator+=(const Point3& b) {
+    x += b.x;
+    y += b.y;
+    z += b.z;
+    return *this;
+  }
+  Point3& operator-=(const Point3& b) {
+    x -= b.x;
+    y -= b.y;
+    z -= b.z;
+    return *this;
+  }
+  Point3& operator*=(float s) {
+    x *= s;
+    y *= s;
+    z *= s;
+    return *this;
+  }
+  Point3& operator/=(float s) {
+    x /= s;
+    y /= s;
+    z /= s;
+    return *this;
+  }
   bool operator==(const Point3& b) const { return x == b.x && y == b.y && z == b.z; }
   bool operator!=(const Point3& b) const { return !(*this == b); }
   float Length() const { return std::sqrt(x * x + y * y + z * z); }

@@ -27,7 +27,8 @@ void ReferenceTarget::NotifyDependents(const Interval& changeInt, uint32_t partI
   for (ReferenceMaker* d : deps) {
     d->NotifyRefChanged(changeInt, this, partID, message);
     if (propagate)
-      if (auto* t = dynamic_cast<ReferenceTarget*>(d)) t->NotifyDependents(changeInt, partID, message, 0xfffffff0u, true);
+      if (auto* t = dynamic_cast<ReferenceTarget*>(d))
+        t->NotifyDependents(changeInt, partID, message, 0xfffffff0u, true);
   }
 }
 

@@ -29,8 +29,7 @@ class ReferenceMaker {
  public:
   virtual ~ReferenceMaker() = default;
   // A target this maker holds has changed over changeInt.
-  virtual void NotifyRefChanged(const Interval& changeInt, ReferenceTarget* target, uint32_t partID,
-                                uint32_t message);
+  virtual void NotifyRefChanged(const Interval& changeInt, ReferenceTarget* target, uint32_t partID, uint32_t message);
   // Holds `to` wherever it held `from`; false when it did not hold `from`.
   virtual bool RedirectReference(ReferenceTarget* from, ReferenceTarget* to);
   // The targets this maker holds (null entries allowed), for walks such as
@@ -63,15 +62,18 @@ class ReferenceTarget : public ReferenceMaker {
 
   // Tells every dependent; with propagate, dependents that are targets pass
   // the message on to theirs.
-  void NotifyDependents(const Interval& changeInt, uint32_t partID, uint32_t message,
-                        uint32_t classMask = 0xfffffff0u, bool propagate = true);
+  void NotifyDependents(const Interval& changeInt, uint32_t partID, uint32_t message, uint32_t classMask = 0xfffffff0u,
+                        bool propagate = true);
   // Makes every dependent hold `to` instead of this target. The target is not
   // deleted even when nothing holds it any more: MaybeAutoDelete does that.
   void TransferReferences(ReferenceTarget* to);
 
   // Told before the first and after the last frame of a render; non-zero on
   // success.
-  virtual int RenderBegin(TimeValue, uint32_t flags = 0) { (void)flags; return 1; }
+  virtual int RenderBegin(TimeValue, uint32_t flags = 0) {
+    (void)flags;
+    return 1;
+  }
   virtual int RenderEnd(TimeValue) { return 1; }
   // The target's own data in a scene file, as chunks.
   virtual IOResult Save(ISave*) { return IO_OK; }

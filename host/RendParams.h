@@ -45,7 +45,7 @@ class ViewParams {
   int projType = PROJ_PERSPECTIVE;
   float hither = 1.0f, yon = 100000.0f;
   float distance = 160.0f;
-  float zoom = 1.0f;   // parallel views
+  float zoom = 1.0f;      // parallel views
   float fov = 0.785398f;  // horizontal, radians
 };
 

@@ -15,7 +15,6 @@
 
 namespace {
 
-
 // Run-length scanlines hold widths in this range; others are written flat.
 constexpr int kMinRleWidth = 8;
 constexpr int kMaxRleWidth = 0x7fff;
@@ -154,8 +153,8 @@ void RgbeToFloat(const unsigned char rgbe[4], float& r, float& g, float& b) {
 
 void EncodeRgbe(const Bitmap& bitmap, bool rle, std::vector<unsigned char>& out) {
   const int w = bitmap.Width(), h = bitmap.Height();
-  const std::string header = "#?RADIANCE\nFORMAT=32-bit_rle_rgbe\nSOFTWARE=Orvane\n\n-Y " + std::to_string(h) +
-                             " +X " + std::to_string(w) + "\n";
+  const std::string header = "#?RADIANCE\nFORMAT=32-bit_rle_rgbe\nSOFTWARE=Orvane\n\n-Y " + std::to_string(h) + " +X " +
+                             std::to_string(w) + "\n";
   out.assign(header.begin(), header.end());
   const bool runs = rle && w >= kMinRleWidth && w <= kMaxRleWidth;
   const std::vector<float>& px = bitmap.Pixels();
@@ -204,8 +203,8 @@ bool ReadRgbeFile(const std::string& path, Bitmap& bitmap, std::string& error) {
   char ySign = 0;
   long long h = 0, w = 0;
   char extra = 0;
-  if (!GetLine(f.Get(), line) ||
-      std::sscanf(line.c_str(), "%cY %lld +X %lld %c", &ySign, &h, &w, &extra) != 3 || (ySign != '-' && ySign != '+')) {
+  if (!GetLine(f.Get(), line) || std::sscanf(line.c_str(), "%cY %lld +X %lld %c", &ySign, &h, &w, &extra) != 3 ||
+      (ySign != '-' && ySign != '+')) {
     error = "unsupported or malformed resolution line (only \"-Y height +X width\" and \"+Y height +X width\")";
     return false;
   }

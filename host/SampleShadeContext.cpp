@@ -15,9 +15,7 @@ void SampleShadeContext::SetWorldPoint(const Point3& pw, const Point3& nw) {
   view = Normalize(p);
 }
 
-LightDesc* SampleShadeContext::Light(int n) {
-  return n >= 0 && n < int(lights.size()) ? lights[size_t(n)] : nullptr;
-}
+LightDesc* SampleShadeContext::Light(int n) { return n >= 0 && n < int(lights.size()) ? lights[size_t(n)] : nullptr; }
 
 Point3 SampleShadeContext::PObj() { return PointTo(p, REF_OBJECT); }
 

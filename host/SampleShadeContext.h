@@ -50,13 +50,13 @@ class SampleShadeContext : public ShadeContext {
   INode* node = nullptr;
   int face = 0;
   Point3 bary;
-  Point3 p;                  // camera space
-  Point3 normal{0, 0, 1};    // camera space
+  Point3 p;                // camera space
+  Point3 normal{0, 0, 1};  // camera space
   Point3 origNormal{0, 0, 1};
   Point3 view{0, 0, -1};
   float ior = 1.0f;
   float dp = 0.0f;
-  Point3 uvw[2];             // map channels 0 and 1
+  Point3 uvw[2];  // map channels 0 and 1
   std::vector<LightDesc*> lights;
   Matrix3 camToWorld, worldToCam;
 };

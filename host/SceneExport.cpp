@@ -1,9 +1,9 @@
 #include "host/SceneExport.h"
 
-#include <assimp/Exporter.hpp>
 #include <assimp/material.h>
 #include <assimp/postprocess.h>
 #include <assimp/scene.h>
+#include <assimp/Exporter.hpp>
 
 #include <algorithm>
 #include <bit>
@@ -21,8 +21,8 @@
 #include <vector>
 
 #include "host/BitmapTex.h"
-#include "host/GltfFinish.h"
 #include "host/GeomObject.h"
+#include "host/GltfFinish.h"
 #include "host/HostPi.h"
 #include "host/INode.h"
 #include "host/ImageFile.h"
@@ -44,8 +44,8 @@ struct Format {
   const char* id;
   bool IsGltf() const { return ext == std::string(".glb") || ext == std::string(".gltf"); }
 };
-const Format kFormats[] = {{".glb", "glb2"}, {".gltf", "gltf2"}, {".obj", "obj"}, {".ply", "orvply"},
-                           {".dae", "collada"}, {".fbx", "fbxa"}, {".3ds", "3ds"}};
+const Format kFormats[] = {{".glb", "glb2"},    {".gltf", "gltf2"}, {".obj", "obj"}, {".ply", "orvply"},
+                           {".dae", "collada"}, {".fbx", "fbxa"},   {".3ds", "3ds"}};
 
 std::string LowerExtension(const std::string& path) {
   std::string ext = fs::path(path).extension().string();
@@ -94,7 +94,8 @@ class MaterialTable {
     auto it = m_Index.find(key);
     if (it != m_Index.end()) return it->second;
     aiMaterial* am = new aiMaterial;
-    Color d = m ? m->GetDiffuse() : Color(float(WireRed(wire)) / 255.0f, float(WireGreen(wire)) / 255.0f, float(WireBlue(wire)) / 255.0f);
+    Color d = m ? m->GetDiffuse()
+                : Color(float(WireRed(wire)) / 255.0f, float(WireGreen(wire)) / 255.0f, float(WireBlue(wire)) / 255.0f);
     aiString name(m ? (*m->GetName() ? m->GetName() : "Material") : "Wire colour");
     am->AddProperty(&name, AI_MATKEY_NAME);
     aiColor3D diffuse(d.r, d.g, d.b);
@@ -300,7 +301,8 @@ void WritePly(const char* file, Assimp::IOSystem*, const aiScene* scene, const A
   out.write(body.Bytes().data(), std::streamsize(body.Bytes().size()));
   const int writeError = errno;
   out.close();
-  if (out.fail()) Fail(std::string("cannot write the file: ") + std::strerror(writeError ? writeError : errno ? errno : EIO));
+  if (out.fail())
+    Fail(std::string("cannot write the file: ") + std::strerror(writeError ? writeError : errno ? errno : EIO));
 }
 
 // A directory of its own beside the target for the files being written.
@@ -440,8 +442,7 @@ bool WriteStagedScene(const aiScene& scene, const Format& format, const fs::path
   Assimp::ExportProperties properties;
   properties.SetPropertyFloat(kExposureProperty, options.exposure);
   t_WriterError.clear();
-  if (exporter.Export(&scene, format.id, staged.string(), aiProcess_JoinIdenticalVertices, &properties) !=
-      AI_SUCCESS) {
+  if (exporter.Export(&scene, format.id, staged.string(), aiProcess_JoinIdenticalVertices, &properties) != AI_SUCCESS) {
     std::string why = exporter.GetErrorString();
     if (why.empty()) why = t_WriterError;
     error = "cannot write \"" + path + "\": " + (why.empty() ? "the writer failed" : why.substr(0, 300));
@@ -471,13 +472,13 @@ std::vector<std::string> SceneExportFiles(const std::string& path) {
   return files;
 }
 
-bool ExportScene(const std::string& path, Interface* ip, TimeValue t, SceneExportResult& result,
-                 std::string& error, const SceneExportOptions& options) {
+bool ExportScene(const std::string& path, Interface* ip, TimeValue t, SceneExportResult& result, std::string& error,
+                 const SceneExportOptions& options) {
   result = SceneExportResult();
   const Format* format = FormatFor(path);
   if (!format) {
-    error = "unknown scene format \"" + LowerExtension(path) +
-            "\" (supported: .glb, .gltf, .obj, .ply, .dae, .fbx, .3ds)";
+    error =
+        "unknown scene format \"" + LowerExtension(path) + "\" (supported: .glb, .gltf, .obj, .ply, .dae, .fbx, .3ds)";
     return false;
   }
   if (!ip) {

@@ -51,5 +51,5 @@ bool IsSceneExportSupported(const std::string& path);
 // library), so that a caller can check them before any long work.
 std::vector<std::string> SceneExportFiles(const std::string& path);
 
-bool ExportScene(const std::string& path, Interface* ip, TimeValue t, SceneExportResult& result,
-                 std::string& error, const SceneExportOptions& options = {});
+bool ExportScene(const std::string& path, Interface* ip, TimeValue t, SceneExportResult& result, std::string& error,
+                 const SceneExportOptions& options = {});

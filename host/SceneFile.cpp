@@ -21,8 +21,7 @@
 namespace {
 
 constexpr uint16_t kHeader = 0x0001, kSettings = 0x0010, kTargets = 0x0020, kTarget = 0x0021, kTargetData = 0x0022,
-                   kNodes = 0x0030, kNode = 0x0031, kSelSets = 0x0040, kSelSet = 0x0041,
-                   kRenderer = 0x0050;
+                   kNodes = 0x0030, kNode = 0x0031, kSelSets = 0x0040, kSelSet = 0x0041, kRenderer = 0x0050;
 const char kMagic[8] = {'O', 'R', 'V', 'S', 'C', 'E', 'N', 'E'};
 constexpr uint32_t kVersion = 1;
 constexpr uint32_t kMaxTargets = 1u << 24;
@@ -63,9 +62,8 @@ void SaveTarget(ChunkWriter& w, uint16_t chunk, ReferenceTarget* t) {
 
 void SaveSettings(ChunkWriter& w, Interface* ip) {
   w.BeginChunk(kSettings);
-  int32_t settings[] = {ip->GetTime(),        ip->GetFrameRate(),       ip->GetAnimRange().Start(),
-                        ip->GetAnimRange().End(), ip->GetRendTimeType(), ip->GetRendStart(),
-                        ip->GetRendEnd(),     ip->GetSystemUnitType()};
+  int32_t settings[] = {ip->GetTime(),         ip->GetFrameRate(), ip->GetAnimRange().Start(), ip->GetAnimRange().End(),
+                        ip->GetRendTimeType(), ip->GetRendStart(), ip->GetRendEnd(),           ip->GetSystemUnitType()};
   for (int32_t v : settings) PutValue(&w, v);
   PutValue(&w, ip->GetSystemUnitScale());
   PutString(&w, ip->GetRendPickFramesString());
@@ -213,8 +211,7 @@ bool MakeTargets(const std::string& path, SceneStage& stage, std::string& error)
         }
         break;
       }
-      default:
-        break;
+      default: break;
     }
     r.CloseChunk();
   }

@@ -1,15 +1,15 @@
 #include "host/SceneImport.h"
 
-#include <assimp/Importer.hpp>
 #include <assimp/material.h>
 #include <assimp/postprocess.h>
 #include <assimp/scene.h>
+#include <assimp/Importer.hpp>
 
 #include <algorithm>
 #include <cctype>
 #include <cmath>
-#include <cstring>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <map>
@@ -474,9 +474,7 @@ class Importer {
     return child;
   }
 
-  void Place(INode* node, const Matrix3& frame) {
-    node->SetLocalTM(frame * node->GetLocalTM(0));
-  }
+  void Place(INode* node, const Matrix3& frame) { node->SetLocalTM(frame * node->GetLocalTM(0)); }
 
   void AttachLightsAndCameras(const Matrix3& rootTM) {
     m_RootTM = ToMatrix3(m_Scene->mRootNode->mTransformation) * rootTM;
@@ -662,7 +660,6 @@ bool FacesSound(const aiScene* scene) {
   return true;
 }
 
-
 // The emissiveStrength (KHR_materials_emissive_strength) of every material
 // of a glTF file, 1 where a material has none; empty when the JSON cannot be
 // read (assimp reports that file's faults itself).
@@ -674,7 +671,8 @@ std::vector<float> GltfEmissiveStrengths(const std::string& path) {
     return strengths;
   for (const nlohmann::json& material : json["materials"]) {
     float strength = 1.0f;
-    const nlohmann::json* ext = material.is_object() && material.contains("extensions") ? &material["extensions"] : nullptr;
+    const nlohmann::json* ext =
+        material.is_object() && material.contains("extensions") ? &material["extensions"] : nullptr;
     if (ext && ext->is_object() && ext->contains(kEmissiveStrengthExtension)) {
       const nlohmann::json& e = (*ext)[kEmissiveStrengthExtension];
       if (e.is_object() && e.contains("emissiveStrength") && e["emissiveStrength"].is_number()) {
@@ -743,8 +741,10 @@ Matrix3 FileToHost(const aiScene* scene, const std::string& ext, Interface* ip) 
   int up = 1, upSign = 1;
   FileFrame(scene, ext, metres, up, upSign);
   Matrix3 conv;
-  if (up == 1) conv = RotateXMatrix(float(upSign) * HOST_PI / 2);  // Y up -> Z up
-  else if (upSign < 0) conv = RotateXMatrix(HOST_PI);
+  if (up == 1)
+    conv = RotateXMatrix(float(upSign) * HOST_PI / 2);  // Y up -> Z up
+  else if (upSign < 0)
+    conv = RotateXMatrix(HOST_PI);
   bool emptyScene = ip->GetRootNode()->NumberOfChildren() == 0;
   if (metres > 0.0) {
     if (emptyScene) {

@@ -31,8 +31,8 @@ constexpr int SCMODE_SHADOW = 1;
 
 // What a material's Shade fills in.
 struct ShadeOutput {
-  Color c;     // colour leaving the surface
-  Color t;     // transparency (black: opaque)
+  Color c;  // colour leaving the surface
+  Color t;  // transparency (black: opaque)
   float ior = 1.0f;
   void Reset() {
     c.Black();

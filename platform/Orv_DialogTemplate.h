@@ -13,16 +13,16 @@
 #include <string>
 
 enum class ORV_ControlClass {
-  Static,        // a text label
-  GroupBox,      // a titled frame around other controls
-  Button,        // a push button
-  DefButton,     // the default push button (Return presses it)
+  Static,     // a text label
+  GroupBox,   // a titled frame around other controls
+  Button,     // a push button
+  DefButton,  // the default push button (Return presses it)
   CheckBox,
-  RadioButton,   // starts a new group when ORV_CTL_GROUP is set
-  Edit,          // a one-line text field
-  ListBox,       // ORV_CTL_MULTISELECT for extended selection
-  ListView,      // rows of cells under column headers
-  ComboBox,      // a drop-down list to choose from
+  RadioButton,  // starts a new group when ORV_CTL_GROUP is set
+  Edit,         // a one-line text field
+  ListBox,      // ORV_CTL_MULTISELECT for extended selection
+  ListView,     // rows of cells under column headers
+  ComboBox,     // a drop-down list to choose from
   ProgressBar,
   Frame,         // an empty child area another part fills (the preview)
   CustButton,    // the host's custom button: images, check type, pressed state

@@ -2,9 +2,9 @@
 
 #include <sys/stat.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdio>
-#include <algorithm>
 #include <cstring>
 #include <mutex>
 #include <unordered_set>
@@ -63,13 +63,16 @@ bool KeyLine(const std::string& line, std::string& key, std::string* value) {
   if (key.empty()) return false;
   if (value) {
     std::string v = Trim(text.substr(equals + 1));
-    if (v.size() >= 2 && (v.front() == '"' || v.front() == '\'') && v.back() == v.front()) v = v.substr(1, v.size() - 2);
+    if (v.size() >= 2 && (v.front() == '"' || v.front() == '\'') && v.back() == v.front())
+      v = v.substr(1, v.size() - 2);
     *value = v;
   }
   return true;
 }
 
-bool HasLineBreakOrNul(const std::string& text) { return text.find_first_of(std::string("\r\n\0", 3)) != std::string::npos; }
+bool HasLineBreakOrNul(const std::string& text) {
+  return text.find_first_of(std::string("\r\n\0", 3)) != std::string::npos;
+}
 
 bool ValidSection(const std::string& name) {
   return !name.empty() && name.size() <= ORV_PROFILE_MAXNAME && !HasLineBreakOrNul(name) &&
@@ -87,7 +90,8 @@ bool ValidValue(const std::string& value) { return value.size() <= ORV_PROFILE_M
 std::string StoredValue(const std::string& value) {
   if (value.empty()) return value;
   const bool padded = IsBlank(value.front()) || IsBlank(value.back());
-  const bool quoted = value.size() >= 2 && (value.front() == '"' || value.front() == '\'') && value.back() == value.front();
+  const bool quoted =
+      value.size() >= 2 && (value.front() == '"' || value.front() == '\'') && value.back() == value.front();
   return padded || quoted ? "\"" + value + "\"" : value;
 }
 
@@ -114,8 +118,7 @@ bool ORV_ProfileDocument::Load(const char* path) {
   std::string text;
   if (ok) {
     text.resize(static_cast<size_t>(st.st_size));
-    ok = std::fread(text.data(), 1, text.size(), file) == text.size() && std::fgetc(file) == EOF &&
-         !std::ferror(file);
+    ok = std::fread(text.data(), 1, text.size(), file) == text.size() && std::fgetc(file) == EOF && !std::ferror(file);
   }
   std::fclose(file);
   if (!ok) {

@@ -53,14 +53,10 @@ class ORV_FocusNotifier : public QObject {
 
 int MouseButton(Qt::MouseButton button) {
   switch (button) {
-    case Qt::LeftButton:
-      return 1;
-    case Qt::RightButton:
-      return 2;
-    case Qt::MiddleButton:
-      return 3;
-    default:
-      return 0;
+    case Qt::LeftButton: return 1;
+    case Qt::RightButton: return 2;
+    case Qt::MiddleButton: return 3;
+    default: return 0;
   }
 }
 
@@ -87,9 +83,7 @@ ORV_WindowHandle Orv_QtHandle(QWidget* widget) {
 // The dialog window: turns Qt's events into the dialog's messages.
 class ORV_QtDialogWidget : public QDialog {
  public:
-  ORV_QtDialogWidget(ORV_QtDialog& owner, QWidget* parent) : QDialog(parent), m_Owner(owner) {
-    setMouseTracking(true);
-  }
+  ORV_QtDialogWidget(ORV_QtDialog& owner, QWidget* parent) : QDialog(parent), m_Owner(owner) { setMouseTracking(true); }
 
   std::map<int, QWidget*> m_Items;
   std::map<int, int> m_Timers;  // dialog timer id -> Qt timer id
@@ -226,8 +220,7 @@ QWidget* ORV_QtDialog::MakeControl(const ORV_DialogControl& control) {
       label->setWordWrap(true);
       return label;
     }
-    case ORV_ControlClass::GroupBox:
-      return new QGroupBox(text, parent);
+    case ORV_ControlClass::GroupBox: return new QGroupBox(text, parent);
     case ORV_ControlClass::Button:
     case ORV_ControlClass::DefButton: {
       auto* button = new QPushButton(text, parent);
@@ -235,10 +228,8 @@ QWidget* ORV_QtDialog::MakeControl(const ORV_DialogControl& control) {
       button->setDefault(control.type == ORV_ControlClass::DefButton);
       return button;
     }
-    case ORV_ControlClass::CheckBox:
-      return new QCheckBox(text, parent);
-    case ORV_ControlClass::RadioButton:
-      return new QRadioButton(text, parent);
+    case ORV_ControlClass::CheckBox: return new QCheckBox(text, parent);
+    case ORV_ControlClass::RadioButton: return new QRadioButton(text, parent);
     case ORV_ControlClass::Edit: {
       auto* edit = new QLineEdit(text, parent);
       edit->setReadOnly(control.flags & ORV_CTL_READONLY);
@@ -247,7 +238,7 @@ QWidget* ORV_QtDialog::MakeControl(const ORV_DialogControl& control) {
     case ORV_ControlClass::ListBox: {
       auto* list = new QListWidget(parent);
       list->setSelectionMode(control.flags & ORV_CTL_MULTISELECT ? QAbstractItemView::ExtendedSelection
-                                                                  : QAbstractItemView::SingleSelection);
+                                                                 : QAbstractItemView::SingleSelection);
       return list;
     }
     case ORV_ControlClass::ListView: {
@@ -281,8 +272,7 @@ QWidget* ORV_QtDialog::MakeControl(const ORV_DialogControl& control) {
       if (control.image >= 0) button->SetImages(Orv_QtImage(control.image), Orv_QtImage(control.image + 1));
       return button;
     }
-    case ORV_ControlClass::CustEdit:
-      return new ORV_QtCustEdit(parent);
+    case ORV_ControlClass::CustEdit: return new ORV_QtCustEdit(parent);
     case ORV_ControlClass::IntSpinner:
     case ORV_ControlClass::FloatSpinner: {
       auto* spinner = new ORV_QtSpinner(control.type == ORV_ControlClass::IntSpinner, parent);
@@ -433,11 +423,16 @@ bool ORV_QtDialog::SetItemText(int id, const std::string& text) {
 std::string ORV_QtDialog::GetItemText(int id) const {
   QWidget* widget = Item(id);
   QString text;
-  if (auto* label = qobject_cast<QLabel*>(widget)) text = label->text();
-  else if (auto* button = qobject_cast<QAbstractButton*>(widget)) text = button->text();
-  else if (auto* edit = qobject_cast<QLineEdit*>(widget)) text = edit->text();
-  else if (auto* group = qobject_cast<QGroupBox*>(widget)) text = group->title();
-  else if (auto* combo = qobject_cast<QComboBox*>(widget)) text = combo->currentText();
+  if (auto* label = qobject_cast<QLabel*>(widget))
+    text = label->text();
+  else if (auto* button = qobject_cast<QAbstractButton*>(widget))
+    text = button->text();
+  else if (auto* edit = qobject_cast<QLineEdit*>(widget))
+    text = edit->text();
+  else if (auto* group = qobject_cast<QGroupBox*>(widget))
+    text = group->title();
+  else if (auto* combo = qobject_cast<QComboBox*>(widget))
+    text = combo->currentText();
   return text.toStdString();
 }
 
@@ -496,9 +491,12 @@ int ORV_QtDialog::AddString(int id, const std::string& text) {
 
 void ORV_QtDialog::ResetContent(int id) {
   QWidget* widget = Item(id);
-  if (auto* combo = qobject_cast<QComboBox*>(widget)) combo->clear();
-  else if (auto* list = qobject_cast<QListWidget*>(widget)) list->clear();
-  else if (auto* view = qobject_cast<QTreeWidget*>(widget)) view->clear();
+  if (auto* combo = qobject_cast<QComboBox*>(widget))
+    combo->clear();
+  else if (auto* list = qobject_cast<QListWidget*>(widget))
+    list->clear();
+  else if (auto* view = qobject_cast<QTreeWidget*>(widget))
+    view->clear();
 }
 
 int ORV_QtDialog::GetCount(int id) const {
@@ -589,8 +587,7 @@ void ORV_QtDialog::SetProgressRange(int id, int low, int high) {
 }
 
 void ORV_QtDialog::SetProgressPos(int id, int pos) {
-  if (auto* bar = qobject_cast<QProgressBar*>(Item(id)))
-    bar->setValue(std::clamp(pos, bar->minimum(), bar->maximum()));
+  if (auto* bar = qobject_cast<QProgressBar*>(Item(id))) bar->setValue(std::clamp(pos, bar->minimum(), bar->maximum()));
 }
 
 int ORV_QtDialog::GetProgressPos(int id) const {

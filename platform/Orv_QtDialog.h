@@ -127,7 +127,7 @@ class ORV_QtDialog : public ORV_DialogPage {
   ORV_QtDialogWidget* m_Widget = nullptr;  // owned; deleted in the destructor
   bool m_Modal = false;
   bool m_Destroying = false;
-  int m_InHandler = 0;  // depth of handler calls under way
+  int m_InHandler = 0;                                           // depth of handler calls under way
   std::shared_ptr<bool> m_Alive = std::make_shared<bool>(true);  // false once destroyed
 };
 

@@ -13,14 +13,10 @@ namespace {
 // The window's message for a button going down or up; 0 for other buttons.
 unsigned int ButtonMessage(Qt::MouseButton button, bool down) {
   switch (button) {
-    case Qt::LeftButton:
-      return down ? ORV_MSG_LBUTTONDOWN : ORV_MSG_LBUTTONUP;
-    case Qt::RightButton:
-      return down ? ORV_MSG_RBUTTONDOWN : ORV_MSG_RBUTTONUP;
-    case Qt::MiddleButton:
-      return down ? ORV_MSG_MBUTTONDOWN : ORV_MSG_MBUTTONUP;
-    default:
-      return 0;
+    case Qt::LeftButton: return down ? ORV_MSG_LBUTTONDOWN : ORV_MSG_LBUTTONUP;
+    case Qt::RightButton: return down ? ORV_MSG_RBUTTONDOWN : ORV_MSG_RBUTTONUP;
+    case Qt::MiddleButton: return down ? ORV_MSG_MBUTTONDOWN : ORV_MSG_MBUTTONUP;
+    default: return 0;
   }
 }
 

@@ -17,29 +17,21 @@ struct Choice {
 // The buttons of a style, in order.
 std::vector<Choice> Choices(unsigned int style) {
   switch (style & ORV_MB_BUTTONMASK) {
-    case ORV_MB_OKCANCEL:
-      return {{QMessageBox::Ok, ORV_IDOK}, {QMessageBox::Cancel, ORV_IDCANCEL}};
+    case ORV_MB_OKCANCEL: return {{QMessageBox::Ok, ORV_IDOK}, {QMessageBox::Cancel, ORV_IDCANCEL}};
     case ORV_MB_YESNOCANCEL:
       return {{QMessageBox::Yes, ORV_IDYES}, {QMessageBox::No, ORV_IDNO}, {QMessageBox::Cancel, ORV_IDCANCEL}};
-    case ORV_MB_YESNO:
-      return {{QMessageBox::Yes, ORV_IDYES}, {QMessageBox::No, ORV_IDNO}};
-    default:
-      return {{QMessageBox::Ok, ORV_IDOK}};
+    case ORV_MB_YESNO: return {{QMessageBox::Yes, ORV_IDYES}, {QMessageBox::No, ORV_IDNO}};
+    default: return {{QMessageBox::Ok, ORV_IDOK}};
   }
 }
 
 QMessageBox::Icon Icon(unsigned int style) {
   switch (style & ORV_MB_ICONMASK) {
-    case ORV_MB_ICONERROR:
-      return QMessageBox::Critical;
-    case ORV_MB_ICONQUESTION:
-      return QMessageBox::Question;
-    case ORV_MB_ICONWARNING:
-      return QMessageBox::Warning;
-    case ORV_MB_ICONINFORMATION:
-      return QMessageBox::Information;
-    default:
-      return QMessageBox::NoIcon;
+    case ORV_MB_ICONERROR: return QMessageBox::Critical;
+    case ORV_MB_ICONQUESTION: return QMessageBox::Question;
+    case ORV_MB_ICONWARNING: return QMessageBox::Warning;
+    case ORV_MB_ICONINFORMATION: return QMessageBox::Information;
+    default: return QMessageBox::NoIcon;
   }
 }
 

@@ -86,8 +86,7 @@ ORV_PySettingValue ValueOf(const py::handle& value) {
   if (py::isinstance<py::bool_>(value)) {
     v.kind = ORV_PySettingValue::Kind::Switch;
     v.on = value.cast<bool>();
-  } else if (py::isinstance<py::int_>(value) || py::isinstance<py::float_>(value) ||
-             py::isinstance<py::str>(value)) {
+  } else if (py::isinstance<py::int_>(value) || py::isinstance<py::float_>(value) || py::isinstance<py::str>(value)) {
     v.text = py::str(value).cast<std::string>();
   } else {
     Refuse("a setting takes a number, a text, True or False");
@@ -130,8 +129,7 @@ void Set(const std::string& name, const py::handle& value) {
 
 void LoadPreset(const std::string& name) {
   ORV_System& system = Session().System();
-  if (!system.LoadPresets(name.c_str()))
-    Refuse("no preset named " + Quoted(name) + " in the presets file");
+  if (!system.LoadPresets(name.c_str())) Refuse("no preset named " + Quoted(name) + " in the presets file");
   State().preset = name;
   ApplySettings();
 }
@@ -291,7 +289,8 @@ void Orv_DefinePythonBindings(py::module_& m) {
         "Uses a preset of the presets file; settings given with set() apply over it.");
   m.def("save_preset", &SavePreset, py::arg("name"), "Stores the current settings as a preset.");
   m.def("preset_names", &PresetNames, "The names of the presets file's presets.");
-  m.def("solve", &Solve, py::arg("save") = py::none(), "Calculates the solution anew; stores it in save (.orv) if given.");
+  m.def("solve", &Solve, py::arg("save") = py::none(),
+        "Calculates the solution anew; stores it in save (.orv) if given.");
   m.def("save_solution", &SaveSolution, py::arg("path"), "Stores the solution (.orv).");
   m.def("load_solution", &LoadSolution, py::arg("path"), "Uses a stored solution (.orv) of the loaded scene.");
   m.def("render", &Render, py::arg("path"), py::kw_only(), py::arg("save") = py::none(),
@@ -306,6 +305,7 @@ void Orv_DefinePythonBindings(py::module_& m) {
   m.def("choose_files", &ChooseFiles, py::arg("paths"),
         "Answers the file dialogs of orvaneLoadSolution and orvaneSaveSolution in order; once they are used "
         "up a dialog is cancelled.");
-  m.def("messages", [] { return Session().Responder().Messages(); }, "The messages the system showed.");
+  m.def(
+      "messages", [] { return Session().Responder().Messages(); }, "The messages the system showed.");
   m.def("close", &Orv_PyEndSession, "Ends the session the module made.");
 }

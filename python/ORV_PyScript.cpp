@@ -73,8 +73,8 @@ bool Orv_AppScript(const ORV_AppCommonOptions& common, const ORV_ScriptOptions& 
                    std::string& error) {
   std::error_code ec;
   if (!std::filesystem::is_regular_file(script.file, ec)) {
-    error = "cannot read script '" + ORV_AppResponder::OneLine(script.file, 200) + "': " +
-            (std::filesystem::exists(script.file, ec) ? "it is not a regular file" : "no such file");
+    error = "cannot read script '" + ORV_AppResponder::OneLine(script.file, 200) +
+            "': " + (std::filesystem::exists(script.file, ec) ? "it is not a regular file" : "no such file");
     return false;
   }
   if (Py_IsInitialized()) {

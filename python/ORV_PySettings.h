@@ -14,8 +14,8 @@
 // What a setting's value is in the caller's language.
 struct ORV_PySettingValue {
   enum class Kind { Switch, Text } kind = Kind::Text;
-  bool on = false;    // Kind::Switch
-  std::string text;   // Kind::Text: the value as the command line reads it
+  bool on = false;   // Kind::Switch
+  std::string text;  // Kind::Text: the value as the command line reads it
 };
 
 // False with "--option: reason" when value fails the command line's check of

@@ -14,10 +14,10 @@
 namespace {
 
 const ParamBlockDescID kDesc[ORV_RP_COUNT] = {
-    {TYPE_RGBA, nullptr, true, ORV_RP_DIFFUSE},          {TYPE_FLOAT, nullptr, true, ORV_RP_DIFFUSESTRENGTH},
-    {TYPE_RGBA, nullptr, true, ORV_RP_EMISSIONCOLOR},    {TYPE_FLOAT, nullptr, true, ORV_RP_EMISSIONSTRENGTH},
-    {TYPE_RGBA, nullptr, true, ORV_RP_REFLECTANCE},      {TYPE_RGBA, nullptr, true, ORV_RP_TRANSMISSION},
-    {TYPE_FLOAT, nullptr, true, ORV_RP_IOR},             {TYPE_INT, nullptr, false, ORV_RP_TWOSIDED},
+    {TYPE_RGBA, nullptr, true, ORV_RP_DIFFUSE},       {TYPE_FLOAT, nullptr, true, ORV_RP_DIFFUSESTRENGTH},
+    {TYPE_RGBA, nullptr, true, ORV_RP_EMISSIONCOLOR}, {TYPE_FLOAT, nullptr, true, ORV_RP_EMISSIONSTRENGTH},
+    {TYPE_RGBA, nullptr, true, ORV_RP_REFLECTANCE},   {TYPE_RGBA, nullptr, true, ORV_RP_TRANSMISSION},
+    {TYPE_FLOAT, nullptr, true, ORV_RP_IOR},          {TYPE_INT, nullptr, false, ORV_RP_TWOSIDED},
 };
 
 // NaN and negative values count as 0; hi bounds the value.

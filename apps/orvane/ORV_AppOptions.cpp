@@ -22,72 +22,88 @@ void Orv_AddSceneArgument(CLI::App& app, ORV_SceneOptions& options) {
   app.add_option("scene", options.scene,
                  "Scene file (.orvscene with its stored settings, .obj, .gltf, .glb, .3ds, .fbx, .dae, .ply); the "
                  "built-in Cornell box without one");
-  app.add_option_function<float>("--patch-area", [&options](const float& v) { options.patchArea = v; },
-                                 "Divide scene faces until none is larger (scene units squared; 0: keep the faces; "
-                                 "default: a tenth of the scene's diagonal, squared). A stored solution needs the same value")
+  app.add_option_function<float>(
+         "--patch-area", [&options](const float& v) { options.patchArea = v; },
+         "Divide scene faces until none is larger (scene units squared; 0: keep the faces; "
+         "default: a tenth of the scene's diagonal, squared). A stored solution needs the same value")
       ->check(Orv_Number(0.0, false));
 }
 
 void Orv_AddCalcOptions(CLI::App& app, ORV_CalcOptions& o) {
   const char* group = "Calculation";
-  app.add_option_function<int>("--steps", [&o](const int& v) { o.steps = v; }, "Most shooting steps (default 2000)")
+  app.add_option_function<int>(
+         "--steps", [&o](const int& v) { o.steps = v; }, "Most shooting steps (default 2000)")
       ->check(Orv_WholeNumber(1, 1000000))
       ->group(group);
-  app.add_option_function<float>("--completion", [&o](const float& v) { o.completion = v; },
-                                 "Stop at this percentage of the light sent (default 93)")
+  app.add_option_function<float>(
+         "--completion", [&o](const float& v) { o.completion = v; },
+         "Stop at this percentage of the light sent (default 93)")
       ->check(Orv_Number(0.0, false, 100.0))
       ->group(group);
-  app.add_flag_function("--meshing,!--no-meshing", [&o](int64_t n) { o.meshing = n > 0; },
-                        "Initial meshing passes on or off (default on)")
+  app.add_flag_function(
+         "--meshing,!--no-meshing", [&o](int64_t n) { o.meshing = n > 0; },
+         "Initial meshing passes on or off (default on)")
       ->group(group);
-  app.add_option_function<int>("--min-subdivisions", [&o](const int& v) { o.minSubdivisions = v; },
-                               "Rounds of subdivision of every element before the first step")
+  app.add_option_function<int>(
+         "--min-subdivisions", [&o](const int& v) { o.minSubdivisions = v; },
+         "Rounds of subdivision of every element before the first step")
       ->check(Orv_WholeNumber(0, 16))
       ->group(group);
-  app.add_option_function<float>("--max-area", [&o](const float& v) { o.maxArea = v; },
-                                 "Subdivide elements larger than this before the first step (scene units squared; "
-                                 "default with meshing: a sixth of the patch area)")
+  app.add_option_function<float>(
+         "--max-area", [&o](const float& v) { o.maxArea = v; },
+         "Subdivide elements larger than this before the first step (scene units squared; "
+         "default with meshing: a sixth of the patch area)")
       ->check(Orv_Number(0.0, true))
       ->group(group);
-  app.add_flag_function("--adaptive,!--no-adaptive", [&o](int64_t n) { o.adaptive = n > 0; },
-                        "Adaptive refinement during the calculation on or off (default off)")
+  app.add_flag_function(
+         "--adaptive,!--no-adaptive", [&o](int64_t n) { o.adaptive = n > 0; },
+         "Adaptive refinement during the calculation on or off (default off)")
       ->group(group);
-  app.add_option_function<float>("--tolerance", [&o](const float& v) { o.tolerance = v; },
-                                 "Largest illumination gradient an element may keep (default 0.1)")
+  app.add_option_function<float>(
+         "--tolerance", [&o](const float& v) { o.tolerance = v; },
+         "Largest illumination gradient an element may keep (default 0.1)")
       ->check(Orv_Number(0.0, true, 1e10))
       ->group(group);
-  app.add_option_function<float>("--min-area", [&o](const float& v) { o.minArea = v; },
-                                 "Elements at or below this area are never refined (default 10)")
+  app.add_option_function<float>(
+         "--min-area", [&o](const float& v) { o.minArea = v; },
+         "Elements at or below this area are never refined (default 10)")
       ->check(Orv_Number(0.0, false))
       ->group(group);
-  app.add_flag_function("--specular,!--no-specular", [&o](int64_t n) { o.specular = n > 0; },
-                        "Trace specular (caustic) light paths on or off (default off)")
+  app.add_flag_function(
+         "--specular,!--no-specular", [&o](int64_t n) { o.specular = n > 0; },
+         "Trace specular (caustic) light paths on or off (default off)")
       ->group(group);
-  app.add_option_function<int>("--specular-limit", [&o](const int& v) { o.specularLimit = v; },
-                               "Recursion limit of a specular path (default 5)")
+  app.add_option_function<int>(
+         "--specular-limit", [&o](const int& v) { o.specularLimit = v; },
+         "Recursion limit of a specular path (default 5)")
       ->check(Orv_WholeNumber(1, 1000))
       ->group(group);
-  app.add_flag_function("--standard-lights,!--no-standard-lights", [&o](int64_t n) { o.standardLights = n > 0; },
-                        "Direct light of the scene's lights on or off (default on)")
+  app.add_flag_function(
+         "--standard-lights,!--no-standard-lights", [&o](int64_t n) { o.standardLights = n > 0; },
+         "Direct light of the scene's lights on or off (default on)")
       ->group(group);
-  app.add_option_function<int>("--hemicube-resolution", [&o](const int& v) { o.hemicubeResolution = v; },
-                               "Pixels across the hemicube's top face, which judges what a shooting patch sees "
-                               "(default 100)")
+  app.add_option_function<int>(
+         "--hemicube-resolution", [&o](const int& v) { o.hemicubeResolution = v; },
+         "Pixels across the hemicube's top face, which judges what a shooting patch sees "
+         "(default 100)")
       ->check(Orv_WholeNumber(ORV_HEMICUBE_PANELMINRESOLUTION, ORV_HEMICUBE_PANELMAXRESOLUTION))
       ->group(group);
-  app.add_option_function<int>("--threads", [&o](const int& v) { o.threads = v; },
-                               "Threads of the calculation and the renderer (default 0: every core); the result "
-                               "is the same on any number")
+  app.add_option_function<int>(
+         "--threads", [&o](const int& v) { o.threads = v; },
+         "Threads of the calculation and the renderer (default 0: every core); the result "
+         "is the same on any number")
       ->check(Orv_WholeNumber(0, 1024))
       ->group(group);
   const std::map<std::string, int> accelerators{{"grid", 0}, {"embree", 1}};
-  app.add_option_function<int>("--ray-accel", [&o](const int& v) { o.embree = v == 1; },
-                               "Ray acceleration: grid (default, the uniform grid) or embree")
+  app.add_option_function<int>(
+         "--ray-accel", [&o](const int& v) { o.embree = v == 1; },
+         "Ray acceleration: grid (default, the uniform grid) or embree")
       ->transform(CLI::CheckedTransformer(accelerators, CLI::ignore_case))
       ->group(group);
-  app.add_flag_function("--ambient,!--no-ambient", [&o](int64_t n) { o.ambient = n > 0; },
-                        "Add the light not yet sent as an even ambient term to the output (default on for "
-                        "render and bake)")
+  app.add_flag_function(
+         "--ambient,!--no-ambient", [&o](int64_t n) { o.ambient = n > 0; },
+         "Add the light not yet sent as an even ambient term to the output (default on for "
+         "render and bake)")
       ->group(group);
 }
 
@@ -113,17 +129,20 @@ void Orv_AddImageOptions(CLI::App& app, ORV_ImageOptions& o) {
   app.add_option("--width", o.width, "Image width in pixels")->check(Orv_WholeNumber(1, 16384))->group(group);
   app.add_option("--height", o.height, "Image height in pixels")->check(Orv_WholeNumber(1, 16384))->group(group);
   const std::map<std::string, int> levels{{"none", 0}, {"medium", 1}, {"high", 2}};
-  app.add_option_function<int>("--antialias", [&o](const int& v) { o.antialias = v; },
-                               "Antialiasing: none, medium (default) or high")
+  app.add_option_function<int>(
+         "--antialias", [&o](const int& v) { o.antialias = v; }, "Antialiasing: none, medium (default) or high")
       ->transform(CLI::CheckedTransformer(levels, CLI::ignore_case))
       ->group(group);
-  app.add_option_function<int>("--depth", [&o](const int& v) { o.depth = v; }, "Ray-trace depth of reflections")
+  app.add_option_function<int>(
+         "--depth", [&o](const int& v) { o.depth = v; }, "Ray-trace depth of reflections")
       ->check(Orv_WholeNumber(0, 25))
       ->group(group);
-  app.add_flag_function("--reflect-environment,!--no-reflect-environment",
-                        [&o](int64_t n) { o.reflectEnvironment = n > 0; },
-                        "Reflected rays that leave the scene see the background")
+  app.add_flag_function(
+         "--reflect-environment,!--no-reflect-environment", [&o](int64_t n) { o.reflectEnvironment = n > 0; },
+         "Reflected rays that leave the scene see the background")
       ->group(group);
   app.add_option("--camera", o.camera, "Render through the camera of this name")->group(group);
-  app.add_option("--gamma", o.gamma, "Gamma of PNG images (default 2.2)")->check(Orv_Number(0.1, false, 10.0))->group(group);
+  app.add_option("--gamma", o.gamma, "Gamma of PNG images (default 2.2)")
+      ->check(Orv_Number(0.1, false, 10.0))
+      ->group(group);
 }

@@ -13,8 +13,8 @@ class App;
 
 // Switches every command takes.
 struct ORV_AppCommonOptions {
-  bool quiet = false;  // no progress lines
-  bool yes = false;    // answer every question with Yes
+  bool quiet = false;   // no progress lines
+  bool yes = false;     // answer every question with Yes
   bool window = false;  // show the progress dialog as a window (solve, render)
 };
 
@@ -39,25 +39,25 @@ inline constexpr int ORV_APP_DEFAULT_HEMICUBE_RESOLUTION = 100;
 
 // The calculation.
 struct ORV_CalcOptions {
-  std::optional<int> steps;             // MaxSteps
-  std::optional<float> completion;      // percent; StopConvergence = 1 - completion / 100
-  std::optional<bool> meshing;          // DoMeshing
-  std::optional<int> minSubdivisions;   // UseMinSubs + MinSubdivisions
-  std::optional<float> maxArea;         // UseMaxArea + MaxSurfaceArea
-  std::optional<bool> adaptive;         // DoAdaptiveMeshing
-  std::optional<float> tolerance;       // AdaptiveTolerance
-  std::optional<float> minArea;         // MinSurfaceArea
-  std::optional<bool> specular;         // DoSpecular
-  std::optional<int> specularLimit;     // SpecularLimit
-  std::optional<bool> standardLights;   // StandardLights
+  std::optional<int> steps;            // MaxSteps
+  std::optional<float> completion;     // percent; StopConvergence = 1 - completion / 100
+  std::optional<bool> meshing;         // DoMeshing
+  std::optional<int> minSubdivisions;  // UseMinSubs + MinSubdivisions
+  std::optional<float> maxArea;        // UseMaxArea + MaxSurfaceArea
+  std::optional<bool> adaptive;        // DoAdaptiveMeshing
+  std::optional<float> tolerance;      // AdaptiveTolerance
+  std::optional<float> minArea;        // MinSurfaceArea
+  std::optional<bool> specular;        // DoSpecular
+  std::optional<int> specularLimit;    // SpecularLimit
+  std::optional<bool> standardLights;  // StandardLights
   // UseAmbience: the unsent light stands in as an even ambient term in the
   // output. Unset: on for render and bake, the system's own setting for solve.
   std::optional<bool> ambient;
   std::optional<int> hemicubeResolution;  // the hemicube module's resolution
   std::optional<int> threads;             // ThreadCount
   std::optional<bool> embree;             // the ray accelerator: Embree, or the uniform grid
-  std::string preset;      // a preset of the presets file, applied before the options above
-  std::string savePreset;  // store the settings under this preset name
+  std::string preset;                     // a preset of the presets file, applied before the options above
+  std::string savePreset;                 // store the settings under this preset name
 };
 
 // The image of `render`.
@@ -74,10 +74,10 @@ struct ORV_ImageOptions {
 
 // The scene argument and the solution files.
 struct ORV_SceneOptions {
-  std::string scene;     // empty: the built-in Cornell box
-  std::string load;      // a stored solution to use instead of calculating
-  std::string save;      // where to store the solution
-  std::string output;    // image or baked scene
+  std::string scene;      // empty: the built-in Cornell box
+  std::string load;       // a stored solution to use instead of calculating
+  std::string save;       // where to store the solution
+  std::string output;     // image or baked scene
   std::string saveScene;  // where to store the scene with its settings (.orvscene)
   // bake: vertex colours that a format limits to [0, 1] are exposure x the
   // linear light, clamped.

@@ -10,9 +10,9 @@
 
 #include "MAXSystem/ORV_Renderer.h"
 #include "apps/orvane/ORV_AppCommands.h"
-#include "apps/orvane/ORV_AppWindows.h"
 #include "apps/orvane/ORV_AppSession.h"
 #include "apps/orvane/ORV_AppTessellate.h"
+#include "apps/orvane/ORV_AppWindows.h"
 #include "host/Bitmap.h"
 #include "host/INode.h"
 #include "host/Interface.h"

@@ -5,9 +5,9 @@
 #include <algorithm>
 #include <atomic>
 #include <cctype>
-#include <cstdlib>
 #include <csignal>
 #include <cstdio>
+#include <cstdlib>
 #include <filesystem>
 #include <system_error>
 #include <vector>
@@ -22,21 +22,21 @@
 #include "environment/ORV_Surface.h"
 #include "environment/ORV_Vertex.h"
 #include "files/ORV_IOManager.h"
-#include "modules/ORV_ObjectTypes.h"
 #include "host/BitmapTex.h"
 #include "host/CornellBox.h"
 #include "host/INode.h"
-#include "host/PluginManager.h"
 #include "host/Interface.h"
 #include "host/Mtl.h"
+#include "host/PluginManager.h"
 #include "host/SceneFile.h"
 #include "host/SceneImport.h"
 #include "interface/ORV_ProgressDlg.h"
 #include "interface/ORV_TerminalProgressView.h"
 #include "modules/ORV_HemicubeModule.h"
 #include "modules/ORV_IOWorker.h"
-#include "platform/Orv_WriteTarget.h"
+#include "modules/ORV_ObjectTypes.h"
 #include "modules/ORV_SolverContext.h"
+#include "platform/Orv_WriteTarget.h"
 #include "system/ORV_System.h"
 
 namespace {
@@ -437,7 +437,8 @@ bool ORV_AppSession::SolutionHasLight(std::string& error) const {
   // its own light.
   if (env.m_TotalUnshot > env.m_EmittedPower * 1.0001f) return true;
   if (env.m_EmitterArea >= env.m_TotalArea * 0.9999f) return true;
-  error = "the light reached no surface: no face is turned towards the emitters or lights (faces turned the wrong way?)";
+  error =
+      "the light reached no surface: no face is turned towards the emitters or lights (faces turned the wrong way?)";
   return false;
 }
 

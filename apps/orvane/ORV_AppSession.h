@@ -111,7 +111,7 @@ class ORV_AppSession {
   std::string m_SceneName;
   float m_PatchArea = 0.0f;  // the faces' limit LoadScene divided them to (0: kept)
   ORV_AppInputFiles m_Inputs;
-  int m_LightObjects = 0;  // light objects the scene file brought
+  int m_LightObjects = 0;                      // light objects the scene file brought
   void (*m_PreviousInterrupt)(int) = nullptr;  // SIGINT's handler before the session
 
   bool ImportSceneFile(const std::string& path, std::string& error);

@@ -132,8 +132,8 @@ bool Orv_AppLog(const ORV_AppCommonOptions& common, const ORV_SceneOptions& scen
     const std::string text = LogText(session.System());
     std::string why;
     if (!Orv_ReplaceFile(scene.output.c_str(), text.data(), text.size(), &why)) {
-      error = "the log file '" + ORV_AppResponder::OneLine(scene.output, 200) + "' can't be written to: " +
-              ORV_AppResponder::OneLine(why);
+      error = "the log file '" + ORV_AppResponder::OneLine(scene.output, 200) +
+              "' can't be written to: " + ORV_AppResponder::OneLine(why);
       return false;
     }
     session.Status("Wrote the system log to " + scene.output);

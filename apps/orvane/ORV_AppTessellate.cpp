@@ -45,9 +45,7 @@ void Split(EdgeSplitter<Vertex>& splitter, const uint32_t c[3], uint32_t out[4][
   std::copy(&tris[0][0], &tris[0][0] + 12, &out[0][0]);
 }
 
-TriObject* NodeMesh(INode* node) {
-  return node ? dynamic_cast<TriObject*>(node->GetObjectRef()) : nullptr;
-}
+TriObject* NodeMesh(INode* node) { return node ? dynamic_cast<TriObject*>(node->GetObjectRef()) : nullptr; }
 
 // The most an object-space area grows in the world through the node's
 // transform: the square of its longest axis (an upper bound of the largest

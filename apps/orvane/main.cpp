@@ -64,14 +64,13 @@ Commands AddCommands(CLI::App& app, Options& options) {
     CLI::App* sub = app.add_subcommand(name, what);
     Orv_AddSceneArgument(*sub, scene);
     Orv_AddCommonOptions(*sub, common);
-    if (output)
-      sub->add_option("-o,--output", scene.output, std::string(output) + "; " + kReplaces)->required();
+    if (output) sub->add_option("-o,--output", scene.output, std::string(output) + "; " + kReplaces)->required();
     if (load) sub->add_option("--load", scene.load, "Use this stored solution (.orv) instead of calculating");
     if (save) sub->add_option("--save", scene.save, std::string("Store the solution (.orv); ") + kReplaces);
     return sub;
   };
-  CLI::App* render =
-      command("render", "Calculate the solution and render an image (.png, .exr, .hdr)", "Image file to write", true, true);
+  CLI::App* render = command("render", "Calculate the solution and render an image (.png, .exr, .hdr)",
+                             "Image file to write", true, true);
   Orv_AddCalcOptions(*render, calc);
   Orv_AddSetupOptions(*render, calc, scene);
   Orv_AddImageOptions(*render, image);
@@ -92,8 +91,9 @@ Commands AddCommands(CLI::App& app, Options& options) {
   CLI::App* log = command("log", "Print the system log of a stored solution", nullptr, false, false);
   log->add_option("--load", scene.load, "The stored solution (.orv)")->required();
   CLI::App* script = app.add_subcommand(
-      "script", "Run a Python script over the scene; the script commands (orvaneReset, orvaneSaveSolution, ...) "
-                "are its globals and `import orvane` reaches the same session");
+      "script",
+      "Run a Python script over the scene; the script commands (orvaneReset, orvaneSaveSolution, ...) "
+      "are its globals and `import orvane` reaches the same session");
   script->add_option("file", scriptOptions.file, "The Python script")->required();
   script->add_option("args", scriptOptions.args, "The script's arguments (sys.argv after its name)");
   script->add_option("--scene", scriptOptions.scene,

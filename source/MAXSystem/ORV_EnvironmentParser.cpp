@@ -105,8 +105,7 @@ SurfaceFaces GroupFacesBySurface(const std::vector<int32_t>& faceSurface, int nu
   for (int s = 0; s < numSurfaces; ++s) start[size_t(s) + 1] += start[size_t(s)];
   grouped.faces.resize(faceSurface.size());
   std::vector<int32_t> next(start.begin(), start.end() - 1);
-  for (int f = 0; f < int(faceSurface.size()); ++f)
-    grouped.faces[size_t(next[size_t(faceSurface[size_t(f)])]++)] = f;
+  for (int f = 0; f < int(faceSurface.size()); ++f) grouped.faces[size_t(next[size_t(faceSurface[size_t(f)])]++)] = f;
   return grouped;
 }
 
@@ -133,8 +132,8 @@ bool CreateSurfaceVertices(ORV_Surface* s, const Mesh& mesh, const int32_t* firs
 // The patches of surface s, one per face in [first, last), with their edges;
 // done counts the faces for the cancel poll across surfaces.
 bool CreateSurfacePatches(ORV_Instance* instance, ORV_Surface* s, const Mesh& mesh, const int32_t* first,
-                          const int32_t* last, const std::vector<int32_t>& local, uint8_t criteria,
-                          ORV_System* system, int& done) {
+                          const int32_t* last, const std::vector<int32_t>& local, uint8_t criteria, ORV_System* system,
+                          int& done) {
   ORV_Environment* env = instance->m_Environment;
   for (const int32_t* fp = first; fp != last; ++fp, ++done) {
     if (Cancelled(system, done)) return false;

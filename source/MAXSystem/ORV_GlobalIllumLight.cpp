@@ -8,8 +8,8 @@
 #include "MAXSystem/ORV_GlobalIllumDesc.h"
 #include "MAXSystem/ORV_GlobalIllumIcon.h"
 #include "MAXSystem/ORV_MAXInterface.h"
-#include "MAXSystem/Orv_SceneStrings.h"
 #include "MAXSystem/Orv_SceneEnumeration.h"
+#include "MAXSystem/Orv_SceneStrings.h"
 #include "host/ChunkIO.h"
 #include "host/INode.h"
 #include "host/Mesh.h"
@@ -24,20 +24,35 @@ namespace {
 
 // Both versions hold the same entries: type, user data, animatable, id.
 const ParamBlockDescID kParamDesc[ORV_PB_COUNT] = {
-    {TYPE_RGBA, nullptr, true, 9},    {TYPE_FLOAT, nullptr, true, 0},  {TYPE_FLOAT, nullptr, true, 1},
-    {TYPE_FLOAT, nullptr, true, 2},   {TYPE_FLOAT, nullptr, true, 10}, {TYPE_FLOAT, nullptr, true, 11},
-    {TYPE_FLOAT, nullptr, true, 12},  {TYPE_FLOAT, nullptr, true, 13}, {TYPE_FLOAT, nullptr, true, 14},
-    {TYPE_FLOAT, nullptr, true, 7},   {TYPE_FLOAT, nullptr, true, 8},  {TYPE_FLOAT, nullptr, true, 15},
-    {TYPE_RGBA, nullptr, true, 16},   {TYPE_INT, nullptr, false, 17},  {TYPE_FLOAT, nullptr, true, 18},
-    {TYPE_FLOAT, nullptr, true, 19},  {TYPE_FLOAT, nullptr, true, 20}, {TYPE_INT, nullptr, false, 21},
+    {TYPE_RGBA, nullptr, true, 9},   {TYPE_FLOAT, nullptr, true, 0},  {TYPE_FLOAT, nullptr, true, 1},
+    {TYPE_FLOAT, nullptr, true, 2},  {TYPE_FLOAT, nullptr, true, 10}, {TYPE_FLOAT, nullptr, true, 11},
+    {TYPE_FLOAT, nullptr, true, 12}, {TYPE_FLOAT, nullptr, true, 13}, {TYPE_FLOAT, nullptr, true, 14},
+    {TYPE_FLOAT, nullptr, true, 7},  {TYPE_FLOAT, nullptr, true, 8},  {TYPE_FLOAT, nullptr, true, 15},
+    {TYPE_RGBA, nullptr, true, 16},  {TYPE_INT, nullptr, false, 17},  {TYPE_FLOAT, nullptr, true, 18},
+    {TYPE_FLOAT, nullptr, true, 19}, {TYPE_FLOAT, nullptr, true, 20}, {TYPE_INT, nullptr, false, 21},
     {TYPE_FLOAT, nullptr, true, 22},
 };
 
 const char* const kParamNames[ORV_PB_COUNT] = {
-    "Color",        "Power",          "Contrast",         "Diffuse Soft",      "Half Luminous Spread",
-    "Luminous Spread", "Aspect",      "Atten Start Near", "Atten End Near",    "Atten Start",
-    "Atten End",    "Decay Radius",   "Shadow Color",     nullptr,             "Atmospheric Opacity",
-    "Atmospheric Color Amount", "Shadow Density", nullptr, "Luminous Distance",
+    "Color",
+    "Power",
+    "Contrast",
+    "Diffuse Soft",
+    "Half Luminous Spread",
+    "Luminous Spread",
+    "Aspect",
+    "Atten Start Near",
+    "Atten End Near",
+    "Atten Start",
+    "Atten End",
+    "Decay Radius",
+    "Shadow Color",
+    nullptr,
+    "Atmospheric Opacity",
+    "Atmospheric Color Amount",
+    "Shadow Density",
+    nullptr,
+    "Luminous Distance",
 };
 
 ParamDimension* DimensionOf(int i) {
@@ -122,8 +137,7 @@ const ParamBlockDescID* Orv_GlobalIllumParamDesc(int version) {
 
 ORV_GlobalIllumLight::ORV_GlobalIllumLight(ORV_System* system)
     : GenLight(OMNI_LGT), m_System(system ? system : Orv_GetSharedSystem()) {
-  ReplaceReference(this, m_PBlock,
-                   CreateParameterBlock(kParamDesc, ORV_PB_COUNT, ORV_GLOBALILLUM_PBLOCK_VERSION));
+  ReplaceReference(this, m_PBlock, CreateParameterBlock(kParamDesc, ORV_PB_COUNT, ORV_GLOBALILLUM_PBLOCK_VERSION));
   SetRGBColor(0, Color(1, 1, 1));
   SetIntensity(0, 1.0f);
   SetContrast(0, 0.0f);
@@ -268,10 +282,10 @@ IOResult ORV_GlobalIllumLight::Load(ILoad* iload) {
     if (opened == IO_END) return IO_OK;
     if (opened != IO_OK) return opened;
     auto* host = dynamic_cast<ORV_MAXInterface*>(m_System->GetHostInterface());
-    const IOResult result = LoadOwnChunk(iload)    ? IO_OK
-                            : g_LoadProc           ? g_LoadProc(iload)
-                            : host                 ? host->Load(iload)
-                                                   : IO_OK;
+    const IOResult result = LoadOwnChunk(iload) ? IO_OK
+                            : g_LoadProc        ? g_LoadProc(iload)
+                            : host              ? host->Load(iload)
+                                                : IO_OK;
     iload->CloseChunk();
     if (result != IO_OK) return result;
   }
@@ -280,9 +294,7 @@ IOResult ORV_GlobalIllumLight::Load(ILoad* iload) {
 bool ORV_GlobalIllumLight::LoadOwnChunk(ILoad* iload) {
   // A damaged chunk of the light's own keeps what it held; the rest loads.
   switch (iload->CurChunkID()) {
-    case ORV_GILIGHT_PBLOCK_CHUNK:
-      m_PBlock->Load(iload);
-      return true;
+    case ORV_GILIGHT_PBLOCK_CHUNK: m_PBlock->Load(iload); return true;
     case ORV_GILIGHT_SWITCH_CHUNK: {
       ORV_GlobalIllumSwitches switches;
       if (iload->BytesLeft() == sizeof switches && GetValue(iload, switches) == IO_OK) m_Switch = switches;
@@ -293,8 +305,7 @@ bool ORV_GlobalIllumLight::LoadOwnChunk(ILoad* iload) {
       if (names.Load(iload) == IO_OK) m_ExclList = names;
       return true;
     }
-    default:
-      return false;
+    default: return false;
   }
 }
 
@@ -324,22 +335,28 @@ T ORV_GlobalIllumLight::GetParam(int i, TimeValue t, Interval* valid) const {
 }
 
 void ORV_GlobalIllumLight::SetRGBColor(TimeValue t, const Color& c) { SetParam(ORV_PB_COLOR, t, c); }
-Color ORV_GlobalIllumLight::GetRGBColor(TimeValue t, Interval* valid) { return GetParam<Color>(ORV_PB_COLOR, t, valid); }
-
-void ORV_GlobalIllumLight::SetHSVColor(TimeValue t, const Color& hsv) {
-  SetRGBColor(t, ThroughBytes(hsv, HSVtoRGB));
+Color ORV_GlobalIllumLight::GetRGBColor(TimeValue t, Interval* valid) {
+  return GetParam<Color>(ORV_PB_COLOR, t, valid);
 }
+
+void ORV_GlobalIllumLight::SetHSVColor(TimeValue t, const Color& hsv) { SetRGBColor(t, ThroughBytes(hsv, HSVtoRGB)); }
 
 Color ORV_GlobalIllumLight::GetHSVColor(TimeValue t, Interval* valid) {
   return ThroughBytes(GetRGBColor(t, valid), RGBtoHSV);
 }
 
 void ORV_GlobalIllumLight::SetIntensity(TimeValue t, float v) { SetParam(ORV_PB_INTENSITY, t, v); }
-float ORV_GlobalIllumLight::GetIntensity(TimeValue t, Interval* valid) { return GetParam<float>(ORV_PB_INTENSITY, t, valid); }
+float ORV_GlobalIllumLight::GetIntensity(TimeValue t, Interval* valid) {
+  return GetParam<float>(ORV_PB_INTENSITY, t, valid);
+}
 void ORV_GlobalIllumLight::SetContrast(TimeValue t, float v) { SetParam(ORV_PB_CONTRAST, t, v); }
-float ORV_GlobalIllumLight::GetContrast(TimeValue t, Interval* valid) { return GetParam<float>(ORV_PB_CONTRAST, t, valid); }
+float ORV_GlobalIllumLight::GetContrast(TimeValue t, Interval* valid) {
+  return GetParam<float>(ORV_PB_CONTRAST, t, valid);
+}
 void ORV_GlobalIllumLight::SetDiffuseSoft(TimeValue t, float v) { SetParam(ORV_PB_DIFFSOFT, t, v); }
-float ORV_GlobalIllumLight::GetDiffuseSoft(TimeValue t, Interval* valid) { return GetParam<float>(ORV_PB_DIFFSOFT, t, valid); }
+float ORV_GlobalIllumLight::GetDiffuseSoft(TimeValue t, Interval* valid) {
+  return GetParam<float>(ORV_PB_DIFFSOFT, t, valid);
+}
 
 void ORV_GlobalIllumLight::SetHotspot(TimeValue t, float v) {
   v = std::clamp(v, 0.5f, 90.0f);
@@ -357,7 +374,9 @@ void ORV_GlobalIllumLight::SetFallsize(TimeValue t, float v) {
   SetParam(ORV_PB_HOTSIZE, t, v * 0.5f);
 }
 
-float ORV_GlobalIllumLight::GetFallsize(TimeValue t, Interval* valid) { return GetParam<float>(ORV_PB_FALLSIZE, t, valid); }
+float ORV_GlobalIllumLight::GetFallsize(TimeValue t, Interval* valid) {
+  return GetParam<float>(ORV_PB_FALLSIZE, t, valid);
+}
 
 void ORV_GlobalIllumLight::SetAtten(TimeValue t, int which, float v) {
   if (which >= ATTEN1_START && which <= ATTEN_END) SetParam(ORV_PB_ATTENSTART1 + which, t, v);
@@ -370,7 +389,9 @@ float ORV_GlobalIllumLight::GetAtten(TimeValue t, int which, Interval* valid) {
 void ORV_GlobalIllumLight::SetAspect(TimeValue t, float v) { SetParam(ORV_PB_ASPECT, t, v); }
 float ORV_GlobalIllumLight::GetAspect(TimeValue t, Interval* valid) { return GetParam<float>(ORV_PB_ASPECT, t, valid); }
 void ORV_GlobalIllumLight::SetDecayRadius(TimeValue t, float v) { SetParam(ORV_PB_DECAY, t, v); }
-float ORV_GlobalIllumLight::GetDecayRadius(TimeValue t, Interval* valid) { return GetParam<float>(ORV_PB_DECAY, t, valid); }
+float ORV_GlobalIllumLight::GetDecayRadius(TimeValue t, Interval* valid) {
+  return GetParam<float>(ORV_PB_DECAY, t, valid);
+}
 void ORV_GlobalIllumLight::SetTDist(TimeValue t, float v) { SetParam(ORV_PB_TDIST, t, v); }
 float ORV_GlobalIllumLight::GetTDist(TimeValue t, Interval* valid) { return GetParam<float>(ORV_PB_TDIST, t, valid); }
 
@@ -380,7 +401,9 @@ Color ORV_GlobalIllumLight::GetShadColor(TimeValue t, Interval* valid) {
 }
 
 void ORV_GlobalIllumLight::SetShadMult(TimeValue t, float v) { SetParam(ORV_PB_SHADMULT, t, v); }
-float ORV_GlobalIllumLight::GetShadMult(TimeValue t, Interval* valid) { return GetParam<float>(ORV_PB_SHADMULT, t, valid); }
+float ORV_GlobalIllumLight::GetShadMult(TimeValue t, Interval* valid) {
+  return GetParam<float>(ORV_PB_SHADMULT, t, valid);
+}
 void ORV_GlobalIllumLight::SetAtmosOpacity(TimeValue t, float v) { SetParam(ORV_PB_ATMOS_OPACITY, t, v); }
 float ORV_GlobalIllumLight::GetAtmosOpacity(TimeValue t, Interval* valid) {
   return GetParam<float>(ORV_PB_ATMOS_OPACITY, t, valid);

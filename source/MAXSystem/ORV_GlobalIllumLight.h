@@ -116,8 +116,7 @@ class ORV_GlobalIllumLight : public GenLight {
   Interval ObjectValidity(TimeValue) override { return NEVER(); }
   int NumRefs() override { return 1; }
   ReferenceTarget* GetReference(int i) override;
-  void NotifyRefChanged(const Interval& changeInt, ReferenceTarget* target, uint32_t partID,
-                        uint32_t message) override;
+  void NotifyRefChanged(const Interval& changeInt, ReferenceTarget* target, uint32_t partID, uint32_t message) override;
   // A new light with this one's type, switches, exclusion list and a copy of
   // its parameter block.
   ORV_GlobalIllumLight* Clone() const;

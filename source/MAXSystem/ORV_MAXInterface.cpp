@@ -4,8 +4,8 @@
 #include "MAXSystem/ORV_GlobalIllumLight.h"
 #include "MAXSystem/ORV_MAXLight.h"
 #include "MAXSystem/ORV_ObjectRef.h"
-#include "MAXSystem/ORV_StandardLights.h"
 #include "MAXSystem/ORV_SceneGather.h"
+#include "MAXSystem/ORV_StandardLights.h"
 #include "MAXSystem/ORV_VertexColorMod.h"
 #include "MAXSystem/Orv_ObjectNames.h"
 #include "MAXSystem/Orv_SceneEnumeration.h"
@@ -219,8 +219,7 @@ uint8_t ORV_MAXInterface::ValidateEnvironment(int32_t time) {
   for (int i = 0; i < count; ++i) {
     progress.SetPercent(int(int64_t(i) * 100 / count));
     if (progress.CheckCancel()) {
-      const int answer =
-          Orv_MessageBox(GetRootWindow(), "Is the environment valid?", "Orvane Validator", ORV_MB_YESNO);
+      const int answer = Orv_MessageBox(GetRootWindow(), "Is the environment valid?", "Orvane Validator", ORV_MB_YESNO);
       if (answer == ORV_IDYES)
         state = ORV_ENV_VALID;
       else

@@ -20,8 +20,8 @@ int ORV_RenderDefObjLight::Update(TimeValue, const RendContext&, RenderGlobalCon
   return 1;
 }
 
-bool ORV_RenderDefObjLight::Illuminate(ShadeContext& sc, const Point3& normal, Color& color, Point3& dir,
-                                       float& dot_nl, float& diffuseCoef) {
+bool ORV_RenderDefObjLight::Illuminate(ShadeContext& sc, const Point3& normal, Color& color, Point3& dir, float& dot_nl,
+                                       float& diffuseCoef) {
   if (!ls.on) return false;
   if (ls.type == DIRECT_LGT) {
     dir = -lightDir;

@@ -42,8 +42,8 @@ Point3 FromSpace(ORV_RenderParams* params, ORV_RenderInstance* instance, const P
 
 ORV_RenderSC::ORV_RenderSC(ORV_RenderParams* params) : m_Params(params) { globContext = params; }
 
-void ORV_RenderSC::SetHit(ORV_RenderInstance* instance, int mtlNumber, int face, const Point3& p,
-                          const Point3& bary, const Point3& view, const Point3& rayOrigin) {
+void ORV_RenderSC::SetHit(ORV_RenderInstance* instance, int mtlNumber, int face, const Point3& p, const Point3& bary,
+                          const Point3& view, const Point3& rayOrigin) {
   m_Instance = instance;
   mtlNum = mtlNumber;
   m_Face = face;
@@ -187,9 +187,7 @@ Point3 ORV_RenderSC::UVWNormal(int channel) {
 Point3 ORV_RenderSC::PointTo(const Point3& p, int space) { return ToSpace(m_Params, m_Instance, p, space, false); }
 Point3 ORV_RenderSC::PointFrom(const Point3& p, int space) { return FromSpace(m_Params, m_Instance, p, space, false); }
 Point3 ORV_RenderSC::VectorTo(const Point3& v, int space) { return ToSpace(m_Params, m_Instance, v, space, true); }
-Point3 ORV_RenderSC::VectorFrom(const Point3& v, int space) {
-  return FromSpace(m_Params, m_Instance, v, space, true);
-}
+Point3 ORV_RenderSC::VectorFrom(const Point3& v, int space) { return FromSpace(m_Params, m_Instance, v, space, true); }
 
 // -------------------------------------------------------------- background
 

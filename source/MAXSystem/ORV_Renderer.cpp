@@ -44,8 +44,8 @@ constexpr int kRefreshRows = 10;
 
 // Sub-pixel offsets of the samples: the centre, the four quarter points
 // (medium) and the four corners (high).
-constexpr float kSamples[9][2] = {{0.5f, 0.5f},   {0.25f, 0.25f}, {0.75f, 0.25f}, {0.25f, 0.75f}, {0.75f, 0.75f},
-                                  {0.0f, 0.0f},   {1.0f, 0.0f},   {0.0f, 1.0f},   {1.0f, 1.0f}};
+constexpr float kSamples[9][2] = {{0.5f, 0.5f}, {0.25f, 0.25f}, {0.75f, 0.25f}, {0.25f, 0.75f}, {0.75f, 0.75f},
+                                  {0.0f, 0.0f}, {1.0f, 0.0f},   {0.0f, 1.0f},   {1.0f, 1.0f}};
 constexpr int kSampleCount[3] = {1, 5, 9};
 
 }  // namespace

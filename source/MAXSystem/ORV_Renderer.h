@@ -132,8 +132,8 @@ class ORV_Renderer : public Renderer {
   void WriteRow(Bitmap* bitmap, int y, const Row& row) const;
   // Casts a camera-space ray; from names the face it leaves (null for a
   // primary ray). Fills colour and, when given, the hit; counts the ray.
-  bool CastRay(const Point3& origin, const Point3& direction, int depth, float sx, float sy,
-               const ORV_RenderSC* from, Color& colour, RayHit* info, RayCounts& rays);
+  bool CastRay(const Point3& origin, const Point3& direction, int depth, float sx, float sy, const ORV_RenderSC* from,
+               Color& colour, RayHit* info, RayCounts& rays);
   Color NoHitColour(const Point3& direction, float sx, float sy, bool reflected);
   ORV_RenderInstance* FindInstance(const char* name) const;
 

@@ -13,15 +13,13 @@ uint32_t F(float v) { return std::bit_cast<uint32_t>(v); }
 float ToFloat(uint32_t bits) { return std::bit_cast<float>(bits); }
 uint32_t I(int32_t v) { return uint32_t(v); }
 
-#define ORV_FLAG(member, setter)                                     \
+#define ORV_FLAG(member, setter)                                      \
   [](const ORV_System& s) -> uint32_t { return s.member ? 1u : 0u; }, \
       [](ORV_System& s, uint32_t v) { s.setter(v != 0); }
-#define ORV_INT(member, setter)                                        \
-  [](const ORV_System& s) -> uint32_t { return I(s.member); }, \
-      [](ORV_System& s, uint32_t v) { s.setter(int32_t(v)); }
-#define ORV_FLOAT(member, setter)                                      \
-  [](const ORV_System& s) -> uint32_t { return F(s.member); }, \
-      [](ORV_System& s, uint32_t v) { s.setter(ToFloat(v)); }
+#define ORV_INT(member, setter) \
+  [](const ORV_System& s) -> uint32_t { return I(s.member); }, [](ORV_System& s, uint32_t v) { s.setter(int32_t(v)); }
+#define ORV_FLOAT(member, setter) \
+  [](const ORV_System& s) -> uint32_t { return F(s.member); }, [](ORV_System& s, uint32_t v) { s.setter(ToFloat(v)); }
 
 const ORV_SceneSetting kSceneSettings[] = {
     {0x5401, V::Int, ORV_INT(m_MaxSteps, SetMaxSteps)},

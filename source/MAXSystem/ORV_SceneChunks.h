@@ -17,12 +17,12 @@
 class ORV_System;
 
 enum class ORV_SceneValue : uint8_t {
-  Int,        // 32-bit signed
-  Float,      // 32-bit IEEE
-  Flag4,      // a flag widened to 32 bits
-  Byte,       // one byte (a flag or a small number)
-  ImportFile, // C string
-  ExportFile, // C string
+  Int,         // 32-bit signed
+  Float,       // 32-bit IEEE
+  Flag4,       // a flag widened to 32 bits
+  Byte,        // one byte (a flag or a small number)
+  ImportFile,  // C string
+  ExportFile,  // C string
   PriorityList,
   GlobalExclude,
   SolverRecords,        // one chunk per registered solver module

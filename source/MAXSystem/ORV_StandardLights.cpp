@@ -25,12 +25,12 @@
 #include "foundation/Orv_HostValues.h"
 #include "foundation/Orv_Triangle.h"
 #include "host/INode.h"
-#include "host/Object.h"
 #include "host/ObjLightDesc.h"
+#include "host/Object.h"
 #include "interface/ORV_RadProgressDlg.h"
 #include "modules/ORV_SpecularRay.h"
-#include "platform/Orv_Rand.h"
 #include "platform/ORV_CriticalSection.h"
+#include "platform/Orv_Rand.h"
 #include "system/ORV_System.h"
 
 namespace {
@@ -44,10 +44,16 @@ enum class PassMode {
 // One light's evaluation over the environment.
 class LightPass {
  public:
-  LightPass(ORV_System* system, ShadeContext* renderSC, LightDesc* desc, const char* name,
-            const ORV_Vector3& position, PassMode mode)
-      : m_System(system), m_Env(system->GetEnvironment()), m_Dialog(system->GetProgressDlg()), m_Desc(desc),
-        m_Name(name), m_Position(position), m_Context(system, renderSC), m_Mode(mode) {}
+  LightPass(ORV_System* system, ShadeContext* renderSC, LightDesc* desc, const char* name, const ORV_Vector3& position,
+            PassMode mode)
+      : m_System(system),
+        m_Env(system->GetEnvironment()),
+        m_Dialog(system->GetProgressDlg()),
+        m_Desc(desc),
+        m_Name(name),
+        m_Position(position),
+        m_Context(system, renderSC),
+        m_Mode(mode) {}
 
   // Steps 4 to 7 once. False after a cancel or a failed allocation; refined
   // tells whether the mesh was subdivided (the light must be evaluated again).

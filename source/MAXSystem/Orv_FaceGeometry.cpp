@@ -47,8 +47,7 @@ namespace {
 
 bool HasCorners(const ORV_Element* e) {
   const ORV_Patch* p = e ? e->m_Patch : nullptr;
-  return p && p->m_Vertex[0] && p->m_Vertex[1] && p->m_Vertex[2] && e->m_Vertex[0] && e->m_Vertex[1] &&
-         e->m_Vertex[2];
+  return p && p->m_Vertex[0] && p->m_Vertex[1] && p->m_Vertex[2] && e->m_Vertex[0] && e->m_Vertex[1] && e->m_Vertex[2];
 }
 
 ORV_Vector3 PatchBC(const ORV_Patch* p, const ORV_Vector3& point) {

@@ -138,11 +138,13 @@ float Orv_GetSurfaceDiffuseStrength(ORV_ObjectRef* ref, int f, TimeValue t) {
 }
 
 bool Orv_IsSurfaceReflective(ORV_ObjectRef* ref, TimeValue t, Mtl* mtl) {
-  return AnyDefinitionSays(mtl ? mtl : NodeMaterial(ref), [t](ORV_SurfaceDefinition* d) { return d->IsReflective(t) != 0; });
+  return AnyDefinitionSays(mtl ? mtl : NodeMaterial(ref),
+                           [t](ORV_SurfaceDefinition* d) { return d->IsReflective(t) != 0; });
 }
 
 bool Orv_IsSurfaceRefractive(ORV_ObjectRef* ref, TimeValue t, Mtl* mtl) {
-  return AnyDefinitionSays(mtl ? mtl : NodeMaterial(ref), [t](ORV_SurfaceDefinition* d) { return d->IsRefractive(t) != 0; });
+  return AnyDefinitionSays(mtl ? mtl : NodeMaterial(ref),
+                           [t](ORV_SurfaceDefinition* d) { return d->IsRefractive(t) != 0; });
 }
 
 float Orv_GetSurfaceIOR(ORV_ObjectRef* ref, int f, ORV_System* system) {

@@ -71,8 +71,8 @@ void ORV_Element::CheckConsistancy() {
   const ORV_Vertex* const* p = m_Patch->m_Vertex;
   for (int i = 0; i < 3; ++i)
     if (!m_Vertex[i] || !p[i]) return;
-  const ORV_Vector3 mine = (m_Vertex[0]->m_Position - m_Vertex[1]->m_Position) ^
-                           (m_Vertex[0]->m_Position - m_Vertex[2]->m_Position);
+  const ORV_Vector3 mine =
+      (m_Vertex[0]->m_Position - m_Vertex[1]->m_Position) ^ (m_Vertex[0]->m_Position - m_Vertex[2]->m_Position);
   const ORV_Vector3 patch = (p[0]->m_Position - p[1]->m_Position) ^ (p[0]->m_Position - p[2]->m_Position);
   if (mine % patch < 0.0f) std::swap(m_Vertex[1], m_Vertex[2]);
 }

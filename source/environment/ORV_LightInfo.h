@@ -16,7 +16,7 @@
 class ORV_Environment;
 
 // Either array may be null to skip that half.
-void Orv_SaveLightInfo(const ORV_Environment* env, ORV_Color3* patchLight, ORV_Color3* vertexLight,
-                       int patchCount = -1, int vertexCount = -1);
+void Orv_SaveLightInfo(const ORV_Environment* env, ORV_Color3* patchLight, ORV_Color3* vertexLight, int patchCount = -1,
+                       int vertexCount = -1);
 void Orv_RestoreLightInfo(ORV_Environment* env, const ORV_Color3* patchLight, const ORV_Color3* vertexLight,
                           int patchCount = -1, int vertexCount = -1);

@@ -23,7 +23,9 @@ void TakeLightFlags(ORV_Element& part, const ORV_Element& whole) {
   part.m_Hidden = whole.m_Hidden;
 }
 
-bool UsesEndpoint(const ORV_Edge* edge, const ORV_Vertex* v) { return edge->m_Vertex[0] == v || edge->m_Vertex[1] == v; }
+bool UsesEndpoint(const ORV_Edge* edge, const ORV_Vertex* v) {
+  return edge->m_Vertex[0] == v || edge->m_Vertex[1] == v;
+}
 
 // Midpoints are created at exactly this position and found by the same
 // computation, so positions can be compared exactly.
@@ -359,6 +361,5 @@ static void ConformPass(ORV_Environment& env, const char* status, Needs needs, R
 void ORV_Environment::FixMeshing() {
   ConformPass(*this, "Balancing Mesh...", &ORV_Element::NeedsSubdivision,
               [this](int p, ORV_Element* e) { SubdivideElement(p, e); });
-  ConformPass(*this, "Anchoring Mesh...", &ORV_Element::NeedsBisect,
-              [this](int, ORV_Element* e) { BisectElement(e); });
+  ConformPass(*this, "Anchoring Mesh...", &ORV_Element::NeedsBisect, [this](int, ORV_Element* e) { BisectElement(e); });
 }

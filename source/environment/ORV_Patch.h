@@ -8,9 +8,9 @@
 #include <cstdint>
 
 #include "foundation/ORV_Color3.h"
+#include "foundation/ORV_MemoryPool.h"
 #include "foundation/ORV_PackedColor.h"
 #include "foundation/ORV_Ray.h"
-#include "foundation/ORV_MemoryPool.h"
 #include "foundation/ORV_Table.h"
 #include "foundation/ORV_Vector3.h"
 
@@ -92,7 +92,6 @@ class ORV_Patch {
   const ORV_Element* GetBorderElement(const ORV_Vector3& p) const;
 
  public:
-
   // Solution records: the patch with its elements (index, the patch's
   // position in its instance, is not written). Load takes the surface and
   // corners from the instance's tables and replaces the elements, counting

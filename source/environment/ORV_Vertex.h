@@ -8,8 +8,8 @@
 
 #include "environment/ORV_EnvironmentSettings.h"
 #include "foundation/ORV_Color3.h"
-#include "foundation/ORV_PackedColor.h"
 #include "foundation/ORV_MemoryPool.h"
+#include "foundation/ORV_PackedColor.h"
 #include "foundation/ORV_Table.h"
 #include "foundation/ORV_Vector3.h"
 

@@ -231,8 +231,10 @@ bool ORV_CBFile::CloseStream(bool keep) {
     keep = keep && !m_Failed && m_Depth == 0;
     if (keep) keep = std::fflush(m_File) == 0 && ::fsync(::fileno(m_File)) == 0;
     if (std::fclose(m_File) != 0) keep = false;
-    if (keep) keep = Orv_RenameOnto(m_TempName, m_TargetName);
-    else ::unlink(m_TempName.c_str());
+    if (keep)
+      keep = Orv_RenameOnto(m_TempName, m_TargetName);
+    else
+      ::unlink(m_TempName.c_str());
     ok = keep;
     m_TempName.clear();
     m_TargetName.clear();
@@ -557,15 +559,13 @@ bool ORV_CBFile::EnsureWhole(int32_t n) {
   if (n < 0) return Fail();
   if (m_Unstaged[m_Depth] || static_cast<int64_t>(m_BufferPos) + n <= m_BufferSize) return true;
   switch (ReadChunk()) {
-    case ChunkRead::Loaded:
-      return true;
+    case ChunkRead::Loaded: return true;
     case ChunkRead::Unstaged:
       // A block written without staging holds its values raw after the
       // marker header, up to the end of the block.
       m_Unstaged[m_Depth] = true;
       return true;
-    case ChunkRead::Failed:
-      break;
+    case ChunkRead::Failed: break;
   }
   return Fail();
 }

@@ -31,8 +31,8 @@ bool ORV_Environment::Save(ORV_CBFile& file) const {
   file.WriteByte(m_ValidState);
   file.WriteFloat(m_MaxIntensity);
   // One criteria bit per byte, in this order.
-  for (uint8_t bit : {ORV_CRITERIA_MINSUBDIVISIONS, ORV_CRITERIA_MAXAREA, ORV_CRITERIA_MAXGRADIENT,
-                      ORV_CRITERIA_SPECULAR})
+  for (uint8_t bit :
+       {ORV_CRITERIA_MINSUBDIVISIONS, ORV_CRITERIA_MAXAREA, ORV_CRITERIA_MAXGRADIENT, ORV_CRITERIA_SPECULAR})
     file.WriteByte(m_Flags & bit);
   file.WriteFloat(m_TotalUnshot);
   file.WriteFloat(m_TotalArea);

@@ -59,8 +59,7 @@ bool ORV_Importer::ReadHeader() {
   if (version >= ORV_SOLUTION_PROGRESS) {
     float convergence = 0.0f;
     int32_t steps = 0;
-    if (!f.StartBlock(ORV_SOLUTION_PROGRESSBLOCK) || !f.ReadFloat(convergence) || !f.ReadInt(steps) ||
-        !f.CloseBlock())
+    if (!f.StartBlock(ORV_SOLUTION_PROGRESSBLOCK) || !f.ReadFloat(convergence) || !f.ReadInt(steps) || !f.CloseBlock())
       return false;
     m_Params.m_System->m_Convergence = convergence;
     m_Params.m_System->m_StepsDone = steps;

@@ -10,8 +10,8 @@
 inline constexpr uint32_t ORV_SOLUTION_VERSION = 117;
 inline constexpr uint32_t ORV_SOLUTION_OLDEST = 113;
 // Versions that added a field or block.
-inline constexpr uint32_t ORV_SOLUTION_VIEW = 114;        // the "VIEW" block
-inline constexpr uint32_t ORV_SOLUTION_PROGRESS = 115;    // "SYSX" and the environment's statistics
+inline constexpr uint32_t ORV_SOLUTION_VIEW = 114;         // the "VIEW" block
+inline constexpr uint32_t ORV_SOLUTION_PROGRESS = 115;     // "SYSX" and the environment's statistics
 inline constexpr uint32_t ORV_SOLUTION_SMOOTHGROUP = 116;  // the surface's smoothing group
 inline constexpr uint32_t ORV_SOLUTION_VERTEXCOLOR = 117;  // vertex colours; no discarded colours
 

@@ -60,8 +60,7 @@ int ORV_BoundBox::RayIntersect(const ORV_Ray& ray, float& tNear, float& tFar) co
   tNear = -1e10f;
   tFar = 1e10f;
   for (int axis = 0; axis < 3; ++axis)
-    if (!Orv_IntersectPlane(m_Min[axis], m_Max[axis], ray.m_Origin[axis], ray.m_Direction[axis], tNear, tFar))
-      return 0;
+    if (!Orv_IntersectPlane(m_Min[axis], m_Max[axis], ray.m_Origin[axis], ray.m_Direction[axis], tNear, tFar)) return 0;
   if (tNear < 0.0f) tNear = 0.0f;
   return 1;
 }

@@ -204,8 +204,7 @@ void ORV_Matrix4::AlignNToAxis(const ORV_Vector3& n) {
   Concatinate(m);
 }
 
-void ORV_Matrix4::ViewMatrix(const ORV_Vector3& eye, const ORV_Vector3& u, const ORV_Vector3& v,
-                             const ORV_Vector3& n) {
+void ORV_Matrix4::ViewMatrix(const ORV_Vector3& eye, const ORV_Vector3& u, const ORV_Vector3& v, const ORV_Vector3& n) {
   ORV_Matrix4 m(false);
   m.SetViewMatrix(eye, u, v, n);
   Concatinate(m);

@@ -151,8 +151,7 @@ inline ORV_Vector4 operator*(const ORV_Vector4& v, const ORV_Matrix4& m) { retur
 // identity flag is not consulted.
 inline ORV_Vector4 Orv_ProjectiveTransform(const ORV_Vector3& p, const ORV_Matrix4& m) {
   const float(&v)[4][4] = m.m_Value;
-  return {v[0][0] * p.x + v[0][1] * p.y + v[0][2] * p.z + v[0][3],
-          v[1][0] * p.x + v[1][1] * p.y + v[1][2] * p.z + v[1][3],
-          v[2][0] * p.x + v[2][1] * p.y + v[2][2] * p.z + v[2][3],
-          v[3][0] * p.x + v[3][1] * p.y + v[3][2] * p.z + v[3][3]};
+  return {
+      v[0][0] * p.x + v[0][1] * p.y + v[0][2] * p.z + v[0][3], v[1][0] * p.x + v[1][1] * p.y + v[1][2] * p.z + v[1][3],
+      v[2][0] * p.x + v[2][1] * p.y + v[2][2] * p.z + v[2][3], v[3][0] * p.x + v[3][1] * p.y + v[3][2] * p.z + v[3][3]};
 }

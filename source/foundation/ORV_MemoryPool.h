@@ -90,19 +90,19 @@ class ORV_MemoryPool {
 // result of the pool makes the new-expression yield null (operator new is
 // noexcept); placement new stays available. The macro leaves the class body in
 // public access.
-#define ORV_POOLED_CLASS(Class)                                                                     \
- public:                                                                                            \
-  static void* operator new(std::size_t size) noexcept {                                            \
-    return Class::s_Pool.New(size > UINT32_MAX ? UINT32_MAX : static_cast<uint32_t>(size));         \
-  }                                                                                                 \
-  static void operator delete(void* p) noexcept { Class::s_Pool.Free(p); }                          \
-  static void* operator new(std::size_t, void* where) noexcept { return where; }                    \
-  static void operator delete(void*, void*) noexcept {}                                             \
-  static ORV_MemoryPool& GetPool() { return Class::s_Pool; }                                        \
-                                                                                                    \
- private:                                                                                           \
-  static ORV_MemoryPool s_Pool;                                                                     \
-                                                                                                    \
+#define ORV_POOLED_CLASS(Class)                                                             \
+ public:                                                                                    \
+  static void* operator new(std::size_t size) noexcept {                                    \
+    return Class::s_Pool.New(size > UINT32_MAX ? UINT32_MAX : static_cast<uint32_t>(size)); \
+  }                                                                                         \
+  static void operator delete(void* p) noexcept { Class::s_Pool.Free(p); }                  \
+  static void* operator new(std::size_t, void* where) noexcept { return where; }            \
+  static void operator delete(void*, void*) noexcept {}                                     \
+  static ORV_MemoryPool& GetPool() { return Class::s_Pool; }                                \
+                                                                                            \
+ private:                                                                                   \
+  static ORV_MemoryPool s_Pool;                                                             \
+                                                                                            \
  public:
 
 #define ORV_POOLED_CLASS_POOL(Class) constinit ORV_MemoryPool Class::s_Pool

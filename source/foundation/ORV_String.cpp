@@ -158,11 +158,13 @@ ORV_String& ORV_String::operator+=(const ORV_String& other) {
 }
 
 ORV_String& ORV_String::ToLower() {
-  for (int32_t i = 0; i < m_Length; ++i) m_Data[i] = static_cast<char>(std::tolower(static_cast<unsigned char>(m_Data[i])));
+  for (int32_t i = 0; i < m_Length; ++i)
+    m_Data[i] = static_cast<char>(std::tolower(static_cast<unsigned char>(m_Data[i])));
   return *this;
 }
 
 ORV_String& ORV_String::ToUpper() {
-  for (int32_t i = 0; i < m_Length; ++i) m_Data[i] = static_cast<char>(std::toupper(static_cast<unsigned char>(m_Data[i])));
+  for (int32_t i = 0; i < m_Length; ++i)
+    m_Data[i] = static_cast<char>(std::toupper(static_cast<unsigned char>(m_Data[i])));
   return *this;
 }

@@ -22,8 +22,7 @@ PathParts SplitPath(const char* path) {
   if (!path) return parts;
   parts.length = std::strlen(path);
   // A drive letter without a directory ("C:room.txt") belongs to the path part.
-  if (parts.length >= 2 && path[1] == ':' &&
-      ((path[0] >= 'A' && path[0] <= 'Z') || (path[0] >= 'a' && path[0] <= 'z')))
+  if (parts.length >= 2 && path[1] == ':' && ((path[0] >= 'A' && path[0] <= 'Z') || (path[0] >= 'a' && path[0] <= 'z')))
     parts.nameStart = 2;
   for (size_t i = parts.nameStart; i < parts.length; ++i)
     if (IsSeparator(path[i])) parts.nameStart = i + 1;

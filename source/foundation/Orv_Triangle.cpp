@@ -124,8 +124,8 @@ float Orv_PointTriangleDistance(const ORV_Vector3& p, const ORV_Vector3& a, cons
   const float n2 = n % n;
   if (n2 > 0.0f) {
     // Inside when p's projection lies on the inner side of all three edges.
-    const bool inside = (((b - a) ^ (p - a)) % n) >= 0.0f && (((c - b) ^ (p - b)) % n) >= 0.0f &&
-                        (((a - c) ^ (p - c)) % n) >= 0.0f;
+    const bool inside =
+        (((b - a) ^ (p - a)) % n) >= 0.0f && (((c - b) ^ (p - b)) % n) >= 0.0f && (((a - c) ^ (p - c)) % n) >= 0.0f;
     if (inside) return std::fabs((p - a) % n) / std::sqrt(n2);
   }
   return std::min({PointSegmentDistance(p, a, b), PointSegmentDistance(p, b, c), PointSegmentDistance(p, c, a)});

@@ -209,8 +209,7 @@ constexpr ORV_DialogTemplate kTemplates[] = {
     {ORV_IDD_PANEL_CONTROLS, "System Controls", 108, 144, kPanelControls, std::size(kPanelControls), Orv_LoadString},
     {ORV_IDD_PANEL_COMPONENTS, "Component Settings", 108, 124, kPanelComponents, std::size(kPanelComponents),
      Orv_LoadString},
-    {ORV_IDD_PANEL_MESHING, "Global Meshing Options", 108, 86, kPanelMeshing, std::size(kPanelMeshing),
-     Orv_LoadString},
+    {ORV_IDD_PANEL_MESHING, "Global Meshing Options", 108, 86, kPanelMeshing, std::size(kPanelMeshing), Orv_LoadString},
     {ORV_IDD_FLOATING_PANEL, "Orvane System Controls", 108, 104, kFloatingPanel, std::size(kFloatingPanel),
      Orv_LoadString},
 };

@@ -15,13 +15,13 @@
 #include "platform/Orv_DialogTemplate.h"
 
 enum : int {
-  ORV_IDD_EXCLUDE = 124,           // "Exclude/Include"
-  ORV_IDD_ABOUT = 107,             // "About Orvane Global Illumination Tools"
-  ORV_IDD_PANEL_CONTROLS = 1390,   // rollup "System Controls"
-  ORV_IDD_PANEL_SETTINGS = 1383,   // rollup "System Settings"
-  ORV_IDD_PANEL_MESHING = 1402,    // rollup "Global Meshing Options"
-  ORV_IDD_PANEL_COMPONENTS = 1392, // rollup "Component Settings"
-  ORV_IDD_FLOATING_PANEL = 1404    // "Orvane System Controls"
+  ORV_IDD_EXCLUDE = 124,            // "Exclude/Include"
+  ORV_IDD_ABOUT = 107,              // "About Orvane Global Illumination Tools"
+  ORV_IDD_PANEL_CONTROLS = 1390,    // rollup "System Controls"
+  ORV_IDD_PANEL_SETTINGS = 1383,    // rollup "System Settings"
+  ORV_IDD_PANEL_MESHING = 1402,     // rollup "Global Meshing Options"
+  ORV_IDD_PANEL_COMPONENTS = 1392,  // rollup "Component Settings"
+  ORV_IDD_FLOATING_PANEL = 1404     // "Orvane System Controls"
 };
 
 // Controls of dialog 124.

@@ -9,17 +9,10 @@ namespace {
 // back for the second.
 void ApplyPolygonSide(GLenum face, uint32_t mode) {
   switch (mode) {
-    case 0:
-      glCullFace(face);
-      break;
-    case 1:
-      glPolygonMode(face, GL_LINE);
-      break;
-    case 2:
-      glPolygonMode(face, GL_FILL);
-      break;
-    default:
-      break;
+    case 0: glCullFace(face); break;
+    case 1: glPolygonMode(face, GL_LINE); break;
+    case 2: glPolygonMode(face, GL_FILL); break;
+    default: break;
   }
 }
 
@@ -96,23 +89,12 @@ void ORV_GraphicsDevice::Flush() { glFinish(); }
 
 void ORV_GraphicsDevice::SetBlendMode(uint32_t mode) {
   switch (mode) {
-    case 0:
-      glDisable(GL_BLEND);
-      return;
-    case 1:
-      glBlendFunc(GL_DST_COLOR, GL_ZERO);
-      break;
-    case 2:
-      glBlendFunc(GL_DST_COLOR, GL_SRC_COLOR);
-      break;
-    case 3:
-      glBlendFunc(GL_ONE, GL_ONE);
-      break;
-    case 4:
-      glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
-      break;
-    default:
-      return;
+    case 0: glDisable(GL_BLEND); return;
+    case 1: glBlendFunc(GL_DST_COLOR, GL_ZERO); break;
+    case 2: glBlendFunc(GL_DST_COLOR, GL_SRC_COLOR); break;
+    case 3: glBlendFunc(GL_ONE, GL_ONE); break;
+    case 4: glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA); break;
+    default: return;
   }
   glEnable(GL_BLEND);
 }

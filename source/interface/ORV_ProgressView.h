@@ -94,8 +94,7 @@ class ORV_ProgressView {
   // Creates the window of template dialogId with the caption, modeless and
   // owned by owner (may be null); the listener gets the user's commands until
   // Close. False when no window could be made (the dialog then stays closed).
-  virtual bool Open(int dialogId, const char* caption, ORV_WindowHandle owner,
-                    ORV_ProgressViewListener* listener) = 0;
+  virtual bool Open(int dialogId, const char* caption, ORV_WindowHandle owner, ORV_ProgressViewListener* listener) = 0;
   // Destroys the window; no command reaches the listener afterwards.
   virtual void Close() = 0;
   // The window to register with the host, or null for a view without one

@@ -124,8 +124,7 @@ void ORV_RadProgressDlg::CreatePreview() {
 }
 
 void ORV_RadProgressDlg::RefreshModeButtons() {
-  for (const auto& button : kModeButtons)
-    m_View->SetItemChecked(button[0], m_Preview.GetNavigationMode() == button[1]);
+  for (const auto& button : kModeButtons) m_View->SetItemChecked(button[0], m_Preview.GetNavigationMode() == button[1]);
 }
 
 void ORV_RadProgressDlg::RenderPreview() {
@@ -211,36 +210,20 @@ void ORV_RadProgressDlg::OnViewCommand(int controlId) {
   ORV_System* system = m_System;
   const bool checked = m_View->IsItemChecked(controlId);
   switch (controlId) {
-    case ORV_IDC_CANCEL:
-      SetCancel(true);
-      return;
-    case ORV_IDC_RAD_PAUSE:
-      m_Pause = checked;
-      return;
+    case ORV_IDC_CANCEL: SetCancel(true); return;
+    case ORV_IDC_RAD_PAUSE: m_Pause = checked; return;
     case ORV_IDC_RAD_SHADING: {
       const int selection = m_View->GetComboSelection(controlId);
       if (selection < 0) return;
       system->m_FrontShading = static_cast<uint8_t>(selection + 1);
       break;
     }
-    case ORV_IDC_RAD_OVERLAYWIRE:
-      system->m_OverlayWireframe = checked;
-      break;
-    case ORV_IDC_RAD_UNSENTENERGY:
-      system->m_ShowSolution = !checked;
-      break;
-    case ORV_IDC_RAD_GAMMA:
-      system->m_UseGamma = checked;
-      break;
-    case ORV_IDC_RAD_AMBIENT:
-      system->m_UseAmbience = checked;
-      break;
-    case ORV_IDC_RAD_NORMALIZE:
-      system->m_NormalizeOutput = checked;
-      break;
-    case ORV_IDC_RAD_SPECULAR:
-      system->m_DoSpecular = checked;
-      break;
+    case ORV_IDC_RAD_OVERLAYWIRE: system->m_OverlayWireframe = checked; break;
+    case ORV_IDC_RAD_UNSENTENERGY: system->m_ShowSolution = !checked; break;
+    case ORV_IDC_RAD_GAMMA: system->m_UseGamma = checked; break;
+    case ORV_IDC_RAD_AMBIENT: system->m_UseAmbience = checked; break;
+    case ORV_IDC_RAD_NORMALIZE: system->m_NormalizeOutput = checked; break;
+    case ORV_IDC_RAD_SPECULAR: system->m_DoSpecular = checked; break;
     case ORV_IDC_RAD_MOVE:
     case ORV_IDC_RAD_ROTATE:
     case ORV_IDC_RAD_TILT:
@@ -249,12 +232,8 @@ void ORV_RadProgressDlg::OnViewCommand(int controlId) {
       m_Preview.PressModeButton(NavigationModeOfButton(controlId));
       RefreshModeButtons();
       return;
-    case ORV_IDC_RAD_RESETVIEW:
-      m_Preview.ResetViewAndDraw();
-      return;
-    case ORV_IDC_RAD_REFRESH:
-      m_Preview.RenderEnvironment();
-      return;
+    case ORV_IDC_RAD_RESETVIEW: m_Preview.ResetViewAndDraw(); return;
+    case ORV_IDC_RAD_REFRESH: m_Preview.RenderEnvironment(); return;
     default:
       // Meshing is read live.
       return;

@@ -102,9 +102,7 @@ void ORV_RenderWindow::ResetViewAndDraw() {
   DrawUnlessRendering();
 }
 
-void ORV_RenderWindow::PressModeButton(int mode) {
-  m_NavigationMode = m_NavigationMode == mode ? ORV_NAV_NONE : mode;
-}
+void ORV_RenderWindow::PressModeButton(int mode) { m_NavigationMode = m_NavigationMode == mode ? ORV_NAV_NONE : mode; }
 
 void ORV_RenderWindow::BuildCameraMenu() {
   m_Cameras.SetCount(0);
@@ -180,8 +178,7 @@ intptr_t ORV_RenderWindow::OnMouseCommand(unsigned int message, uintptr_t, intpt
       DrawUnlessRendering();
       break;
     }
-    default:
-      break;
+    default: break;
   }
   return 0;
 }
@@ -216,15 +213,12 @@ void ORV_RenderWindow::Navigate() {
       c.RotateY(dx * kNavigationPi / (4.0f * w));
       c.Translate(position);
       break;
-    case ORV_NAV_FOV:
-      m_View.fieldOfView += dy / h * 15.70795f;
-      break;
+    case ORV_NAV_FOV: m_View.fieldOfView += dy / h * 15.70795f; break;
     case ORV_NAV_PAN:
       c.Translate(right * (dx / h * speed));
       c.Translate(up * (-dy / h * speed));
       break;
-    default:
-      return;
+    default: return;
   }
   m_View.viewMatrix = c;
   m_View.viewMatrix.Invert();
@@ -311,7 +305,8 @@ void ORV_RenderWindow::CopyEnvironment(Frame& frame) {
   // The output adjustment (gamma above all) is most of the reading's work;
   // it runs on the copy, without the lock.
   for (Frame::Element& e : frame.elements)
-    for (int i = 0; i < 3; ++i) e.exitance[i] = Orv_AdjustExitance(frame.output, e.exitance[i], e.color[i], true, false);
+    for (int i = 0; i < 3; ++i)
+      e.exitance[i] = Orv_AdjustExitance(frame.output, e.exitance[i], e.color[i], true, false);
 }
 
 void ORV_RenderWindow::CopyEnvironmentLocked(Frame& frame) {
@@ -361,7 +356,8 @@ bool ORV_RenderWindow::DrawCopy(const Frame& frame) {
   d.SetShadeMode(shading);
   d.SetPolygonMode(frame.frontShading, frame.backShading);
   d.SetModelMatrix(frame.view.viewMatrix);
-  if (frame.view.perspective) d.Perspective(frame.view.fieldOfView, frame.view.aspect, frame.view.zNear, frame.view.zFar);
+  if (frame.view.perspective)
+    d.Perspective(frame.view.fieldOfView, frame.view.aspect, frame.view.zNear, frame.view.zFar);
   d.Clear();
 
   for (const Frame::Patch& patch : frame.patches) {

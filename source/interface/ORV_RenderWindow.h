@@ -50,7 +50,7 @@ constexpr int ORV_CAMERAMENU_FIRSTID = 12000;
 
 // How the preview looks at the scene.
 struct ORV_PreviewView {
-  float aspect = 1.0f;  // width / height
+  float aspect = 1.0f;             // width / height
   ORV_Matrix4 viewMatrix{true};    // world to camera
   ORV_Matrix4 cameraMatrix{true};  // camera to world: rows 0-2 the axes, row 3 the position
   float fieldOfView = 42.0f;       // degrees

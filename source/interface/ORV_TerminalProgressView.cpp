@@ -34,8 +34,7 @@ ORV_TerminalProgressView::ORV_TerminalProgressView(FILE* out, bool isTerminal, b
 
 ORV_TerminalProgressView::~ORV_TerminalProgressView() { Close(); }
 
-bool ORV_TerminalProgressView::Open(int dialogId, const char* caption, ORV_WindowHandle,
-                                    ORV_ProgressViewListener*) {
+bool ORV_TerminalProgressView::Open(int dialogId, const char* caption, ORV_WindowHandle, ORV_ProgressViewListener*) {
   Close();
   m_Open = true;
   m_DialogId = dialogId;

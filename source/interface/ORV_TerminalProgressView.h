@@ -38,12 +38,10 @@ class ORV_TerminalProgressView : public ORV_ProgressView {
   // out: the stream written to (not owned, never closed). isTerminal: rewrite
   // in place instead of printing lines. width: columns of the terminal, 0 to
   // ask the terminal (80 when it cannot tell).
-  ORV_TerminalProgressView(FILE* out, bool isTerminal, bool quiet = false, int width = 0,
-                           ClockFunction clock = {});
+  ORV_TerminalProgressView(FILE* out, bool isTerminal, bool quiet = false, int width = 0, ClockFunction clock = {});
   ~ORV_TerminalProgressView() override;
 
-  bool Open(int dialogId, const char* caption, ORV_WindowHandle owner,
-            ORV_ProgressViewListener* listener) override;
+  bool Open(int dialogId, const char* caption, ORV_WindowHandle owner, ORV_ProgressViewListener* listener) override;
   void Close() override;
   ORV_WindowHandle GetWindow() const override { return nullptr; }
 
@@ -85,11 +83,11 @@ class ORV_TerminalProgressView : public ORV_ProgressView {
   std::map<int, Item> m_Items;
   int m_Low = 0, m_High = 100, m_Pos = 0;
 
-  std::string m_LastLine;       // the last line written
-  std::string m_LastKey;        // its status
-  size_t m_LastLength = 0;      // characters of the in-place line on screen
-  long m_LastWrite = 0;         // clock of the last write
-  bool m_Written = false;       // something was written since Open
+  std::string m_LastLine;   // the last line written
+  std::string m_LastKey;    // its status
+  size_t m_LastLength = 0;  // characters of the in-place line on screen
+  long m_LastWrite = 0;     // clock of the last write
+  bool m_Written = false;   // something was written since Open
   std::set<std::string> m_SeenStatus;
 };
 

@@ -17,28 +17,18 @@ bool ORV_Window::PreCreateClass(ORV_WindowClassInfo&) { return true; }
 
 intptr_t ORV_Window::WindowMessageProc(unsigned int message, uintptr_t wParam, intptr_t lParam) {
   switch (message) {
-    case ORV_MSG_DESTROY:
-      OnDestroy();
-      return 1;
-    case ORV_MSG_PAINT:
-      OnPaint();
-      return 1;
-    case ORV_MSG_ERASEBKGND:
-      return OnEraseBkgnd();
-    case ORV_MSG_COMMAND:
-      OnCommand(static_cast<int>(wParam & 0xFFFFu), wParam, lParam);
-      return 1;
+    case ORV_MSG_DESTROY: OnDestroy(); return 1;
+    case ORV_MSG_PAINT: OnPaint(); return 1;
+    case ORV_MSG_ERASEBKGND: return OnEraseBkgnd();
+    case ORV_MSG_COMMAND: OnCommand(static_cast<int>(wParam & 0xFFFFu), wParam, lParam); return 1;
     case ORV_MSG_MOUSEMOVE:
     case ORV_MSG_LBUTTONDOWN:
     case ORV_MSG_LBUTTONUP:
     case ORV_MSG_RBUTTONDOWN:
     case ORV_MSG_RBUTTONUP:
     case ORV_MSG_MBUTTONDOWN:
-    case ORV_MSG_MBUTTONUP:
-      OnMouseCommand(message, wParam, lParam);
-      return 1;
-    default:
-      return 0;
+    case ORV_MSG_MBUTTONUP: OnMouseCommand(message, wParam, lParam); return 1;
+    default: return 0;
   }
 }
 

@@ -39,8 +39,8 @@ class ORV_Window {
   // shared by all windows whose name is free. The rectangle gives position
   // and size. False when a hook vetoes, registration fails or the window
   // cannot be made.
-  virtual bool Create(const char* className, const char* title, uint32_t exStyle, uint32_t style,
-                      const ORV_Rect& rect, ORV_WindowHandle parent, const char* menuName);
+  virtual bool Create(const char* className, const char* title, uint32_t exStyle, uint32_t style, const ORV_Rect& rect,
+                      ORV_WindowHandle parent, const char* menuName);
   // Destroys the window and clears the handle.
   virtual void Destroy();
 

@@ -10,12 +10,11 @@ int ORV_Clipper::Clip(const ORV_Element* e, ORV_ScanPolygon& poly, int32_t numbe
     poly.Reset(number);
     return 0;
   }
-  return ClipTriangle(e->m_Vertex[0]->m_Position, e->m_Vertex[1]->m_Position, e->m_Vertex[2]->m_Position, poly,
-                      number);
+  return ClipTriangle(e->m_Vertex[0]->m_Position, e->m_Vertex[1]->m_Position, e->m_Vertex[2]->m_Position, poly, number);
 }
 
-int ORV_Clipper::ClipTriangle(const ORV_Vector3& a, const ORV_Vector3& b, const ORV_Vector3& c,
-                              ORV_ScanPolygon& poly, int32_t number) {
+int ORV_Clipper::ClipTriangle(const ORV_Vector3& a, const ORV_Vector3& b, const ORV_Vector3& c, ORV_ScanPolygon& poly,
+                              int32_t number) {
   poly.Reset(number);
   const ORV_Vector4 h[3] = {Orv_ProjectiveTransform(a, m_ViewMatrix), Orv_ProjectiveTransform(b, m_ViewMatrix),
                             Orv_ProjectiveTransform(c, m_ViewMatrix)};

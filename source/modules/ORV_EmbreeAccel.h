@@ -44,8 +44,7 @@ class ORV_EmbreeAccel : public ORV_RayAccel {
   bool Setup(int32_t time, ORV_NameTable* exclusions) override;
   void Close() override;
   bool IsValid(int32_t time) override;
-  bool Intersect(const ORV_Ray& ray, ORV_TraceContext& from, ORV_TraceContext& hit,
-                 ORV_NameTable* exclusions) override;
+  bool Intersect(const ORV_Ray& ray, ORV_TraceContext& from, ORV_TraceContext& hit, ORV_NameTable* exclusions) override;
   ORV_String GetLogText() override;
   int32_t GetRaysEvaluated() override { return Saturate(m_Rays.load()); }
   int32_t GetIntersectionTests() override { return Saturate(m_Tests.load()); }
@@ -71,7 +70,7 @@ class ORV_EmbreeAccel : public ORV_RayAccel {
   ORV_System* m_System;
   RTCScene m_Scene = nullptr;
   ORV_Table<ORV_ObjectRef*> m_ObjectRefs;
-  std::vector<Object> m_Objects;      // by Embree geometry number
+  std::vector<Object> m_Objects;       // by Embree geometry number
   std::vector<int32_t> m_ObjectIndex;  // geometry number -> index in m_ObjectRefs
   ORV_Interval m_Validity;
   int32_t m_FaceCount = 0;

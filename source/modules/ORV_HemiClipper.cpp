@@ -2,9 +2,11 @@
 
 ORV_HemiClipper::ORV_HemiClipper() {
   // Chain order: near plane, left, right, top, bottom.
-  static constexpr ORV_Vector4 planes[s_StageCount] = {
-      {0.0f, 0.0f, 1.0f, 0.0f}, {1.0f, 0.0f, 0.0f, 0.0f}, {-1.0f, 0.0f, 0.0f, 1.0f},
-      {0.0f, -1.0f, 0.0f, 1.0f}, {0.0f, 1.0f, 0.0f, 0.0f}};
+  static constexpr ORV_Vector4 planes[s_StageCount] = {{0.0f, 0.0f, 1.0f, 0.0f},
+                                                       {1.0f, 0.0f, 0.0f, 0.0f},
+                                                       {-1.0f, 0.0f, 0.0f, 1.0f},
+                                                       {0.0f, -1.0f, 0.0f, 1.0f},
+                                                       {0.0f, 1.0f, 0.0f, 0.0f}};
   for (int i = 0; i < s_StageCount; ++i) {
     m_Stages[i].SetPlane(planes[i]);
     m_Stages[i].SetNext(i + 1 < s_StageCount ? &m_Stages[i + 1] : nullptr);

@@ -396,7 +396,7 @@ bool ORV_HemicubeDistribution::PrepareParts(int32_t chunks) {
 }
 
 void ORV_HemicubeDistribution::DrawPart(int32_t chunk, int face) {
-  FacePart& part = *m_Parts[static_cast<size_t>(chunk * 5 + face)];
+  FacePart& part = *m_Parts[static_cast<size_t>(chunk) * 5 + static_cast<size_t>(face)];
   ORV_IndexBuffer& buffer = *m_ChunkBuffers[static_cast<size_t>(chunk)];
   const int32_t rows = GetFaceRows(face);
   const size_t offset = static_cast<size_t>(FirstStackedRow(face, m_FullRes, m_HalfRes)) * m_FullRes;
@@ -463,7 +463,7 @@ void ORV_HemicubeDistribution::MergeRow(int32_t row) {
       runStart = x;
     }
   }
-  if (run < count) runs.push_back({run, sums[2 * h] - sums[runStart]});
+  if (run < count) runs.push_back({run, sums[static_cast<size_t>(2) * h] - sums[runStart]});
 }
 
 void ORV_HemicubeDistribution::ResolvePartSamples() {
@@ -473,7 +473,7 @@ void ORV_HemicubeDistribution::ResolvePartSamples() {
     float* coverage = m_FaceCoverage[face].data();
     SampleJudge judge;
     for (int32_t chunk = 0; chunk < m_Chunks; ++chunk)
-      for (const PointSample& s : m_Parts[static_cast<size_t>(chunk * 5 + face)]->samples) {
+      for (const PointSample& s : m_Parts[static_cast<size_t>(chunk) * 5 + static_cast<size_t>(face)]->samples) {
         if (static_cast<uint32_t>(s.element) >= count) continue;
         const size_t i = (first + static_cast<size_t>(s.row)) * m_FullRes + static_cast<size_t>(s.column);
         uint32_t shown;
@@ -564,16 +564,15 @@ void ORV_HemicubeDistribution::Distribute(ORV_Patch* shooter) {
     // number of threads.
     const std::shared_ptr<ORV_ThreadPool> pool = m_System->GetThreadPool();
     ListPatches(*env, shooter, shape, *pool);
-    ForEachIndex(*pool, m_ElementShots.size(), 256,
-                 [&](size_t i) { PrepareElement(m_ElementShots[i], shape); });
+    ForEachIndex(*pool, m_ElementShots.size(), 256, [&](size_t i) { PrepareElement(m_ElementShots[i], shape); });
     GiveVertexSlots();
     ForEachIndex(*pool, m_VertexFactors.size(), 256, [&](size_t i) {
       VertexFactor& known = m_VertexFactors[i];
       if (known.asked)
-        known.factor = Orv_PointPolygonFactor(m_SlotVertices[i]->m_Position, known.normal, shape.corner, 3, shape.normal);
+        known.factor =
+            Orv_PointPolygonFactor(m_SlotVertices[i]->m_Position, known.normal, shape.corner, 3, shape.normal);
     });
-    ForEachIndex(*pool, m_ElementShots.size(), 64,
-                 [&](size_t i) { ReceiveElement(m_ElementShots[i], shape, source); });
+    ForEachIndex(*pool, m_ElementShots.size(), 64, [&](size_t i) { ReceiveElement(m_ElementShots[i], shape, source); });
     capturedPower = AddShots(unsentPower);
     // Each vertex takes the area-weighted mean over every element around it
     // but hidden ones, the shooter's own and those facing away counting with
@@ -651,7 +650,7 @@ void ORV_HemicubeDistribution::ListPatches(const ORV_Environment& env, const ORV
   ForEachIndex(pool, m_PatchShots.size(), 256, [&](size_t i) {
     const PatchShot& patchShot = m_PatchShots[i];
     for (int32_t k = 0; k < patchShot.shotCount; ++k) {
-      ElementShot& shot = m_ElementShots[static_cast<size_t>(patchShot.firstShot + k)];
+      ElementShot& shot = m_ElementShots[static_cast<size_t>(patchShot.firstShot) + static_cast<size_t>(k)];
       shot = ElementShot();
       shot.element = patchShot.patch->m_Elements[k];
       shot.patch = patchShot.patch;
@@ -752,7 +751,7 @@ float ORV_HemicubeDistribution::AddShots(ORV_Color3& unsentPower) {
     ORV_Patch* p = patchShot.patch;
     float patchCaptured = 0.0f;
     for (int32_t k = 0; k < patchShot.shotCount; ++k) {
-      const ElementShot& shot = m_ElementShots[static_cast<size_t>(patchShot.firstShot + k)];
+      const ElementShot& shot = m_ElementShots[static_cast<size_t>(patchShot.firstShot) + static_cast<size_t>(k)];
       if (shot.state == 0) continue;
       const float area = shot.element->m_Area;
       for (int i = 0; i < 3; ++i) {
@@ -780,8 +779,8 @@ double ORV_HemicubeDistribution::MeanFactor(const ORV_Element* e, const ORV_Vect
   // The double integral of the kernel is the same from either side: take it
   // over the smaller triangle, to the other one in closed form.
   if (size <= shooter.size) {
-    const int divisions = Divisions(size, Orv_PointTriangleDistance(centre, shooter.corner[0], shooter.corner[1],
-                                                                    shooter.corner[2]));
+    const int divisions =
+        Divisions(size, Orv_PointTriangleDistance(centre, shooter.corner[0], shooter.corner[1], shooter.corner[2]));
     if (divisions > 1) return Orv_TriangleMeanFactor(a, b, c, normal, divisions, shooter.corner, 3, shooter.normal);
     // The corners are known already; the rule adds the centre.
     return (corner[0] + corner[1] + corner[2]) / 12.0 +

@@ -295,8 +295,8 @@ class ORV_HemicubeDistribution : public ORV_DistributionMethod {
   // The hand-out's working data.
   std::vector<PatchShot> m_PatchShots;
   std::vector<ElementShot> m_ElementShots;
-  std::vector<ORV_Vertex*> m_SlotVertices;  // by slot
-  std::vector<Gather> m_Gathers;            // by slot
+  std::vector<ORV_Vertex*> m_SlotVertices;    // by slot
+  std::vector<Gather> m_Gathers;              // by slot
   std::vector<VertexFactor> m_VertexFactors;  // by slot
   // Patches of the shot that receive nothing, the shooter among them.
   std::vector<const ORV_Patch*> m_PassedOver;

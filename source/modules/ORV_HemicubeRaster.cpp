@@ -14,8 +14,7 @@ bool ORV_HemicubeRaster::Init(int32_t fullRes, int32_t halfRes) {
   return m_Spans != nullptr;
 }
 
-void ORV_HemicubeRaster::SetTarget(uint32_t* items, float* depths, int32_t width, int32_t rows,
-                                   const float* rowSums) {
+void ORV_HemicubeRaster::SetTarget(uint32_t* items, float* depths, int32_t width, int32_t rows, const float* rowSums) {
   m_Items = items;
   m_Depths = depths;
   m_Width = width;
@@ -25,14 +24,28 @@ void ORV_HemicubeRaster::SetTarget(uint32_t* items, float* depths, int32_t width
 
 float ORV_HemicubeRaster::Scan(const ORV_ScanPolygon& poly) {
   if (!m_Spans || !m_Items || !m_Depths || poly.m_Count < 3) return 0.0f;
+  int32_t lowestRow = 0, highestRow = 0;
+  const int32_t vertexCount = ScreenVertices(poly, lowestRow, highestRow);
+  const int32_t endRow = std::min(highestRow, std::min(m_Rows, m_FullRes));
+  if (lowestRow >= endRow) {
+    AddPointSample(poly.m_Element, vertexCount);
+    return 0.0f;
+  }
+  FindSpans(vertexCount, lowestRow, endRow);
+  bool coversPixel = false;
+  const float covered = FillSpans(static_cast<uint32_t>(poly.m_Element), lowestRow, endRow, coversPixel);
+  if (!coversPixel) AddPointSample(poly.m_Element, vertexCount);
+  return covered;
+}
+
+int32_t ORV_HemicubeRaster::ScreenVertices(const ORV_ScanPolygon& poly, int32_t& lowestRow, int32_t& highestRow) {
+  // Screen vertices in pixel units and the rows the polygon covers: from
+  // the first whose centre the polygon covers to, not including, highestRow.
   const int32_t res = m_FullRes;
   const float scale = static_cast<float>(res);
-  const int32_t usedRows = std::min(m_Rows, res);
-
-  // 1. Screen vertices in pixel units and the rows the polygon covers: from
-  // the first whose centre the polygon covers to, not including, highestRow.
   const int32_t vertexCount = std::min<int32_t>(poly.m_Count, ORV_SCANPOLYGON_MAXVERTICES);
-  int32_t lowestRow = res, highestRow = 0;
+  lowestRow = res;
+  highestRow = 0;
   for (int32_t k = 0; k < vertexCount; ++k) {
     ScanVertex& s = m_ScanVertex[k];
     // Clipping keeps the coordinates in [0, 1]; the bounds guard rounding
@@ -49,14 +62,12 @@ float ORV_HemicubeRaster::Scan(const ORV_ScanPolygon& poly) {
     lowestRow = std::min(lowestRow, centreRow);
     highestRow = std::max(highestRow, centreRow);
   }
-  const int32_t endRow = std::min(highestRow, usedRows);
-  if (lowestRow >= endRow) {
-    AddPointSample(poly.m_Element, vertexCount);
-    return 0.0f;
-  }
+  return vertexCount;
+}
 
-  // 2. The polygon's two ends on each row it covers, from its edges. Edges
-  // are sampled at the centres of the rows (and spans at the centres of the
+void ORV_HemicubeRaster::FindSpans(int32_t vertexCount, int32_t lowestRow, int32_t endRow) {
+  // The polygon's two ends on each row it covers, from its edges. Edges are
+  // sampled at the centres of the rows (and spans at the centres of the
   // columns) so that two elements sharing an edge meet without a gap, however
   // clipping or splitting has cut the edge.
   Span* const spans = m_Spans.get();
@@ -85,15 +96,16 @@ float ORV_HemicubeRaster::Scan(const ORV_ScanPolygon& poly) {
       z += dz;
     }
   }
+}
 
-  // 3. Fill each row between its ends, keeping the nearer element per pixel:
+float ORV_HemicubeRaster::FillSpans(uint32_t element, int32_t lowestRow, int32_t endRow, bool& coversPixel) {
+  // Fills each row between its ends, keeping the nearer element per pixel:
   // the columns whose centre c + 0.5 lies in [left x, right x).
-  const uint32_t element = static_cast<uint32_t>(poly.m_Element);
+  const Span* const spans = m_Spans.get();
   // Row sums hold fullRes + 1 entries, so c1 <= width always reads inside.
   const int32_t rowSumsLength = 2 * m_HalfRes + 1;
   const int32_t width = std::min(m_Width, 2 * m_HalfRes);
   float covered = 0.0f;
-  bool coversPixel = false;
   for (int32_t r = lowestRow; r < endRow; ++r) {
     const Span& span = spans[r];
     if (span.count < 2) continue;
@@ -124,7 +136,6 @@ float ORV_HemicubeRaster::Scan(const ORV_ScanPolygon& poly) {
       z += dzdx;
     }
   }
-  if (!coversPixel) AddPointSample(poly.m_Element, vertexCount);
   return covered;
 }
 

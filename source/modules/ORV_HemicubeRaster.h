@@ -52,6 +52,13 @@ class ORV_HemicubeRaster {
     float x, y, depth;
   };
   // Appends the point sample of the first count scan vertices of poly.
+  // The polygon's corners in pixels into m_ScanVertex, and the rows it
+  // covers; the count of corners.
+  int32_t ScreenVertices(const ORV_ScanPolygon& poly, int32_t& lowestRow, int32_t& highestRow);
+  // Each row's two ends from the edges.
+  void FindSpans(int32_t vertexCount, int32_t lowestRow, int32_t endRow);
+  // Draws the rows' spans; the delta form factors of the covered pixels.
+  float FillSpans(uint32_t element, int32_t lowestRow, int32_t endRow, bool& coversPixel);
   void AddPointSample(int32_t element, int32_t count);
 
   // The two ends of a polygon on one image row.

@@ -19,18 +19,12 @@ ORV_ModuleManager::ORV_ModuleManager() : m_System(Orv_GetSharedSystem()) {}
 
 ORV_Table<ORV_Module*>* ORV_ModuleManager::GetTable(uint32_t type) {
   switch (type) {
-    case ORV_TYPE_IMPORTER:
-      return &m_Importers;
-    case ORV_TYPE_EXPORTER:
-      return &m_Exporters;
-    case ORV_TYPE_DISTRIBUTION:
-      return &m_DistributionMethods;
-    case ORV_TYPE_RAYACCEL:
-      return &m_RayAccelerators;
-    case ORV_TYPE_SOLVER:
-      return &m_Solvers;
-    default:
-      return nullptr;
+    case ORV_TYPE_IMPORTER: return &m_Importers;
+    case ORV_TYPE_EXPORTER: return &m_Exporters;
+    case ORV_TYPE_DISTRIBUTION: return &m_DistributionMethods;
+    case ORV_TYPE_RAYACCEL: return &m_RayAccelerators;
+    case ORV_TYPE_SOLVER: return &m_Solvers;
+    default: return nullptr;
   }
 }
 
@@ -71,8 +65,6 @@ ORV_Module* ORV_ModuleManager::GetModule(uint32_t classID, uint32_t type) const 
 
 int ORV_ModuleManager::GetSolverModule(const char* name) const { return FindByName(m_Solvers, name); }
 
-int ORV_ModuleManager::GetDistributionModule(const char* name) const {
-  return FindByName(m_DistributionMethods, name);
-}
+int ORV_ModuleManager::GetDistributionModule(const char* name) const { return FindByName(m_DistributionMethods, name); }
 
 int ORV_ModuleManager::GetRayAccelModule(const char* name) const { return FindByName(m_RayAccelerators, name); }

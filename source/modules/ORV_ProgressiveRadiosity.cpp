@@ -745,4 +745,3 @@ void ORV_ProgressiveRadiosity::CloseEnvironment() {
   m_Distributor = nullptr;
   m_Open = false;
 }
-

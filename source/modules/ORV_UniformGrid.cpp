@@ -24,8 +24,7 @@ struct ORV_UniformGrid::ORV_GridFace {
 // Counts a query in for its lifetime; waits while a rebuild runs.
 class ORV_UniformGrid::ORV_ReadGuard {
  public:
-  explicit ORV_ReadGuard(const ORV_UniformGrid& grid)
-      : m_Stripe(ThreadStripe(grid.m_Stripes)) {
+  explicit ORV_ReadGuard(const ORV_UniformGrid& grid) : m_Stripe(ThreadStripe(grid.m_Stripes)) {
     for (;;) {
       m_Stripe.m_Readers.fetch_add(1, std::memory_order_seq_cst);
       if (!grid.m_Writing.load(std::memory_order_seq_cst)) break;
@@ -129,7 +128,7 @@ ORV_UniformGrid::ORV_GridStripe& ORV_UniformGrid::ThreadStripe(ORV_GridStripe* s
   return stripes[index];
 }
 
-int32_t ORV_UniformGrid::SumStatistic(std::atomic<int64_t> ORV_GridStripe::* member) const {
+int32_t ORV_UniformGrid::SumStatistic(std::atomic<int64_t> ORV_GridStripe::*member) const {
   int64_t sum = 0;
   for (const ORV_GridStripe& stripe : m_Stripes) sum += (stripe.*member).load(std::memory_order_relaxed);
   return int32_t(std::min<int64_t>(sum, std::numeric_limits<int32_t>::max()));
@@ -226,8 +225,7 @@ bool ORV_UniformGrid::BuildVoxels(ORV_ProgressBar& progress) {
     m_InvVoxelSize[a] = 1.0f / m_VoxelSize[a];
   }
   float scale = 0.0f;
-  for (int a = 0; a < 3; ++a)
-    scale = std::max({scale, std::fabs(m_Bounds.m_Min[a]), std::fabs(m_Bounds.m_Max[a])});
+  for (int a = 0; a < 3; ++a) scale = std::max({scale, std::fabs(m_Bounds.m_Min[a]), std::fabs(m_Bounds.m_Max[a])});
   for (int a = 0; a < 3; ++a) m_ListMargin[a] = m_VoxelSize[a] * kVoxelMargin + scale * kScaleMargin;
   m_ScaleDistance = scale;
   const int64_t count = int64_t(m_XResolution) * m_YResolution * m_ZResolution;
@@ -453,7 +451,8 @@ bool ORV_UniformGrid::Intersect(const ORV_Ray& ray, ORV_TraceContext& from, ORV_
   for (;;) {
     const int32_t index = VoxelIndex(walk.cell[0], walk.cell[1], walk.cell[2]);
     if (index < 0 || index >= m_VoxelCount) break;
-    const int axis = walk.next[0] < walk.next[1] ? (walk.next[0] < walk.next[2] ? 0 : 2) : (walk.next[1] < walk.next[2] ? 1 : 2);
+    const int axis =
+        walk.next[0] < walk.next[1] ? (walk.next[0] < walk.next[2] ? 0 : 2) : (walk.next[1] < walk.next[2] ? 1 : 2);
     const ORV_Voxel& voxel = m_Voxels[size_t(index)];
     if (voxel.m_Count > 0) {
       const double exit = walk.next[axis];
@@ -505,11 +504,16 @@ ORV_String ORV_UniformGrid::GetLogText() {
     const char* format;
     int32_t value;
   } lines[] = {
-      {"Objects:\t\t\t%d\r\n", m_ObjectRefs.Count()},   {"Faces:\t\t\t%d\r\n", m_FaceCount},
-      {"Width Subdivisions:\t\t%d\r\n", m_XResolution}, {"Height Subdivisions:\t%d\r\n", m_YResolution},
-      {"Depth Subdivisions:\t\t%d\r\n", m_ZResolution}, {"Total Voxels:\t\t%d\r\n", m_VoxelCount},
-      {"Empty Voxels:\t\t%d\r\n", empty},               {"Max Voxel Faces:\t\t%d\r\n", most},
-      {"Rays Evaluated:\t\t%d\r\n", rays},              {"Intersection Tests:\t\t%d\r\n", tests},
+      {"Objects:\t\t\t%d\r\n", m_ObjectRefs.Count()},
+      {"Faces:\t\t\t%d\r\n", m_FaceCount},
+      {"Width Subdivisions:\t\t%d\r\n", m_XResolution},
+      {"Height Subdivisions:\t%d\r\n", m_YResolution},
+      {"Depth Subdivisions:\t\t%d\r\n", m_ZResolution},
+      {"Total Voxels:\t\t%d\r\n", m_VoxelCount},
+      {"Empty Voxels:\t\t%d\r\n", empty},
+      {"Max Voxel Faces:\t\t%d\r\n", most},
+      {"Rays Evaluated:\t\t%d\r\n", rays},
+      {"Intersection Tests:\t\t%d\r\n", tests},
       {"Ray Intersections:\t\t%d\r\n", hits},
   };
   ORV_String line;

@@ -61,8 +61,7 @@ class ORV_UniformGrid : public ORV_RayAccel {
   bool Setup(int32_t time, ORV_NameTable* exclusions) override;
   void Close() override;
   bool IsValid(int32_t time) override;
-  bool Intersect(const ORV_Ray& ray, ORV_TraceContext& from, ORV_TraceContext& hit,
-                 ORV_NameTable* exclusions) override;
+  bool Intersect(const ORV_Ray& ray, ORV_TraceContext& from, ORV_TraceContext& hit, ORV_NameTable* exclusions) override;
   ORV_String GetLogText() override;
   int32_t GetRaysEvaluated() override { return SumStatistic(&ORV_GridStripe::m_Rays); }
   int32_t GetIntersectionTests() override { return SumStatistic(&ORV_GridStripe::m_Tests); }
@@ -115,7 +114,7 @@ class ORV_UniformGrid : public ORV_RayAccel {
   void CloseLocked();
   void ClearStatistics();
   // A statistic summed over the stripes, saturated to 32 bits.
-  int32_t SumStatistic(std::atomic<int64_t> ORV_GridStripe::* member) const;
+  int32_t SumStatistic(std::atomic<int64_t> ORV_GridStripe::*member) const;
   static ORV_GridStripe& ThreadStripe(ORV_GridStripe* stripes);
   // Both false when the grid cannot be sized or memory runs out.
   bool BuildVoxels(class ORV_ProgressBar& progress);

@@ -10,8 +10,9 @@ const char* TextOf(const ORV_String& text) { return text.Length() > 0 ? text.Get
 }  // namespace
 
 ORV_InfoWindow::ORV_InfoWindow()
-    : m_Text("Orvane Global Illumination Tools\r\n------------------------------------------\r\n"
-             "No Information Available.\r\n") {}
+    : m_Text(
+          "Orvane Global Illumination Tools\r\n------------------------------------------\r\n"
+          "No Information Available.\r\n") {}
 
 ORV_InfoWindow::~ORV_InfoWindow() { Close(); }
 

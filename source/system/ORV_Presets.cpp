@@ -174,8 +174,7 @@ bool ORV_System::SavePresets(const char* name) {
   ORV_NameTable names;
   GetPresetNames(names);
   if (HasPreset(names, name)) {
-    const std::string question =
-        std::string("The preset   ") + name + "  already exists.  Do you want to save anyway?";
+    const std::string question = std::string("The preset   ") + name + "  already exists.  Do you want to save anyway?";
     if (Orv_MessageBox(GetRootWindow(), question.c_str(), "Saving Presets", ORV_MB_OKCANCEL) == ORV_IDCANCEL)
       return false;
   }
@@ -188,9 +187,9 @@ bool ORV_System::SavePresets(const char* name) {
   bool saved = ini.BeginBatch();
   if (saved) {
     for (const PresetSetting& setting : kPresetSettings) SaveSetting(*this, setting, ini);
-    SaveModules({m_ModuleManager.m_DistributionMethods, m_DistributionModule, "DistributionMethod",
-                 "CurDistributionMethod"},
-                ini);
+    SaveModules(
+        {m_ModuleManager.m_DistributionMethods, m_DistributionModule, "DistributionMethod", "CurDistributionMethod"},
+        ini);
     SaveModules({m_ModuleManager.m_RayAccelerators, m_RayAccelModule, "RayTraceAccel", "CurRayTraceAccel"}, ini);
     saved = ini.EndBatch();
   }

@@ -52,8 +52,7 @@ void TraceSegment(ORV_System* system, ORV_SpecularRay& ray, std::vector<ORV_Spec
   ORV_Surface* s = q ? q->m_Surface : nullptr;
   if (!s) return;
 
-  const ORV_Color3 energy =
-      Decayed(ray.m_Energy, system->ConvertSystemMetric(hit.m_Distance), system->m_SpecularDecay);
+  const ORV_Color3 energy = Decayed(ray.m_Energy, system->ConvertSystemMetric(hit.m_Distance), system->m_SpecularDecay);
   // The first segment's light was handed out by the diffuse part of the shot.
   if (ray.m_Depth > 0 && (s->m_Flags & ORV_SURFACE_DIFFUSE)) Deposit(ray.m_Element, energy);
 
@@ -66,8 +65,8 @@ void TraceSegment(ORV_System* system, ORV_SpecularRay& ray, std::vector<ORV_Spec
   // once the patch is refined.
   ORV_Instance* instance = s->GetInstance();
   ORV_SurfaceSampler* sampler = Orv_GetSurfaceSampler();
-  const ORV_Vector3 faceBC =
-      Orv_BaryCoords(q->m_Vertex[0]->m_Position, q->m_Vertex[1]->m_Position, q->m_Vertex[2]->m_Position, hit.m_HitPoint);
+  const ORV_Vector3 faceBC = Orv_BaryCoords(q->m_Vertex[0]->m_Position, q->m_Vertex[1]->m_Position,
+                                            q->m_Vertex[2]->m_Position, hit.m_HitPoint);
   ORV_Color3 reflectance, transmission;
   if (!instance || !sampler || !sampler->SampleSpecular(instance, hit.m_FaceIndex, faceBC, reflectance, transmission))
     return;

@@ -32,8 +32,7 @@ ORV_Solver* SolverAt(ORV_ModuleManager& manager, int i) { return static_cast<ORV
 
 }  // namespace
 
-ORV_System::ORV_System()
-    : m_Environment(new ORV_Environment(this)), m_ProgressDlg(Orv_CreateProgressDlg(this)) {
+ORV_System::ORV_System() : m_Environment(new ORV_Environment(this)), m_ProgressDlg(Orv_CreateProgressDlg(this)) {
   m_GlobalExclude.m_Include = false;
   Reset();
   m_DistributionModule = nullptr;
@@ -261,7 +260,8 @@ void ORV_System::EndSolutionWorker(ORV_IOWorker*& worker) {
 bool ORV_System::LoadSolution(const ORV_String& file, int32_t frame) {
   if (file.Length() == 0) return false;
   if (m_Environment->NumInstances() > 0 &&
-      Orv_MessageBox(GetRootWindow(), "This will reset the current radiosity solution.\nAre you sure you want to continue?",
+      Orv_MessageBox(GetRootWindow(),
+                     "This will reset the current radiosity solution.\nAre you sure you want to continue?",
                      "Orvane Global Illumination Tools", ORV_MB_YESNO) != ORV_IDYES)
     return false;
   ORV_IOWorker* importer = m_IOManager.CreateImport(file.GetText());
@@ -373,8 +373,8 @@ bool ORV_System::RayIntersect(const ORV_Ray& ray, ORV_Patch* from, ORV_Element*&
   hitElement = element;
 
   const ORV_Vector3& bc = hit.m_BaryCoords;
-  hit.m_Normal = patch->m_Vertex[0]->m_Normal * bc.x + patch->m_Vertex[1]->m_Normal * bc.y +
-                 patch->m_Vertex[2]->m_Normal * bc.z;
+  hit.m_Normal =
+      patch->m_Vertex[0]->m_Normal * bc.x + patch->m_Vertex[1]->m_Normal * bc.y + patch->m_Vertex[2]->m_Normal * bc.z;
   hit.m_BaryCoords = Orv_BaryCoords(element->m_Vertex[0]->m_Position, element->m_Vertex[1]->m_Position,
                                     element->m_Vertex[2]->m_Position, hit.m_HitPoint);
   return true;

@@ -61,7 +61,8 @@ void ORV_System::SetThreadCount(int32_t threads) {
 std::shared_ptr<ORV_ThreadPool> ORV_System::GetThreadPool() {
   const int threads = m_ThreadCount > 0 ? m_ThreadCount : ORV_ThreadPool::MachineThreads();
   std::lock_guard<std::mutex> lock(m_ThreadPoolLock);
-  if (!m_ThreadPool || m_ThreadPool->GetThreadCount() != threads) m_ThreadPool = std::make_shared<ORV_ThreadPool>(threads);
+  if (!m_ThreadPool || m_ThreadPool->GetThreadCount() != threads)
+    m_ThreadPool = std::make_shared<ORV_ThreadPool>(threads);
   return m_ThreadPool;
 }
 void ORV_System::SetImportSolution(bool on) { Store(m_ImportSolution, on); }

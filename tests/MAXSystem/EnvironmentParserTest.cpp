@@ -130,7 +130,8 @@ TEST_F(EnvironmentParserTest, BoxWithSixSmoothingGroupsDuplicatesCornersPerSide)
     const ORV_Vector3 n = ((p->m_Vertex[1]->m_Position - p->m_Vertex[0]->m_Position) ^
                            (p->m_Vertex[2]->m_Position - p->m_Vertex[0]->m_Position))
                               .Normalized();
-    const ORV_Vector3 centre = (p->m_Vertex[0]->m_Position + p->m_Vertex[1]->m_Position + p->m_Vertex[2]->m_Position) / 3.0f;
+    const ORV_Vector3 centre =
+        (p->m_Vertex[0]->m_Position + p->m_Vertex[1]->m_Position + p->m_Vertex[2]->m_Position) / 3.0f;
     EXPECT_GT(n % (centre - ORV_Vector3(0.5f, 0.5f, 0.5f)), 0.0f);
     for (const ORV_Vertex* v : p->m_Vertex) EXPECT_TRUE(ExpectNear(v->m_Normal, n, 1e-4f));
   }

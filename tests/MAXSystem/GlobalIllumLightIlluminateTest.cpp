@@ -119,9 +119,9 @@ TEST_F(GlobalIllumIlluminateTest, UpdateBeginsTheRenderTheViewAndTheFrame) {
   m_Host->ClearCalls();
   EXPECT_EQ(m_Desc->Update(320, m_RendContext, nullptr, true, true), 1);
   EXPECT_EQ(m_Desc->m_RenderTime, 320);
-  EXPECT_EQ(m_Host->Calls(), (std::vector<std::string>{"RenderBegin 320", "ValidateEnvironment 320",
-                                                        "UpdateSystemView 1 1", "ValidateEnvironment 320",
-                                                        "FrameBegin 320"}));
+  EXPECT_EQ(m_Host->Calls(),
+            (std::vector<std::string>{"RenderBegin 320", "ValidateEnvironment 320", "UpdateSystemView 1 1",
+                                      "ValidateEnvironment 320", "FrameBegin 320"}));
   EXPECT_EQ(m_Host->m_LastRendContext, &m_RendContext);
   EXPECT_EQ(m_System.m_CurrentTime, 320);
   EXPECT_EQ(m_Desc->LightPosition(), ORV_GLOBALILLUMLIGHTPOS);

@@ -228,7 +228,7 @@ struct SpreadCase {
 
 TEST_F(GlobalIllumLightTest, HotspotAndFalloffAreClampedAndCoupled) {
   const SpreadCase cases[] = {
-      {true, 100.0f, 90.0f, 180.0f}, {true, 0.1f, 0.5f, 1.0f},    {true, 30.0f, 30.0f, 60.0f},
+      {true, 100.0f, 90.0f, 180.0f},  {true, 0.1f, 0.5f, 1.0f},   {true, 30.0f, 30.0f, 60.0f},
       {false, 200.0f, 90.0f, 180.0f}, {false, 0.1f, 0.25f, 0.5f}, {false, 50.0f, 25.0f, 50.0f},
   };
   for (const SpreadCase& c : cases) {
@@ -265,10 +265,9 @@ TEST_F(GlobalIllumLightTest, AccessorsReachTheirParametersAndAnimate) {
   light.SetUseShadowColorMap(0, 1);
   for (int which = ATTEN1_START; which <= ATTEN_END; ++which) light.SetAtten(0, which, 10.0f + float(which));
   const std::pair<int, float> expected[] = {
-      {ORV_PB_CONTRAST, 0.3f},     {ORV_PB_DIFFSOFT, 0.4f},     {ORV_PB_ASPECT, 1.5f},
-      {ORV_PB_DECAY, 7.0f},        {ORV_PB_TDIST, 240.0f},      {ORV_PB_SHADMULT, 0.8f},
-      {ORV_PB_ATMOS_OPACITY, 0.6f}, {ORV_PB_ATMOS_COLAMT, 0.7f}, {ORV_PB_ATTENSTART1, 10.0f},
-      {ORV_PB_ATTENEND1, 11.0f},   {ORV_PB_ATTENSTART, 12.0f},  {ORV_PB_ATTENEND, 13.0f},
+      {ORV_PB_CONTRAST, 0.3f},     {ORV_PB_DIFFSOFT, 0.4f},   {ORV_PB_ASPECT, 1.5f},        {ORV_PB_DECAY, 7.0f},
+      {ORV_PB_TDIST, 240.0f},      {ORV_PB_SHADMULT, 0.8f},   {ORV_PB_ATMOS_OPACITY, 0.6f}, {ORV_PB_ATMOS_COLAMT, 0.7f},
+      {ORV_PB_ATTENSTART1, 10.0f}, {ORV_PB_ATTENEND1, 11.0f}, {ORV_PB_ATTENSTART, 12.0f},   {ORV_PB_ATTENEND, 13.0f},
   };
   for (auto [index, value] : expected) EXPECT_FLOAT_EQ(Param(light, index), value) << index;
   EXPECT_FLOAT_EQ(light.GetAtten(0, ATTEN_END), 13.0f);
@@ -306,14 +305,22 @@ TEST_F(GlobalIllumLightTest, SwitchDefaultsAndWhichSettersTellDependents) {
   ORV_GlobalIllumLight& light = *AddLight();
   EXPECT_EQ(light.Type(), OMNI_LGT);
   const std::pair<const char*, int> defaults[] = {
-      {"use light", light.GetUseLight()},         {"spot shape", light.GetSpotShape()},
-      {"shadow", light.GetShadow()},              {"affect diffuse", light.GetAffectDiffuse()},
-      {"affect specular", light.GetAffectSpecular()}, {"use atten", light.GetUseAtten()},
-      {"atten display", light.GetAttenDisplay()}, {"use near atten", light.GetUseAttenNear()},
-      {"near display", light.GetAttenNearDisplay()}, {"cone display", light.GetConeDisplay()},
-      {"overshoot", light.GetOvershoot()},        {"decay type", light.GetDecayType()},
-      {"ambient only", light.GetAmbientOnly()},   {"decay display", light.GetDecayDisplay()},
-      {"projector", light.GetProjector()},        {"abs map bias", light.GetAbsMapBias()},
+      {"use light", light.GetUseLight()},
+      {"spot shape", light.GetSpotShape()},
+      {"shadow", light.GetShadow()},
+      {"affect diffuse", light.GetAffectDiffuse()},
+      {"affect specular", light.GetAffectSpecular()},
+      {"use atten", light.GetUseAtten()},
+      {"atten display", light.GetAttenDisplay()},
+      {"use near atten", light.GetUseAttenNear()},
+      {"near display", light.GetAttenNearDisplay()},
+      {"cone display", light.GetConeDisplay()},
+      {"overshoot", light.GetOvershoot()},
+      {"decay type", light.GetDecayType()},
+      {"ambient only", light.GetAmbientOnly()},
+      {"decay display", light.GetDecayDisplay()},
+      {"projector", light.GetProjector()},
+      {"abs map bias", light.GetAbsMapBias()},
   };
   const int expectedOn[] = {1, 1, 1, 1, 1};
   for (size_t i = 0; i < std::size(defaults); ++i)
@@ -384,7 +391,7 @@ TEST_F(GlobalIllumLightTest, LightStateReportsNoLightOfItsOwn) {
   light.EvalLightState(0, valid, &ls);
   EXPECT_FLOAT_EQ(ls.intens, 0.4f);
 
-  const std::pair<int, LightType> types[] = {{0, OMNI_LGT}, {1, SPOT_LGT}, {2, DIRECT_LGT},
+  const std::pair<int, LightType> types[] = {{0, OMNI_LGT}, {1, SPOT_LGT},   {2, DIRECT_LGT},
                                              {3, SPOT_LGT}, {4, DIRECT_LGT}, {7, SPOT_LGT}};
   for (auto [type, reported] : types) {
     light.SetType(type);
@@ -529,7 +536,8 @@ TEST_F(GlobalIllumLightTest, TheSystemStateIsWrittenOncePerFile) {
     ids.push_back(chunks.CurChunkID());
     chunks.CloseChunk();
   }
-  EXPECT_EQ(ids, (std::vector<uint16_t>{ORV_GILIGHT_PBLOCK_CHUNK, ORV_GILIGHT_SWITCH_CHUNK, ORV_GILIGHT_EXCLUDE_CHUNK}));
+  EXPECT_EQ(ids,
+            (std::vector<uint16_t>{ORV_GILIGHT_PBLOCK_CHUNK, ORV_GILIGHT_SWITCH_CHUNK, ORV_GILIGHT_EXCLUDE_CHUNK}));
 }
 
 std::vector<uint16_t> g_Loaded;
@@ -603,7 +611,8 @@ TEST_F(GlobalIllumLightTest, IconIsASharedOctahedronKeptAtAConstantScreenSize) {
     for (int e = 0; e < 3; ++e) EXPECT_TRUE(icon.faces[size_t(f)].getEdgeVis(e));
     // Every face points away from the centre.
     const Face& face = icon.faces[size_t(f)];
-    const Point3 centre = (icon.getVert(int(face.v[0])) + icon.getVert(int(face.v[1])) + icon.getVert(int(face.v[2]))) / 3.0f;
+    const Point3 centre =
+        (icon.getVert(int(face.v[0])) + icon.getVert(int(face.v[1])) + icon.getVert(int(face.v[2]))) / 3.0f;
     EXPECT_GT(DotProd(icon.getFaceNormal(f), centre), 0.0f) << f;
   }
 

@@ -99,12 +99,16 @@ class RenderTest : public ::testing::Test {
     m_FloorMtl = new StdMat;
     m_FloorMtl->SetDiffuse(Color(kFloorDiffuse, kFloorDiffuse, kFloorDiffuse));
     m_FloorMtl->SetAmbient(Color(0, 0, 0));
-    m_Floor = MeshNode("Floor", [](Mesh& m) { AddQuad(m, {-100, -100, 0}, {100, -100, 0}, {100, 100, 0}, {-100, 100, 0}); });
+    m_Floor = MeshNode("Floor", [](Mesh& m) {
+      AddQuad(m, {-100, -100, 0}, {100, -100, 0}, {100, 100, 0}, {-100, 100, 0});
+    });
     m_Floor->SetMtl(m_FloorMtl);
     // A small triangle out of view, below the floor: without it the flat
     // scene's grid would put the floor exactly on a voxel boundary, where
     // the grid loses hits (reported separately).
-    MeshNode("Marker", [](Mesh& m) { AddQuad(m, {400, 0, -17.3f}, {401, 0, -17.3f}, {401, 1, -17.3f}, {400, 1, -17.3f}); });
+    MeshNode("Marker", [](Mesh& m) {
+      AddQuad(m, {400, 0, -17.3f}, {401, 0, -17.3f}, {401, 1, -17.3f}, {400, 1, -17.3f});
+    });
     auto* camera = new GenCamera;
     camera->SetFOV(0, 2.0f * std::atan(kHalfWidth / kCameraHeight));
     m_Camera = GetCOREInterface()->CreateObjectNode(camera, "Camera");
@@ -287,7 +291,9 @@ class RenderMirrorTest : public RenderTest {
     red->SetShininess(0.0f);
     red->SetSelfIllumColorOn(true);
     red->SetSelfIllumColor(Color(1, 0, 0));
-    INode* canopy = MeshNode("Canopy", [](Mesh& m) { AddQuad(m, {-100, -100, 300}, {-100, 100, 300}, {0, 100, 300}, {0, -100, 300}); });
+    INode* canopy = MeshNode("Canopy", [](Mesh& m) {
+      AddQuad(m, {-100, -100, 300}, {-100, 100, 300}, {0, 100, 300}, {0, -100, 300});
+    });
     canopy->SetMtl(red);
   }
   const Color kLocal{kFloorDiffuse, kFloorDiffuse, kFloorDiffuse};

@@ -35,9 +35,8 @@ class SceneFileStateTest : public ::testing::Test {
     m_Saved = Snapshot();
     m_Resolution = Orv_GetHemicubeModule()->m_Resolution;
     // One file per test and process: ctest runs the tests side by side.
-    m_Path = ::testing::TempDir() + "scene_state_" +
-             ::testing::UnitTest::GetInstance()->current_test_info()->name() + "_" + std::to_string(::getpid()) +
-             ".orvscene";
+    m_Path = ::testing::TempDir() + "scene_state_" + ::testing::UnitTest::GetInstance()->current_test_info()->name() +
+             "_" + std::to_string(::getpid()) + ".orvscene";
   }
   void TearDown() override {
     GetCOREInterface()->Reset();

@@ -107,7 +107,8 @@ TEST_F(StandardLightsTest, LightsAndSettingsThatAddNothing) {
   const std::vector<Case> cases = {
       {"global illumination light's position",
        [](StandardLightsTest& t) { t.AddLight("GI")->lightPos = Point3(999999, -999999, 999999); }},
-      {"global illumination light's class", [](StandardLightsTest& t) { t.AddLight("GI", ORV_GLOBALILLUMLIGHTCLASSID); }},
+      {"global illumination light's class",
+       [](StandardLightsTest& t) { t.AddLight("GI", ORV_GLOBALILLUMLIGHTCLASSID); }},
       {"light excluded by name",
        [](StandardLightsTest& t) {
          t.AddLight("Lamp");
@@ -175,7 +176,8 @@ TEST_F(StandardLightsTest, OnlySurfacesThatKeepDirectLightLightTheirVertices) {
   keeps->m_Surfaces[0]->m_Flags |= ORV_SURFACE_STOREDIRECT;
   Orv_AddStandardLights(&m_System, &m_Render);
   for (const ORV_Vertex* v : keeps->m_Surfaces[0]->m_Vertices) EXPECT_EQ(v->m_Exitance, ORV_Color3(1, 2, 3));
-  for (const ORV_Vertex* v : Instance("Plain")->m_Surfaces[0]->m_Vertices) EXPECT_EQ(v->m_Exitance, ORV_Color3(0, 0, 0));
+  for (const ORV_Vertex* v : Instance("Plain")->m_Surfaces[0]->m_Vertices)
+    EXPECT_EQ(v->m_Exitance, ORV_Color3(0, 0, 0));
   EXPECT_GT(Unshot("Plain").r, 0.0f);
 }
 
@@ -190,7 +192,8 @@ TEST_F(StandardLightsTest, TheVertexPassLightsEveryVertexAndAddsNoEnergy) {
   Parse();
   const int elements = m_System.GetEnvironment()->NumElements();
   Orv_AddStandardLightsAtVertices(&m_System, &m_Render);
-  for (const ORV_Vertex* v : Instance("Plain")->m_Surfaces[0]->m_Vertices) EXPECT_EQ(v->m_Exitance, ORV_Color3(1, 2, 3));
+  for (const ORV_Vertex* v : Instance("Plain")->m_Surfaces[0]->m_Vertices)
+    EXPECT_EQ(v->m_Exitance, ORV_Color3(1, 2, 3));
   for (const ORV_Vertex* v : Instance("Missed")->m_Surfaces[0]->m_Vertices)
     EXPECT_EQ(v->m_Exitance, ORV_Color3(0, 0, 0));
   EXPECT_EQ(Unshot("Plain"), ORV_Color3(0, 0, 0));
@@ -217,8 +220,7 @@ TEST_F(StandardLightsTest, SharpShadowEdgeRefinesAndEndsAsOneEvaluationOfTheFine
   EXPECT_GT(env->NumElements(), 2);
   // No element across the edge is left steep unless it reached the minimum area.
   for (const ORV_Patch* p : env->m_Instances[0]->m_Patches)
-    for (const ORV_Element* e : p->m_Elements)
-      EXPECT_TRUE(e->GetGradient() <= 0.1f || e->m_Area <= 4.0f) << e->m_Area;
+    for (const ORV_Element* e : p->m_Elements) EXPECT_TRUE(e->GetGradient() <= 0.1f || e->m_Area <= 4.0f) << e->m_Area;
 
   std::vector<ORV_Color3> unshot, exitance;
   for (ORV_Patch* p : env->m_Instances[0]->m_Patches) {

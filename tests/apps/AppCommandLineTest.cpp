@@ -57,8 +57,8 @@ class AppCommandLineTest : public ::testing::Test {
 };
 
 TEST_F(AppCommandLineTest, EveryCommandHasHelp) {
-  for (const std::vector<std::string>& args : std::vector<std::vector<std::string>>{
-           {"--help"}, {"solve", "--help"}, {"bake", "-h"}, {"log", "--help"}}) {
+  for (const std::vector<std::string>& args :
+       std::vector<std::vector<std::string>>{{"--help"}, {"solve", "--help"}, {"bake", "-h"}, {"log", "--help"}}) {
     const RunResult r = Run(args);
     EXPECT_EQ(r.code, 0) << args[0];
     EXPECT_NE(r.out.find("Usage: orvane"), std::string::npos) << args[0];
@@ -180,9 +180,8 @@ TEST_F(AppCommandLineTest, TheLogOfAStoredSolutionShowsItsOwnFrameAndFigures) {
 
 TEST_F(AppCommandLineTest, RenderShowsTheLitFloorAndTheShadowOfThePlate) {
   const int n = 64;
-  const RunResult r = Run({"render", "scene.gltf", "-o", "image.exr", "--width", "64", "--height", "64",
-                           "--camera", "TopCamera", "--antialias", "none", "--steps", "400", "--completion", "99",
-                           "--no-ambient"});
+  const RunResult r = Run({"render", "scene.gltf", "-o", "image.exr", "--width", "64", "--height", "64", "--camera",
+                           "TopCamera", "--antialias", "none", "--steps", "400", "--completion", "99", "--no-ambient"});
   ASSERT_EQ(r.code, 0) << r.err;
   EXPECT_NE(r.err.find("Rendering..."), std::string::npos) << r.err;
   Bitmap image;
@@ -224,8 +223,8 @@ TEST_F(AppCommandLineTest, RenderShowsTheLitFloorAndTheShadowOfThePlate) {
 TEST_F(AppCommandLineTest, RenderAddsTheUnsentLightAsAnEvenAmbientTermUnlessToldNot) {
   const int n = 64;
   const auto renderFloor = [&](const std::string& switchArg, const char* file) {
-    std::vector<std::string> args{"render", "scene.gltf", "-o", file, "--width", "64", "--height", "64",
-                                  "--camera", "TopCamera", "--antialias", "none", "--steps", "2", "-q"};
+    std::vector<std::string> args{"render",   "scene.gltf", "-o",          file,   "--width", "64", "--height", "64",
+                                  "--camera", "TopCamera",  "--antialias", "none", "--steps", "2",  "-q"};
     if (!switchArg.empty()) args.push_back(switchArg);
     const RunResult r = Run(args);
     EXPECT_EQ(r.code, 0) << r.err;
@@ -289,8 +288,8 @@ TEST_F(AppCommandLineTest, ASceneWithoutCameraIsFramedFromTheFront) {
 
 TEST_F(AppCommandLineTest, CtrlCStopsTheCalculationWithoutWritingTheImage) {
   const std::vector<std::string> before = ListFolder(m_Folder);
-  const RunResult r = RunOrvane({"render", "-o", "box.png", "--steps", "1000000", "--completion", "100", "-q"},
-                                m_Folder, 1500);
+  const RunResult r =
+      RunOrvane({"render", "-o", "box.png", "--steps", "1000000", "--completion", "100", "-q"}, m_Folder, 1500);
   EXPECT_EQ(r.code, 1);
   EXPECT_EQ(CountLines(r.err), 1) << r.err;
   EXPECT_NE(r.err.find("interrupted"), std::string::npos) << r.err;

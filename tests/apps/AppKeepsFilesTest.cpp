@@ -93,9 +93,8 @@ TEST_F(AppKeepsFiles, OutputsGoThroughLinksAndNeverOverAnythingButAFile) {
     fs::create_symlink(name, Path(std::string("link") + fs::path(name).extension().string()));
   const RunResult baked = Run({"bake", "scene.gltf", "--load", "s.orv", "-o", "link.glb", "-q"});
   ASSERT_EQ(baked.code, 0) << baked.err;
-  const RunResult rendered =
-      Run({"render", "scene.gltf", "--load", "s.orv", "-o", "link.png", "--save", "link.orv", "--width", "16",
-           "--height", "16", "-q"});
+  const RunResult rendered = Run({"render", "scene.gltf", "--load", "s.orv", "-o", "link.png", "--save", "link.orv",
+                                  "--width", "16", "--height", "16", "-q"});
   ASSERT_EQ(rendered.code, 0) << rendered.err;
   for (const char* name : {"glb", "png", "orv"}) {
     EXPECT_TRUE(fs::is_symlink(Path(std::string("link.") + name))) << name;
@@ -108,29 +107,28 @@ TEST_F(AppKeepsFiles, OutputsGoThroughLinksAndNeverOverAnythingButAFile) {
   fs::create_symlink("pipe.glb", Path("topipe.orv"));
   fs::create_directory(Path("folder.png"));
   const auto before = Snapshot(m_Folder);
-  for (const std::vector<std::string>& args : std::vector<std::vector<std::string>>{
-           {"bake", "s.gltf", "-o", "pipe.glb"},
-           {"solve", "s.gltf", "--save", "topipe.orv"},
-           {"render", "s.gltf", "-o", "folder.png"}}) {
+  for (const std::vector<std::string>& args :
+       std::vector<std::vector<std::string>>{{"bake", "s.gltf", "-o", "pipe.glb"},
+                                             {"solve", "s.gltf", "--save", "topipe.orv"},
+                                             {"render", "s.gltf", "-o", "folder.png"}}) {
     std::vector<std::string> quiet = args;
     quiet.push_back("-q");
     const RunResult r = Run(quiet);
     EXPECT_EQ(r.code, 1) << args[3];
     EXPECT_EQ(CountLines(r.err), 1) << r.err;
-    EXPECT_TRUE(r.err.find("named pipe") != std::string::npos || r.err.find("folder") != std::string::npos)
-        << r.err;
+    EXPECT_TRUE(r.err.find("named pipe") != std::string::npos || r.err.find("folder") != std::string::npos) << r.err;
     EXPECT_EQ(Snapshot(m_Folder), before) << args[3];
   }
 }
 
 TEST_F(AppKeepsFiles, OutputAndSaveReplaceAnExistingFileAlikeWithoutAQuestion) {
   MakeSceneWithBuffer();
-  const RunResult first = Run({"render", "scene.gltf", "--load", "s.orv", "-o", "i.png", "--save", "c.orv", "--width",
-                               "16", "--height", "16"});
+  const RunResult first = Run(
+      {"render", "scene.gltf", "--load", "s.orv", "-o", "i.png", "--save", "c.orv", "--width", "16", "--height", "16"});
   ASSERT_EQ(first.code, 0) << first.err;
   const ino_t image = Inode(Path("i.png")), solution = Inode(Path("c.orv"));
-  const RunResult again = Run({"render", "scene.gltf", "--load", "s.orv", "-o", "i.png", "--save", "c.orv", "--width",
-                               "16", "--height", "16"});
+  const RunResult again = Run(
+      {"render", "scene.gltf", "--load", "s.orv", "-o", "i.png", "--save", "c.orv", "--width", "16", "--height", "16"});
   ASSERT_EQ(again.code, 0) << again.err;
   EXPECT_EQ(again.err.find("already exists"), std::string::npos) << again.err;
   EXPECT_NE(Inode(Path("i.png")), image) << "the image was not replaced";

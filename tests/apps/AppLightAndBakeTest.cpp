@@ -53,7 +53,8 @@ FloorSample BakedFloorAt(const GltfDocument& doc, float x, float z) {
   const auto floats = [&](size_t accessor, size_t i, int n, int k) {
     const nlohmann::json& a = doc.json["accessors"][accessor];
     const nlohmann::json& v = doc.json["bufferViews"][a["bufferView"].get<size_t>()];
-    const size_t at = v.value("byteOffset", size_t(0)) + a.value("byteOffset", size_t(0)) + (i * size_t(n) + size_t(k)) * 4;
+    const size_t at =
+        v.value("byteOffset", size_t(0)) + a.value("byteOffset", size_t(0)) + (i * size_t(n) + size_t(k)) * 4;
     float f = 0.0f;
     if (at + 4 <= doc.bin.size()) std::memcpy(&f, doc.bin.data() + at, 4);
     return f;
@@ -184,7 +185,8 @@ TEST_F(AppLightAndBakeTest, BakingABakedSceneFindsItsLightAgain) {
 TEST_F(AppLightAndBakeTest, BakedFilesWithBrightLightAndTexturesAreValid) {
   Bitmap texture(4, 4);
   for (int y = 0; y < 4; ++y)
-    for (int x = 0; x < 4; ++x) texture.SetPixel(x, y, (x + y) % 2 ? AColor(0.9f, 0.8f, 0.7f, 1) : AColor(0.3f, 0.3f, 0.3f, 1));
+    for (int x = 0; x < 4; ++x)
+      texture.SetPixel(x, y, (x + y) % 2 ? AColor(0.9f, 0.8f, 0.7f, 1) : AColor(0.3f, 0.3f, 0.3f, 1));
   std::string why;
   ASSERT_TRUE(texture.Save(Path("checks.png"), why)) << why;
   TestSceneOptions options;

@@ -50,9 +50,9 @@ class AppSceneFile : public ::testing::Test {
 };
 
 TEST_F(AppSceneFile, ASceneStoredByOneCommandBringsItsSettingsToTheNext) {
-  const RunResult first = Run({"render", "-q", "--steps", "40", "--completion", "90", "--hemicube-resolution", "40",
-                               "--antialias", "none", "--width", "64", "--height", "64", "-o", "a.png",
-                               "--save-scene", "box.orvscene"});
+  const RunResult first =
+      Run({"render", "-q", "--steps", "40", "--completion", "90", "--hemicube-resolution", "40", "--antialias", "none",
+           "--width", "64", "--height", "64", "-o", "a.png", "--save-scene", "box.orvscene"});
   ASSERT_EQ(first.code, 0) << first.err;
   ASSERT_TRUE(fs::is_regular_file(Path("box.orvscene")));
 

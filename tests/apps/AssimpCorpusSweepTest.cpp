@@ -164,7 +164,8 @@ TEST_P(AssimpCorpusSweep, EveryModelSolvesOrNamesAKnownCause) {
   for (const std::string& model : models) {
     const Outcome outcome = Solve(m_Corpus, model, m_Folder);
     ++counts[outcome.what];
-    EXPECT_EQ(outcome.what.rfind("FAULT", 0), std::string::npos) << model << ": " << outcome.what << "\n" << outcome.line;
+    EXPECT_EQ(outcome.what.rfind("FAULT", 0), std::string::npos) << model << ": " << outcome.what << "\n"
+                                                                 << outcome.line;
     if (const auto known = kKnownCauses.find(model); known != kKnownCauses.end()) {
       EXPECT_EQ(outcome.what, known->second) << model << ": " << outcome.line;
     }

@@ -6,8 +6,8 @@
 
 #include <algorithm>
 #include <chrono>
-#include <csignal>
 #include <cmath>
+#include <csignal>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
@@ -263,10 +263,13 @@ bool WriteTestScene(const std::string& path, const TestSceneOptions& options) {
   std::string extensions, lightNode, floorMaterial = "\"pbrMetallicRoughness\":{\"baseColorFactor\":[0.8,0.8,0.8,1],";
   if (options.pointLight) {
     sceneNodes << "," << light;
-    lightNode = ",{\"name\":\"PointLight\",\"translation\":[0,1.2,0],"
-                "\"extensions\":{\"KHR_lights_punctual\":{\"light\":0}}}";
-    extensions = "\"extensions\":{\"KHR_lights_punctual\":{\"lights\":[{\"type\":\"point\",\"color\":[1,1,1],"
-                 "\"intensity\":" + std::to_string(kPointLightIntensity) + "}]}},";
+    lightNode =
+        ",{\"name\":\"PointLight\",\"translation\":[0,1.2,0],"
+        "\"extensions\":{\"KHR_lights_punctual\":{\"light\":0}}}";
+    extensions =
+        "\"extensions\":{\"KHR_lights_punctual\":{\"lights\":[{\"type\":\"point\",\"color\":[1,1,1],"
+        "\"intensity\":" +
+        std::to_string(kPointLightIntensity) + "}]}},";
   }
   std::string used;
   if (options.pointLight) used += "\"KHR_lights_punctual\"";
@@ -284,10 +287,10 @@ bool WriteTestScene(const std::string& path, const TestSceneOptions& options) {
   if (!used.empty()) extensions += "\"extensionsUsed\":[" + used + "],";
   const float s = std::sqrt(0.5f);
   std::ofstream out(path);
-  out << "{\"asset\":{\"version\":\"2.0\"},"
-      << extensions << textures << "\"scene\":0,\"scenes\":[{\"nodes\":[" << sceneNodes.str() << "]}],\"nodes\":["
-      << nodes.str() << ",{\"name\":\"TopCamera\",\"camera\":0,\"translation\":[0.2,4,0],\"rotation\":[" << -s
-      << ",0,0," << s << "]}" << lightNode << "],"
+  out << "{\"asset\":{\"version\":\"2.0\"}," << extensions << textures << "\"scene\":0,\"scenes\":[{\"nodes\":["
+      << sceneNodes.str() << "]}],\"nodes\":[" << nodes.str()
+      << ",{\"name\":\"TopCamera\",\"camera\":0,\"translation\":[0.2,4,0],\"rotation\":[" << -s << ",0,0," << s << "]}"
+      << lightNode << "],"
       << "\"cameras\":[{\"type\":\"perspective\",\"perspective\":{\"yfov\":0.7,\"aspectRatio\":1,\"znear\":0.1,"
       << "\"zfar\":100}}],"
       << "\"materials\":[{\"name\":\"White\"," << floorMaterial

@@ -62,8 +62,8 @@ TEST(OptionMessagesTest, AQuotedValueIsKeptShortAndOnOneLine) {
 }
 
 TEST(OptionMessagesTest, NumbersInRangeStillParse) {
-  EXPECT_EQ(ParseError({"--steps", "1", "--tolerance", "1e-12", "--patch-area", "0", "--completion", "100",
-                        "--width", "16384", "--gamma", "0.1"}),
+  EXPECT_EQ(ParseError({"--steps", "1", "--tolerance", "1e-12", "--patch-area", "0", "--completion", "100", "--width",
+                        "16384", "--gamma", "0.1"}),
             "");
 }
 

@@ -15,9 +15,9 @@
 #include "environment/ORV_Surface.h"
 #include "environment/ORV_Vertex.h"
 #include "host/IDerivedObject.h"
-#include "host/MacroScript.h"
 #include "host/INode.h"
 #include "host/Interface.h"
+#include "host/MacroScript.h"
 #include "host/Modifier.h"
 #include "host/ScriptPrimitive.h"
 #include "platform/Orv_FileDialog.h"
@@ -28,9 +28,9 @@
 
 namespace {
 
-const char* const kCommands[] = {"orvaneReset",          "orvaneResetKeepMesh",      "orvaneLoadSolution",
-                                 "orvaneSaveSolution",   "orvaneUpdateVertexColors", "orvaneRemVertexColors",
-                                 "orvaneAbout",          "orvaneSystemLog"};
+const char* const kCommands[] = {"orvaneReset",        "orvaneResetKeepMesh",      "orvaneLoadSolution",
+                                 "orvaneSaveSolution", "orvaneUpdateVertexColors", "orvaneRemVertexColors",
+                                 "orvaneAbout",        "orvaneSystemLog"};
 
 class ScriptCommandsTest : public ::testing::Test {
  protected:
@@ -57,7 +57,8 @@ class ScriptCommandsTest : public ::testing::Test {
     std::vector<float> out;
     for (const ORV_Instance* instance : System().GetEnvironment()->m_Instances)
       for (const ORV_Surface* surface : instance->m_Surfaces)
-        for (const ORV_Vertex* v : surface->m_Vertices) out.insert(out.end(), {v->m_Exitance.r, v->m_Exitance.g, v->m_Exitance.b});
+        for (const ORV_Vertex* v : surface->m_Vertices)
+          out.insert(out.end(), {v->m_Exitance.r, v->m_Exitance.g, v->m_Exitance.b});
     return out;
   }
   static float Sum(const std::vector<float>& values) {

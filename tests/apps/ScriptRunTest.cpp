@@ -79,7 +79,8 @@ TEST_F(ScriptRunTest, BadScriptsFailWithOneLine) {
       {"def broken(:\n", "job.py line 1: SyntaxError", 1},
       {"import sys\nsys.exit(3)\n", "the script exited with 3", 1},
       {"import sys\nsys.exit(0)\nraise RuntimeError('never')\n", "", 0},
-      {"import orvane\norvane.set('completion', 500)\n", "job.py line 2: ValueError: --completion: must be from 0 to 100", 1},
+      {"import orvane\norvane.set('completion', 500)\n",
+       "job.py line 2: ValueError: --completion: must be from 0 to 100", 1},
       {"import orvane\norvane.save_solution(__file__)\n", "unknown solution format", 1},
       {"import orvane\norvane.load_scene()\n", "load_scene is for Python programs", 1},
   };

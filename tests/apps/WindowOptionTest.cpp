@@ -49,9 +49,8 @@ class WindowOptionTest : public ::testing::Test {
 TEST_F(WindowOptionTest, WithoutADisplayTheCommandIsRefusedAndWritesNothing) {
   ScopedEnv display("DISPLAY", std::nullopt), wayland("WAYLAND_DISPLAY", std::nullopt),
       platform("QT_QPA_PLATFORM", std::nullopt);
-  for (const std::vector<std::string>& args :
-       {std::vector<std::string>{"solve", "--window", "--save", "s.orv"},
-        std::vector<std::string>{"render", "--window", "-o", "box.png"}}) {
+  for (const std::vector<std::string>& args : {std::vector<std::string>{"solve", "--window", "--save", "s.orv"},
+                                               std::vector<std::string>{"render", "--window", "-o", "box.png"}}) {
     const RunResult r = RunOrvane(args, m_Folder);
     EXPECT_EQ(r.code, 1) << args[0];
     EXPECT_EQ(r.err, "orvane " + args[0] + ": --window needs a display (DISPLAY or WAYLAND_DISPLAY is not set)\n");
@@ -61,8 +60,8 @@ TEST_F(WindowOptionTest, WithoutADisplayTheCommandIsRefusedAndWritesNothing) {
 
 TEST_F(WindowOptionTest, OffscreenRenderWritesItsImage) {
   ScopedEnv platform("QT_QPA_PLATFORM", "offscreen");
-  const RunResult r = RunOrvane({"render", "--window", "-o", "box.png", "--width", "32", "--height", "32", "-q"},
-                                m_Folder);
+  const RunResult r =
+      RunOrvane({"render", "--window", "-o", "box.png", "--width", "32", "--height", "32", "-q"}, m_Folder);
   EXPECT_EQ(r.code, 0) << r.err;
   EXPECT_EQ(ListFolder(m_Folder), std::vector<std::string>{"box.png"});
 }

@@ -16,7 +16,9 @@ using namespace orv_test;
 
 namespace {
 
-float Distance(const ORV_Color3& a, const ORV_Color3& b) { return (a - b).Max() > (b - a).Max() ? (a - b).Max() : (b - a).Max(); }
+float Distance(const ORV_Color3& a, const ORV_Color3& b) {
+  return (a - b).Max() > (b - a).Max() ? (a - b).Max() : (b - a).Max();
+}
 
 // A system whose output settings leave exitance as it is.
 struct PlainOutput : ::testing::Test {
@@ -149,7 +151,8 @@ TEST_F(PlainOutput, SmoothRadianceIsContinuousAcrossElementBorders) {
             difference[g] = Distance(owner->m_Patch->GetSmoothRadiance(PatchBC(owner->m_Patch, near)), expected);
           }
           EXPECT_LT(difference[0], 0.2f) << "edge " << a.x << "," << a.y << " " << b.x << "," << b.y;
-          EXPECT_LT(difference[1], difference[0] / 5 + 1e-4f) << "edge " << a.x << "," << a.y << " " << b.x << "," << b.y;
+          EXPECT_LT(difference[1], difference[0] / 5 + 1e-4f)
+              << "edge " << a.x << "," << a.y << " " << b.x << "," << b.y;
         }
       }
       ++borders;
@@ -187,7 +190,8 @@ TEST_F(PlainOutput, EnvironmentStatisticsSumPatchesAndBoundTheInterreflection) {
   EXPECT_FLOAT_EQ(env->m_TotalArea, 2.0f);
   EXPECT_NEAR(env->m_MaxIntensity, 3.0f, 3.0f / 128);
   const ORV_Color3 mean = (Orv_UnpackColor(Orv_PackColor(ORV_Color3(0.5f, 0.25f, 0.0f))) * 3.0f +
-                           Orv_UnpackColor(Orv_PackColor(ORV_Color3(1.0f, 1.0f, 1.0f)))) / 4.0f;
+                           Orv_UnpackColor(Orv_PackColor(ORV_Color3(1.0f, 1.0f, 1.0f)))) /
+                          4.0f;
   EXPECT_NEAR(env->m_Interreflection.r, 1.0f / (1.0f - mean.r), 1e-4f);
   EXPECT_NEAR(env->m_Interreflection.g, 1.0f / (1.0f - mean.g), 1e-4f);
 

@@ -453,7 +453,7 @@ TEST(HierarchyTest, EdgeElementListDescendsIntoTheHalvesUsingTheVertex) {
 TEST(HierarchyTest, RayIntersectFillsTheTraceContext) {
   ORV_Environment env(nullptr);
   ORV_Instance* instance = AddInstance(env, PairMesh());  // normals (0, 0, 1)
-  ORV_Patch* patch = instance->m_Patches[0];               // (0,0,0), (4,0,0), (0,4,0)
+  ORV_Patch* patch = instance->m_Patches[0];              // (0,0,0), (4,0,0), (0,4,0)
   // Corner normals whose centre blend still faces +z: the plane stays z = 0.
   patch->m_Vertex[0]->m_Normal = ORV_Vector3(1, 0, 1);
   patch->m_Vertex[2]->m_Normal = ORV_Vector3(-1, 0, 1);

@@ -269,8 +269,8 @@ TEST(MeshingTest, StatisticsHelpersScanEveryElementAndEdge) {
 TEST(MeshingTest, BisectionHalvesFollowTheSplitSide) {
   struct Case {
     const char* side;
-    int neighbour;      // patch whose subdivision splits that side of the centre
-    int h1[3], h2[3];   // corners of the halves: 0-2 the centre's corners, 3 the midpoint
+    int neighbour;     // patch whose subdivision splits that side of the centre
+    int h1[3], h2[3];  // corners of the halves: 0-2 the centre's corners, 3 the midpoint
   };
   const Case cases[] = {
       {"AB", 1, {0, 3, 2}, {3, 1, 2}},

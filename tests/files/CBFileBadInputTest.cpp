@@ -70,10 +70,8 @@ TEST(CBFileBadInput, BadOuterRecordIsRefusedAndLeavesTheObjectClosed) {
   Bytes shortSize = File(117, {});
   shortSize[4] = 4;  // the version chunk no longer fits the block
   const Case cases[] = {
-      {"second integer 2", File(117, {}, 2)},
-      {"no FBCB tag", wrongTag},
-      {"outer size too small", shortSize},
-      {"empty outer block", Block("FBCB", {})},
+      {"second integer 2", File(117, {}, 2)},    {"no FBCB tag", wrongTag},
+      {"outer size too small", shortSize},       {"empty outer block", Block("FBCB", {})},
       {"only a tag", Bytes{'F', 'B', 'C', 'B'}},
   };
   for (const Case& c : cases) {

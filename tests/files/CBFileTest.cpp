@@ -42,7 +42,7 @@ TEST_P(CBFileRoundTrip, EveryWriteCallReadsBackThroughItsMirror) {
   const std::string path = dir.File("values.orv");
   const Bytes raw = Pattern(37, 1);
   const Bytes big = Pattern(300000, 2);  // larger than any staging buffer here
-  const Bytes zeros(200000, 0);  // compresses, and unpacks past the first output block
+  const Bytes zeros(200000, 0);          // compresses, and unpacks past the first output block
   const std::string s255(255, 'x');
   const std::string s300 = std::string(255, 'a') + std::string(45, 'b');
   const ORV_Matrix4 matrix = SampleMatrix();

@@ -137,7 +137,8 @@ TEST(SolutionBadInput, ChunksThatLieAboutTheirSizeAreRefused) {
     const char* what;
     Bytes block;  // the content of the broken "OENV" block
   } cases[] = {
-      {"stored size above the unpacked size", [&] {
+      {"stored size above the unpacked size",
+       [&] {
          Bytes b;
          Put32(b, 10);
          Put32(b, static_cast<uint32_t>(record.size()));
@@ -146,7 +147,8 @@ TEST(SolutionBadInput, ChunksThatLieAboutTheirSizeAreRefused) {
        }()},
       {"zlib stream shorter than stated", PackedChunk(record, static_cast<uint32_t>(record.size()) + 100)},
       {"zlib stream longer than stated", PackedChunk(record, static_cast<uint32_t>(record.size()) - 10)},
-      {"stored size past the block", [&] {
+      {"stored size past the block",
+       [&] {
          Bytes b;
          Put32(b, 0x7fffffff);
          Put32(b, 0x7ffffff0);

@@ -109,7 +109,9 @@ inline Bytes TriangleRecord(const Triangle& t, uint32_t version) {
 inline Bytes Header(uint32_t version, int32_t first, int32_t last, float convergence = 0.25f, int32_t steps = 42) {
   using namespace cbtest;
   Bytes b = Block("OHDR", RawChunk(Ints({first, last})));
-  PutBytes(b, Block("OSYS", RawChunk(Values().Int(1000).Float(0.1f).Byte(0).Byte(1).Byte(1).Float(2.2f).Byte(0).Byte(5).Get())));
+  PutBytes(b,
+           Block("OSYS",
+                 RawChunk(Values().Int(1000).Float(0.1f).Byte(0).Byte(1).Byte(1).Float(2.2f).Byte(0).Byte(5).Get())));
   if (version >= 114) {
     Values view;
     view.Identity().Identity().Identity().Float(42).Float(1).Float(1).Float(1000).Byte(1);

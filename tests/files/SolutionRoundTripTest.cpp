@@ -143,11 +143,13 @@ TEST(SolutionRoundTrip, HeaderBytesFollowTheLayoutExactly) {
   osys.Int(250).Float(0.05f).Byte(1).Byte(0).Byte(1).Float(1.8f).Byte(1).Byte(44);
   Values view;
   view.Identity();
-  for (int i = 0; i < 16; ++i) view.Float(i % 5 == 0 ? 1.0f : (i == 12 ? 1.0f : i == 13 ? 2.0f : i == 14 ? 3.0f : 0.0f));
+  for (int i = 0; i < 16; ++i)
+    view.Float(i % 5 == 0 ? 1.0f : (i == 12 ? 1.0f : i == 13 ? 2.0f : i == 14 ? 3.0f : 0.0f));
   view.Identity().Float(45.0f).Float(1.5f).Float(2.0f).Float(500.0f).Byte(0);
   // A chunk is stored compressed only when that makes it smaller.
   auto chunk = [](const Bytes& data) {
-    return Compressed(data).size() < data.size() ? PackedChunk(data, static_cast<uint32_t>(data.size())) : RawChunk(data);
+    return Compressed(data).size() < data.size() ? PackedChunk(data, static_cast<uint32_t>(data.size()))
+                                                 : RawChunk(data);
   };
   Bytes content = Block("OHDR", RawChunk(Ints({7, 7})));
   PutBytes(content, Block("OSYS", RawChunk(osys.Get())));

@@ -36,8 +36,12 @@ std::pair<int32_t, int32_t> StoredRange(ORV_System& system, const std::string& p
 
 // Restores the host's time settings a test changes.
 struct HostTimeScope {
-  HostTimeScope() : ip(GetCOREInterface()), type(ip->GetRendTimeType()), range(ip->GetAnimRange()),
-                    start(ip->GetRendStart()), end(ip->GetRendEnd()) {}
+  HostTimeScope()
+      : ip(GetCOREInterface()),
+        type(ip->GetRendTimeType()),
+        range(ip->GetAnimRange()),
+        start(ip->GetRendStart()),
+        end(ip->GetRendEnd()) {}
   ~HostTimeScope() {
     ip->SetRendTimeType(type);
     ip->SetAnimRange(range);
@@ -163,9 +167,9 @@ TEST(SolutionSystem, LoadFailuresAreReported) {
     cbtest::WriteAll(path, SolutionFile(117, {TriangleRecord(t, 117)}));
     Messages msgs({ORV_IDYES});
     EXPECT_FALSE(s.m_System.LoadSolution(path.c_str(), 0));
-    EXPECT_EQ(msgs.Shown(), (Shown{{kReset, "Orvane Global Illumination Tools"},
-                                   {"The loaded file doesn't have a valid radiosity solution for this frame",
-                                    "Orvane Importer"}}));
+    EXPECT_EQ(msgs.Shown(),
+              (Shown{{kReset, "Orvane Global Illumination Tools"},
+                     {"The loaded file doesn't have a valid radiosity solution for this frame", "Orvane Importer"}}));
     EXPECT_EQ(s.m_System.GetEnvironment()->NumInstances(), 0);
   }
 }
@@ -246,8 +250,8 @@ TEST(SolutionSystem, RenderCycleExportsTheHostsFrameRange) {
   struct Case {
     int type;
     std::pair<int32_t, int32_t> range;
-  } cases[] = {{REND_TIMESINGLE, {3, 3}}, {REND_TIMESEGMENT, {2, 10}}, {REND_TIMERANGE, {3, 6}},
-               {REND_TIMEPICKUP, {2, 10}}};
+  } cases[] = {
+      {REND_TIMESINGLE, {3, 3}}, {REND_TIMESEGMENT, {2, 10}}, {REND_TIMERANGE, {3, 6}}, {REND_TIMEPICKUP, {2, 10}}};
   int n = 0;
   for (const Case& c : cases) {
     SCOPED_TRACE(c.type);
@@ -283,7 +287,8 @@ TEST(SolutionSystem, RenderCycleOpensTheImporter) {
   s.m_System.SetExportSolution(true);
   Messages msgs;
   s.m_System.RenderBegin(0, 0);
-  EXPECT_EQ(msgs.Shown(), (Shown{{"Import file is the same as the Export file.\nNot using export.", "Orvane System Message"}}));
+  EXPECT_EQ(msgs.Shown(),
+            (Shown{{"Import file is the same as the Export file.\nNot using export.", "Orvane System Message"}}));
   EXPECT_FALSE(s.m_System.m_ExportSolution);
   EXPECT_EQ(s.m_System.m_Exporter, nullptr);
   ASSERT_NE(s.m_System.m_Importer, nullptr);

@@ -46,8 +46,7 @@ class SolutionSystem {
 // Records every message; answers from the script, then with the default.
 class Messages {
  public:
-  explicit Messages(std::vector<int> answers = {})
-      : m_Responder(std::move(answers)), m_Scope(&m_Responder) {}
+  explicit Messages(std::vector<int> answers = {}) : m_Responder(std::move(answers)), m_Scope(&m_Responder) {}
   std::vector<std::pair<std::string, std::string>> Shown() const {
     std::vector<std::pair<std::string, std::string>> out;
     for (const ORV_Message& m : m_Responder.Messages()) out.emplace_back(m.text, m.caption);
@@ -274,7 +273,8 @@ inline void ExpectSameEnvironment(const ORV_Environment& a, const ORV_Environmen
         EXPECT_EQ(f->m_Patch, q);
         EXPECT_EQ(e->m_Area, f->m_Area);
         for (int k = 0; k < 3; ++k)
-          EXPECT_EQ(IndexOf(p->m_Surface->m_Vertices, e->m_Vertex[k]), IndexOf(q->m_Surface->m_Vertices, f->m_Vertex[k]));
+          EXPECT_EQ(IndexOf(p->m_Surface->m_Vertices, e->m_Vertex[k]),
+                    IndexOf(q->m_Surface->m_Vertices, f->m_Vertex[k]));
         EXPECT_EQ(IndexOf(p->m_Elements, e->m_Partner), IndexOf(q->m_Elements, f->m_Partner));
       }
     }

@@ -69,9 +69,14 @@ TEST(SolutionWorkers, ManagerBuildsFiltersAndChoosesByExtension) {
   struct Case {
     const char* name;
     bool accepted;
-  } cases[] = {{"room.orv", true}, {"C:\\scenes\\room.ORV", true}, {"/tmp/a.b/room.Orv", true},
-               {"room", false},    {"room.or", false},             {"room.orv.bak", false},
-               {"", false},        {"/tmp/dir.orv/room", false}};
+  } cases[] = {{"room.orv", true},
+               {"C:\\scenes\\room.ORV", true},
+               {"/tmp/a.b/room.Orv", true},
+               {"room", false},
+               {"room.or", false},
+               {"room.orv.bak", false},
+               {"", false},
+               {"/tmp/dir.orv/room", false}};
   for (const Case& c : cases) {
     for (bool exporter : {false, true}) {
       ORV_IOWorker* w = exporter ? m.CreateExport(c.name) : m.CreateImport(c.name);
@@ -104,7 +109,8 @@ TEST(SolutionWorkers, ExporterMessages) {
     ORV_Exporter e;
     EXPECT_FALSE(e.Open(Request(s.m_System, path)));
     EXPECT_FALSE(e.IsOpen());
-    EXPECT_EQ(msgs.Shown(), (Shown{{path + " already exists.\nDo you still want to continue exporting?", "Orvane Exporter"}}));
+    EXPECT_EQ(msgs.Shown(),
+              (Shown{{path + " already exists.\nDo you still want to continue exporting?", "Orvane Exporter"}}));
     EXPECT_EQ(msgs.Last().style & ORV_MB_BUTTONMASK, static_cast<unsigned>(ORV_MB_YESNO));
     EXPECT_EQ(cbtest::ReadAll(path), (cbtest::Bytes{'o', 'l', 'd'}));
   }
@@ -150,13 +156,18 @@ TEST(SolutionWorkers, ImporterMessages) {
     Shown shown;
   } cases[] = {
       {"missing", {}, {{"Could not open file @ for importing.", "Importer Problem"}}},
-      {"not a block file", {'h', 'e', 'l', 'l', 'o', '!', '!', '!', '!'}, {{"Could not open file @ for importing.", "Importer Problem"}}},
-      {"version 112", SolutionFile(112, {TriangleRecord(t, 112)}), {{"The version of the ORV file is not supported.", "Importer Problem"}}},
-      {"version 118", SolutionFile(118, {TriangleRecord(t, 117)}), {{"The version of the ORV file is not supported.", "Importer Problem"}}},
+      {"not a block file",
+       {'h', 'e', 'l', 'l', 'o', '!', '!', '!', '!'},
+       {{"Could not open file @ for importing.", "Importer Problem"}}},
+      {"version 112",
+       SolutionFile(112, {TriangleRecord(t, 112)}),
+       {{"The version of the ORV file is not supported.", "Importer Problem"}}},
+      {"version 118",
+       SolutionFile(118, {TriangleRecord(t, 117)}),
+       {{"The version of the ORV file is not supported.", "Importer Problem"}}},
       {"no header", cbtest::File(117, cbtest::Block("OSYS", {})), {}},
       {"no settings", cbtest::File(117, cbtest::Block("OHDR", cbtest::RawChunk(cbtest::Ints({0, 0})))), {}},
-      {"view missing in 114",
-       cbtest::File(114, Header(113, 0, 0)), {}},
+      {"view missing in 114", cbtest::File(114, Header(113, 0, 0)), {}},
       {"progress missing in 115", cbtest::File(115, Header(114, 0, 0)), {}},
       {"header cut short", cbtest::File(117, cbtest::Block("OHDR", cbtest::RawChunk(cbtest::Ints({0})))), {}},
   };

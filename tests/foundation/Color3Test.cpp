@@ -57,11 +57,11 @@ TEST(Color3Test, GammaCorrectCases) {
     ORV_Color3 in, out;
   } cases[] = {
       {2.2f, {0, 1, 0.5f}, {0, 1, g22}},
-      {0.0f, {0.5f, 2, 0}, {0.5f, 2, 0}},          // gamma 0: unchanged
+      {0.0f, {0.5f, 2, 0}, {0.5f, 2, 0}},  // gamma 0: unchanged
       {1.0f, {0.5f, 2, 0}, {0.5f, 2, 0}},
-      {-1.0f, {0.5f, 2, 0}, {1, 1, 0}},            // negative gamma: power 0, zeros stay
+      {-1.0f, {0.5f, 2, 0}, {1, 1, 0}},  // negative gamma: power 0, zeros stay
       {0.5f, {0.5f, 3, 0}, {0.25f, 9, 0}},
-      {2.2f, {-0.5f, 0.5f, 0}, {-g22, g22, 0}},   // negative energies keep their sign
+      {2.2f, {-0.5f, 0.5f, 0}, {-g22, g22, 0}},  // negative energies keep their sign
   };
   for (const Case& k : cases) {
     SCOPED_TRACE(k.gamma);
@@ -80,7 +80,7 @@ TEST(Color3Test, ColorNormalizeCases) {
   } cases[] = {
       {{2, 1, 0}, {1, 0.5f, 0}},
       {{0.5f, 0.2f, 0.1f}, {0.5f, 0.2f, 0.1f}},
-      {{1, 1, 1}, {1, 1, 1}},                  // exactly 1 does not exceed 1
+      {{1, 1, 1}, {1, 1, 1}},  // exactly 1 does not exceed 1
       {{0.5f, 4, -2}, {0.125f, 1, -0.5f}},
       {{-3, -1, 0}, {-3, -1, 0}},
   };

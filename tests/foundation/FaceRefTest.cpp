@@ -33,11 +33,10 @@ TEST(OrvFaceRefList, SkipFaceMatchesObjectAndFaceOrEveryFace) {
     bool skip;
   };
   const Case cases[] = {
-      {{3, 0}, true},  {{3, 99}, true}, {{3, -1}, true}, {{5, 7}, true}, {{5, -1}, true},
-      {{5, 8}, false}, {{4, 7}, false}, {{-1, -1}, false},
+      {{3, 0}, true},  {{3, 99}, true}, {{3, -1}, true}, {{5, 7}, true},
+      {{5, -1}, true}, {{5, 8}, false}, {{4, 7}, false}, {{-1, -1}, false},
   };
-  for (const Case& c : cases)
-    EXPECT_EQ(list.SkipFace(c.query), c.skip) << c.query.m_Object << "," << c.query.m_Face;
+  for (const Case& c : cases) EXPECT_EQ(list.SkipFace(c.query), c.skip) << c.query.m_Object << "," << c.query.m_Face;
 }
 
 TEST(OrvFaceRefList, EmptyListSkipsNothing) {

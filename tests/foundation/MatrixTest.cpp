@@ -155,12 +155,9 @@ TEST(Matrix4Test, ElementaryRotationsFollowTheTables) {
     void (ORV_Matrix4::*rotate)(float);
     ORV_Vector3 in, out;  // a quarter turn
   } cases[] = {
-      {&ORV_Matrix4::RotateX, {0, 1, 0}, {0, 0, 1}},
-      {&ORV_Matrix4::RotateX, {0, 0, 1}, {0, -1, 0}},
-      {&ORV_Matrix4::RotateY, {1, 0, 0}, {0, 0, 1}},
-      {&ORV_Matrix4::RotateY, {0, 0, 1}, {-1, 0, 0}},
-      {&ORV_Matrix4::RotateZ, {1, 0, 0}, {0, 1, 0}},
-      {&ORV_Matrix4::RotateZ, {0, 1, 0}, {-1, 0, 0}},
+      {&ORV_Matrix4::RotateX, {0, 1, 0}, {0, 0, 1}}, {&ORV_Matrix4::RotateX, {0, 0, 1}, {0, -1, 0}},
+      {&ORV_Matrix4::RotateY, {1, 0, 0}, {0, 0, 1}}, {&ORV_Matrix4::RotateY, {0, 0, 1}, {-1, 0, 0}},
+      {&ORV_Matrix4::RotateZ, {1, 0, 0}, {0, 1, 0}}, {&ORV_Matrix4::RotateZ, {0, 1, 0}, {-1, 0, 0}},
   };
   for (const Case& c : cases) {
     ORV_Matrix4 m;
@@ -354,7 +351,12 @@ TEST(Matrix4Test, ViewMatrixMovesEyeToOriginAndAxesOntoUVN) {
 
 TEST(Matrix4Test, AlignAxisToNMapsNOntoZ) {
   const ORV_Vector3 dirs[] = {
-      {1, 0, 0}, {-1, 0, 0}, {0, 1, 0}, {0, 0, -1}, ORV_Vector3(1, 2, 3).Normalized(), ORV_Vector3(-3, 0.1f, -1).Normalized(),
+      {1, 0, 0},
+      {-1, 0, 0},
+      {0, 1, 0},
+      {0, 0, -1},
+      ORV_Vector3(1, 2, 3).Normalized(),
+      ORV_Vector3(-3, 0.1f, -1).Normalized(),
   };
   for (const ORV_Vector3& n : dirs) {
     SCOPED_TRACE(::testing::Message() << n.x << " " << n.y << " " << n.z);

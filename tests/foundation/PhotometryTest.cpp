@@ -83,11 +83,8 @@ TEST(PhotometryTest, RadianceAndLuminanceCases) {
   struct Case {
     float r, g, b, radiance, luminance;
   } cases[] = {
-      {1, 0, 0, 0.263f, 47.1f},
-      {0, 1, 0, 0.655f, 117.2f},
-      {0, 0, 1, 0.082f, 14.7f},
-      {1, 1, 1, 1.0f, 179.0f},
-      {2, 0.5f, 0, 0.8535f, 152.8f},
+      {1, 0, 0, 0.263f, 47.1f}, {0, 1, 0, 0.655f, 117.2f},     {0, 0, 1, 0.082f, 14.7f},
+      {1, 1, 1, 1.0f, 179.0f},  {2, 0.5f, 0, 0.8535f, 152.8f},
   };
   for (const Case& k : cases) {
     EXPECT_NEAR(Orv_RadianceFromSpectra(k.r, k.g, k.b), k.radiance, 1e-5f);
@@ -155,8 +152,8 @@ TEST(PhotometryTest, RGBToSpectrum) {
   Orv_RGBToSpectrum({1e-4f, 1e-4f, 1e-4f}, s);
   const ORV_Color3 t = Orv_RGBToXYZ(1e-4f, 1e-4f, 1e-4f);
   for (int i = 0; i < N; ++i) {
-    const float raw = t.r * ORV_RGB2SPECTRUM_BASIS[0][i] + t.g * ORV_RGB2SPECTRUM_BASIS[1][i] +
-                      t.b * ORV_RGB2SPECTRUM_BASIS[2][i];
+    const float raw =
+        t.r * ORV_RGB2SPECTRUM_BASIS[0][i] + t.g * ORV_RGB2SPECTRUM_BASIS[1][i] + t.b * ORV_RGB2SPECTRUM_BASIS[2][i];
     EXPECT_NEAR(s[i], raw, 1e-6f) << i;
     EXPECT_NEAR(s[i], 0.3426f, 2e-3f) << i;
   }

@@ -96,8 +96,8 @@ TEST(OrvString, EqualityAndCompareAreExactAndCaseSensitive) {
     bool equal;
   };
   const Case cases[] = {
-      {"Box01", "Box01", true}, {"Box01", "box01", false}, {"Box01", "Box0", false},
-      {"Box0", "Box01", false}, {"", "", true},             {"a", "", false},
+      {"Box01", "Box01", true}, {"Box01", "box01", false}, {"Box01", "Box0", false}, {"Box0", "Box01", false},
+      {"", "", true},           {"a", "", false},
   };
   for (const Case& c : cases) {
     EXPECT_EQ(ORV_String(c.a) == ORV_String(c.b), c.equal) << c.a << " vs " << c.b;

@@ -114,12 +114,13 @@ TEST(TriangleTest, ValidBaryCoordsCases) {
     ORV_Vector3 bc;
     bool valid;
   } cases[] = {
-      {{0.5f, 0.5f, 0.0f}, true},       {{0.333f, 0.334f, 0.333f}, true}, {{0.3333f, 0.3333f, 0.3333f}, true},
-      {{1, 0, 0}, true},                {{0.5f, 0.6f, -0.1f}, false},     {{1, 1, 1}, false},
-      {{0.333f, 0.333f, 0.332f}, false}, {{1.0005f, 0, 0}, false},         {{0.5f, 0.5f, NAN}, false},
+      {{0.5f, 0.5f, 0.0f}, true},          {{0.333f, 0.334f, 0.333f}, true},
+      {{0.3333f, 0.3333f, 0.3333f}, true}, {{1, 0, 0}, true},
+      {{0.5f, 0.6f, -0.1f}, false},        {{1, 1, 1}, false},
+      {{0.333f, 0.333f, 0.332f}, false},   {{1.0005f, 0, 0}, false},
+      {{0.5f, 0.5f, NAN}, false},
   };
-  for (const Case& c : cases)
-    EXPECT_EQ(c.valid, Orv_ValidBaryCoords(c.bc)) << c.bc.x << " " << c.bc.y << " " << c.bc.z;
+  for (const Case& c : cases) EXPECT_EQ(c.valid, Orv_ValidBaryCoords(c.bc)) << c.bc.x << " " << c.bc.y << " " << c.bc.z;
 }
 
 TEST(TriangleTest, BaryCoordsOfCornersCentreAndOutsidePoints) {

@@ -34,8 +34,9 @@ Bitmap TestImage(int w = 13, int h = 7) {
   Bitmap bm(w, h);
   for (int y = 0; y < h; ++y)
     for (int x = 0; x < w; ++x)
-      bm.SetPixel(x, y, AColor(float(x) / float(w - 1), float(y) / float(h - 1), x == y ? 1.0f : 0.25f,
-                               float(x + y) / float(w + h - 2)));
+      bm.SetPixel(x, y,
+                  AColor(float(x) / float(w - 1), float(y) / float(h - 1), x == y ? 1.0f : 0.25f,
+                         float(x + y) / float(w + h - 2)));
   return bm;
 }
 
@@ -45,17 +46,17 @@ Bitmap NoiseImage(int w, int h) {
   Orv_SRand(7);
   for (int y = 0; y < h; ++y)
     for (int x = 0; x < w; ++x)
-      bm.SetPixel(x, y, AColor(Orv_Rand() / float(ORV_RAND_MAX), Orv_Rand() / float(ORV_RAND_MAX),
-                               Orv_Rand() / float(ORV_RAND_MAX), Orv_Rand() / float(ORV_RAND_MAX)));
+      bm.SetPixel(x, y,
+                  AColor(Orv_Rand() / float(ORV_RAND_MAX), Orv_Rand() / float(ORV_RAND_MAX),
+                         Orv_Rand() / float(ORV_RAND_MAX), Orv_Rand() / float(ORV_RAND_MAX)));
   return bm;
 }
 
 class BitmapIOTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    dir = fs::temp_directory_path() /
-          ("orvhost_bitmap_" + std::to_string(::getpid()) + "_" +
-           ::testing::UnitTest::GetInstance()->current_test_info()->name());
+    dir = fs::temp_directory_path() / ("orvhost_bitmap_" + std::to_string(::getpid()) + "_" +
+                                       ::testing::UnitTest::GetInstance()->current_test_info()->name());
     fs::remove_all(dir);
     fs::create_directories(dir);
   }
@@ -188,8 +189,8 @@ TEST_F(BitmapIOTest, HdrValuesAboveOneAndTheRunLengthForm) {
   EXPECT_EQ(rle.compare(0, header.size(), header), 0);
   EXPECT_NE(rle.find("\n\n-Y 4 +X 64\n"), std::string::npos);
   size_t pixels = plain.find("+X 64\n") + 6;
-  EXPECT_EQ(plain.size() - pixels, 64u * 4 * 4);  // flat: four bytes a pixel
-  EXPECT_LT(rle.size(), pixels + 200);            // a constant row is a few runs
+  EXPECT_EQ(plain.size() - pixels, 64u * 4 * 4);          // flat: four bytes a pixel
+  EXPECT_LT(rle.size(), pixels + 200);                    // a constant row is a few runs
   EXPECT_EQ(static_cast<unsigned char>(rle[pixels]), 2);  // new-style scanline mark
 
   for (const char* name : {"rle.hdr", "flat.hdr"}) {
@@ -213,7 +214,7 @@ TEST(RgbeTest, EncodingEdgeValues) {
   FloatToRgbe(1e38f, 0.0f, 1.0f, e);
   RgbeToFloat(e, r, g, b);
   EXPECT_NEAR(r, 1e38f, 1e38f / 128);
-  EXPECT_EQ(b, 0.0f);  // below the precision of the largest channel
+  EXPECT_EQ(b, 0.0f);                     // below the precision of the largest channel
   FloatToRgbe(INFINITY, 3e38f, 1.0f, e);  // beyond the format: its largest value
   RgbeToFloat(e, r, g, b);
   EXPECT_EQ(e[3], 255);

@@ -6,8 +6,8 @@
 
 #include <algorithm>
 #include <cerrno>
-#include <csignal>
 #include <cmath>
+#include <csignal>
 #include <cstdint>
 #include <cstring>
 #include <filesystem>
@@ -124,7 +124,7 @@ struct PlyFile {
   long vertices = -1, faces = -1;
   std::vector<PlyProperty> vertex, face;
   size_t vertexStride = 0;
-  std::string rows;                          // vertices * vertexStride bytes
+  std::string rows;                            // vertices * vertexStride bytes
   std::vector<std::vector<uint32_t>> corners;  // of each face
 };
 
@@ -164,9 +164,12 @@ uint32_t LittleU32(const std::string& b, size_t at) {
       std::string name;
       long count = -1;
       words >> name >> count;
-      if (name == "vertex" && ply.vertices < 0 && ply.faces < 0) ply.vertices = count, current = &ply.vertex;
-      else if (name == "face" && ply.vertices >= 0 && ply.faces < 0) ply.faces = count, current = &ply.face;
-      else return ::testing::AssertionFailure() << "unexpected " << line;
+      if (name == "vertex" && ply.vertices < 0 && ply.faces < 0)
+        ply.vertices = count, current = &ply.vertex;
+      else if (name == "face" && ply.vertices >= 0 && ply.faces < 0)
+        ply.faces = count, current = &ply.face;
+      else
+        return ::testing::AssertionFailure() << "unexpected " << line;
     } else if (word == "property" && current) {
       PlyProperty p;
       words >> p.type;
@@ -244,8 +247,8 @@ TEST_F(ExportTest, PlyVertexColoursAreBytesThatReadBack) {
 
   PlyFile ply;
   ASSERT_TRUE(ReadStrictPly(path, ply));
-  const char* names[] = {"x",   "y",     "z",    "nx",           "ny",             "nz",
-                         "red", "green", "blue", "radiance_red", "radiance_green", "radiance_blue"};
+  const char* names[] = {
+      "x", "y", "z", "nx", "ny", "nz", "red", "green", "blue", "radiance_red", "radiance_green", "radiance_blue"};
   ASSERT_EQ(ply.vertex.size(), std::size(names));
   for (size_t i = 0; i < std::size(names); ++i) {
     EXPECT_EQ(ply.vertex[i].name, names[i]);
@@ -355,9 +358,9 @@ TEST_F(ExportTest, GltfVertexColoursStayInRangeAndKeepTheLight) {
         }
       EXPECT_FLOAT_EQ(brightest, 4.0f) << name;
       const nlohmann::json& accessor = doc.json["accessors"][colourIndex];
-      EXPECT_FLOAT_EQ(std::max({accessor["max"][0].get<float>(), accessor["max"][1].get<float>(),
-                                accessor["max"][2].get<float>()}),
-                      hi);
+      EXPECT_FLOAT_EQ(
+          std::max({accessor["max"][0].get<float>(), accessor["max"][1].get<float>(), accessor["max"][2].get<float>()}),
+          hi);
     }
 }
 
@@ -375,8 +378,7 @@ TEST_F(ExportTest, GltfNormalsAreUnitEvenAtDegenerateFaces) {
   ASSERT_TRUE(ReadGltfDocument(dir / "normals.glb", doc, err)) << err;
   int checked = 0;
   for (const nlohmann::json& mesh : doc.json["meshes"]) {
-    const std::vector<float> n =
-        AccessorFloats(doc, mesh["primitives"][0]["attributes"]["NORMAL"].get<size_t>(), 3);
+    const std::vector<float> n = AccessorFloats(doc, mesh["primitives"][0]["attributes"]["NORMAL"].get<size_t>(), 3);
     for (size_t i = 0; i + 2 < n.size(); i += 3, ++checked)
       EXPECT_NEAR(n[i] * n[i] + n[i + 1] * n[i + 1] + n[i + 2] * n[i + 2], 1.0f, 1e-5f) << mesh.dump();
   }
@@ -435,7 +437,7 @@ TEST_F(ExportTest, TexturesAreEmbeddedInGlbAndCopiedBesideGltf) {
   std::ofstream(dir / "maps" / "notes.tga") << "not an image other tools read";
   const Point3 a[4] = {Point3(0, 0, 0), Point3(100, 0, 0), Point3(100, 100, 0), Point3(0, 100, 0)};
   const Point3 b[4] = {Point3(0, 0, 50), Point3(100, 0, 50), Point3(100, 100, 50), Point3(0, 100, 50)};
-  const auto textured = [&](const char* name, const fs::path& file, const Point3 (&corners)[4]) {
+  const auto textured = [&](const char* name, const fs::path& file, const Point3(&corners)[4]) {
     auto* map = new BitmapTex;
     map->SetMapName(file.string());
     auto* mtl = new StdMat;

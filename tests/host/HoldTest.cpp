@@ -63,7 +63,7 @@ TEST_F(HoldTest, CancelSuspendAndLimits) {
   theHold.Resume();
   theHold.Accept("Nothing");
   EXPECT_EQ(theHold.NumUndoSteps(), 0);
-  Change(a, 5);  // outside a hold
+  Change(a, 5);                         // outside a hold
   theHold.Put(new IntChange(a, 0, 0));  // deleted, not kept
   for (int i = 0; i < 150; ++i) {
     theHold.Begin();

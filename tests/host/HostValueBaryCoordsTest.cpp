@@ -11,7 +11,7 @@ TEST(HostBaryCoordsTest, CornersCentreEdgeAndOutside) {
   Point3 a(1, 0, 2), b(3, 1, 2), c(1, 4, 5);
   struct Case {
     Point3 weights;
-  } cases[] = {{{1, 0, 0}}, {{0, 1, 0}}, {{0, 0, 1}}, {{1 / 3.0f, 1 / 3.0f, 1 / 3.0f}},
+  } cases[] = {{{1, 0, 0}},       {{0, 1, 0}},        {{0, 0, 1}},          {{1 / 3.0f, 1 / 3.0f, 1 / 3.0f}},
                {{0.5f, 0.5f, 0}}, {{-0.5f, 1, 0.5f}}, {{0.2f, -0.4f, 1.2f}}};
   for (const Case& k : cases) {
     const Point3& w = k.weights;

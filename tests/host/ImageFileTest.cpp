@@ -52,8 +52,13 @@ std::vector<unsigned char> MakePng(const std::vector<uint16_t>& samples, int dep
     if (depth == 16) row.push_back((unsigned char)(s >> 8));
     row.push_back((unsigned char)s);
   }
-  std::vector<unsigned char> z = {0x78, 0x01, 0x01, (unsigned char)row.size(), (unsigned char)(row.size() >> 8),
-                                  (unsigned char)~row.size(), (unsigned char)(~row.size() >> 8)};
+  std::vector<unsigned char> z = {0x78,
+                                  0x01,
+                                  0x01,
+                                  (unsigned char)row.size(),
+                                  (unsigned char)(row.size() >> 8),
+                                  (unsigned char)~row.size(),
+                                  (unsigned char)(~row.size() >> 8)};
   z.insert(z.end(), row.begin(), row.end());
   uint32_t a = 1, b = 0;
   for (unsigned char c : row) {

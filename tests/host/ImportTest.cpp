@@ -52,7 +52,8 @@ Ke 4 3 2
 std::string CubeObj(const char* name, int vbase, int nbase, float dx) {
   std::string s = std::string("o ") + name + "\n";
   for (int i = 0; i < 8; ++i)
-    s += "v " + std::to_string((i & 1) + dx) + " " + std::to_string((i >> 1) & 1) + " " + std::to_string((i >> 2) & 1) + "\n";
+    s += "v " + std::to_string((i & 1) + dx) + " " + std::to_string((i >> 1) & 1) + " " + std::to_string((i >> 2) & 1) +
+         "\n";
   s += "vn 0 0 -1\nvn 0 0 1\nvn 0 -1 0\nvn 0 1 0\nvn -1 0 0\nvn 1 0 0\n";
   const int quads[6][4] = {{0, 2, 3, 1}, {4, 5, 7, 6}, {0, 1, 5, 4}, {2, 6, 7, 3}, {0, 4, 6, 2}, {1, 3, 7, 5}};
   for (int side = 0; side < 6; ++side) {
@@ -278,7 +279,8 @@ TEST_F(ImportTest, FailuresLeaveTheSceneAlone) {
       {(dir / "absent.obj").string(), "not found"},
       {Write("model.xyz", "v 0 0 0\n"), "unknown scene format"},
       {Write("broken.glb", std::string("glTF\x02\0\0\0\xff\xff\xff\x7f garbage", 20)), "cannot read"},
-      {Write("broken.ply", "ply\nformat binary_little_endian 1.0\nelement vertex 99999999\nproperty float x\nend_header\n"),
+      {Write("broken.ply",
+             "ply\nformat binary_little_endian 1.0\nelement vertex 99999999\nproperty float x\nend_header\n"),
        "cannot read"},
       {dir.string() + "/", "not a file"},
       // No "end_header": the PLY reader would never return.
@@ -287,22 +289,25 @@ TEST_F(ImportTest, FailuresLeaveTheSceneAlone) {
       // The same under another name: assimp would try its PLY reader anyway.
       {Write("hang.gltf", "ply\nformat ascii 1.0\nelement vertex 3\nproperty float x\n"), "malformed PLY header"},
       // The tab hides nothing: the count is still checked.
-      {Write("tab.ply", "ply\nformat binary_little_endian 1.0\nelement\tvertex  99999999 \nproperty float x\n"
-                        "end_header\n"),
+      {Write("tab.ply",
+             "ply\nformat binary_little_endian 1.0\nelement\tvertex  99999999 \nproperty float x\n"
+             "end_header\n"),
        "more elements than the file can hold"},
       {Write("stray.ply", "ply\nformat ascii 1.0\nelement vertex 3\nproperty float x\nproated\nend_header\n"),
        "an unknown line among its elements"},
       {Write("nocount.ply", "ply\nformat ascii 1.0\nelement vertex\nproperty float x\nend_header\n"),
        "an element line without its count"},
       // Only a camera: assimp marks the scene incomplete and says nothing.
-      {Write("camera.gltf", "{\"asset\":{\"version\":\"2.0\"},\"scene\":0,\"scenes\":[{\"nodes\":[0]}],"
-                            "\"nodes\":[{\"camera\":0}],\"cameras\":[{\"type\":\"perspective\","
-                            "\"perspective\":{\"yfov\":0.7,\"znear\":0.1}}]}"),
+      {Write("camera.gltf",
+             "{\"asset\":{\"version\":\"2.0\"},\"scene\":0,\"scenes\":[{\"nodes\":[0]}],"
+             "\"nodes\":[{\"camera\":0}],\"cameras\":[{\"type\":\"perspective\","
+             "\"perspective\":{\"yfov\":0.7,\"znear\":0.1}}]}"),
        "it holds no geometry"},
       // A face without corners: assimp's triangulation would abort.
-      {Write("empty_face.ply", "ply\nformat ascii 1.0\nelement vertex 3\nproperty float x\nproperty float y\n"
-                               "property float z\nelement face 2\nproperty list uchar int vertex_indices\n"
-                               "end_header\n0 0 0\n1 0 0\n0 1 0\n0\n3 0 1 2\n"),
+      {Write("empty_face.ply",
+             "ply\nformat ascii 1.0\nelement vertex 3\nproperty float x\nproperty float y\n"
+             "property float z\nelement face 2\nproperty list uchar int vertex_indices\n"
+             "end_header\n0 0 0\n1 0 0\n0 1 0\n0\n3 0 1 2\n"),
        "a face has no corners"},
   };
   for (const Case& c : cases) {

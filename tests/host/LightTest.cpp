@@ -40,7 +40,6 @@ class LightTest : public HostSceneTest {
     if (coef) *coef = dc;
     return lit;
   }
-
 };
 
 TEST_F(LightTest, OmniAttenuationAndDecay) {
@@ -58,10 +57,9 @@ TEST_F(LightTest, OmniAttenuationAndDecay) {
     int decay;
     float expected;  // factor at distance 100
   } cases[] = {
-      {false, true, DECAY_NONE, 0.5f},   // far 50..150
-      {true, false, DECAY_NONE, 0.5f},   // near 0..200
-      {true, true, DECAY_NONE, 0.25f},
-      {false, false, DECAY_INV, 0.5f},   // radius 50
+      {false, true, DECAY_NONE, 0.5f},                                      // far 50..150
+      {true, false, DECAY_NONE, 0.5f},                                      // near 0..200
+      {true, true, DECAY_NONE, 0.25f},    {false, false, DECAY_INV, 0.5f},  // radius 50
       {false, false, DECAY_INVSQ, 0.25f},
   };
   for (const Case& k : cases) {
@@ -160,10 +158,10 @@ TEST_F(LightTest, HardShadowFromSceneGeometry) {
   auto d = MakeLight(omni, Point3(0, 0, 100), &rgc, true);
   SampleShadeContext sc;
   Color c;
-  EXPECT_FALSE(Light(*d, sc, Point3(0, 0, 0), Point3(0, 0, 1), c));     // under the blocker
-  EXPECT_FALSE(Light(*d, sc, Point3(15, 0, 0), Point3(0, 0, 1), c));    // ray passes x = 7.5 at z = 50
-  EXPECT_TRUE(Light(*d, sc, Point3(30, 0, 0), Point3(0, 0, 1), c));     // ray passes x = 15
-  EXPECT_TRUE(Light(*d, sc, Point3(0, 0, 50), Point3(0, 0, 1), c));     // the blocker's own top
+  EXPECT_FALSE(Light(*d, sc, Point3(0, 0, 0), Point3(0, 0, 1), c));   // under the blocker
+  EXPECT_FALSE(Light(*d, sc, Point3(15, 0, 0), Point3(0, 0, 1), c));  // ray passes x = 7.5 at z = 50
+  EXPECT_TRUE(Light(*d, sc, Point3(30, 0, 0), Point3(0, 0, 1), c));   // ray passes x = 15
+  EXPECT_TRUE(Light(*d, sc, Point3(0, 0, 50), Point3(0, 0, 1), c));   // the blocker's own top
   sc.shadow = false;
   EXPECT_TRUE(Light(*d, sc, Point3(0, 0, 0), Point3(0, 0, 1), c));
   sc.shadow = true;

@@ -37,7 +37,8 @@ TEST(MacroScript, TheShippedFileHoldsTheEightMacros) {
 }
 
 std::string One(const std::string& fields) { return "{\"macros\": [{" + fields + "}]}"; }
-const std::string kGood = "\"name\": \"M\", \"category\": \"C\", \"tooltip\": \"T\", \"icon\": [\"G\", 2], \"body\": \"b\"";
+const std::string kGood =
+    "\"name\": \"M\", \"category\": \"C\", \"tooltip\": \"T\", \"icon\": [\"G\", 2], \"body\": \"b\"";
 
 TEST(MacroScript, MalformedEntriesAreRefusedWithTheirPlace) {
   const std::string longText(MACRO_MAX_TEXT + 1, 'x');

@@ -118,9 +118,9 @@ TEST(MaterialTest, ReflectAndRefract) {
 TEST(MaterialTest, PngRoundTripThroughMapDirectories) {
   fs::path dir = TempDir("maps");
   Bitmap bm(2, 2);
-  bm.SetPixel(0, 0, AColor(1, 0, 0, 1));     // top left
+  bm.SetPixel(0, 0, AColor(1, 0, 0, 1));  // top left
   bm.SetPixel(1, 0, AColor(0, 1, 0, 1));
-  bm.SetPixel(0, 1, AColor(0, 0, 1, 1));     // bottom left
+  bm.SetPixel(0, 1, AColor(0, 0, 1, 1));  // bottom left
   bm.SetPixel(1, 1, AColor(1, 1, 1, 0));
   std::string err;
   ASSERT_TRUE(bm.SavePNG((dir / "tex.png").string(), err)) << err;

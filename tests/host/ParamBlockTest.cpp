@@ -70,8 +70,8 @@ TEST(ParamBlockTest, SaveAndLoadById) {
   ChunkWriter w;
   ASSERT_EQ(pb->Save(&w), IO_OK);
   // A block of another version with the parameters in another order.
-  const ParamBlockDescID other[] = {{TYPE_INT, nullptr, false, 17}, {TYPE_FLOAT, nullptr, true, 0},
-                                    {TYPE_RGBA, nullptr, true, 9}};
+  const ParamBlockDescID other[] = {
+      {TYPE_INT, nullptr, false, 17}, {TYPE_FLOAT, nullptr, true, 0}, {TYPE_RGBA, nullptr, true, 9}};
   IParamBlock* back = CreateParameterBlock(other, 3, 0);
   back->AddRef();
   ChunkReader r(w.Bytes());

@@ -30,8 +30,9 @@ class PluginLoaderTest : public ::testing::Test {
     // Plug-ins stay loaded for the life of the process, so every run of a test
     // (--gtest_repeat) installs them at new paths.
     static int run = 0;
-    install = fs::temp_directory_path() / ("orvhost_loader_" + std::to_string(::getpid()) + "_" + std::to_string(run++) +
-                                           "_" + ::testing::UnitTest::GetInstance()->current_test_info()->name());
+    install =
+        fs::temp_directory_path() / ("orvhost_loader_" + std::to_string(::getpid()) + "_" + std::to_string(run++) +
+                                     "_" + ::testing::UnitTest::GetInstance()->current_test_info()->name());
     fs::remove_all(install);
     fs::create_directories(install / "plugins");
     ip->SetInstallDir(install.string());
@@ -59,8 +60,7 @@ TEST_F(PluginLoaderTest, FaultyPluginsAreSkippedWithAClearMessage) {
     const char* file;
     const char* message;
   } cases[] = {
-      {"faulty_wrong_version.so", "wrong_version.so",
-       "was built for version 2 of the host's plug-in interface, not 1"},
+      {"faulty_wrong_version.so", "wrong_version.so", "was built for version 2 of the host's plug-in interface, not 1"},
       {"faulty_no_entry.so", "no_entry.so", "is not a plug-in of this host"},
       {"faulty_bad_count.so", "bad_count.so", "reports an impossible class count"},
       {"faulty_throws.so", "throws.so", "failed while describing its classes; not loaded"},
@@ -71,7 +71,8 @@ TEST_F(PluginLoaderTest, FaultyPluginsAreSkippedWithAClearMessage) {
   const int plugins = pm.NumPlugins(), classes = ClassDirectory::Instance().Count();
   for (const auto& c : cases) {
     SCOPED_TRACE(c.file);
-    std::string path = c.built ? Install(c.built, fs::path("plugins") / c.file) : (install / "plugins" / c.file).string();
+    std::string path =
+        c.built ? Install(c.built, fs::path("plugins") / c.file) : (install / "plugins" / c.file).string();
     for (int attempt = 0; attempt < 2; ++attempt) {  // a failure is not remembered as loaded
       std::string err;
       std::vector<std::string> warnings;

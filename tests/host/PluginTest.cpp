@@ -15,7 +15,9 @@ namespace fs = std::filesystem;
 namespace {
 
 // The test plug-in is built into <build>/testplugins beside <build>/tests.
-fs::path TestPluginFile() { return fs::read_symlink("/proc/self/exe").parent_path().parent_path() / "testplugins" / "testplugin.so"; }
+fs::path TestPluginFile() {
+  return fs::read_symlink("/proc/self/exe").parent_path().parent_path() / "testplugins" / "testplugin.so";
+}
 
 class PluginTest : public ::testing::Test {
  protected:

@@ -97,9 +97,9 @@ TEST(DialogTemplates, RadiosityProgressDialogHoldsEveryControl) {
     int id;
     int image;
     bool checkType;
-  } buttons[] = {{ORV_IDC_RAD_MOVE, 26, true},       {ORV_IDC_RAD_ROTATE, 18, true}, {ORV_IDC_RAD_TILT, 30, true},
-                 {ORV_IDC_RAD_FOV, 24, true},        {ORV_IDC_RAD_PAN, 14, true},    {ORV_IDC_RAD_RESETVIEW, 22, false},
-                 {ORV_IDC_RAD_REFRESH, 38, false},   {ORV_IDC_RAD_PAUSE, -1, true}};
+  } buttons[] = {{ORV_IDC_RAD_MOVE, 26, true},     {ORV_IDC_RAD_ROTATE, 18, true}, {ORV_IDC_RAD_TILT, 30, true},
+                 {ORV_IDC_RAD_FOV, 24, true},      {ORV_IDC_RAD_PAN, 14, true},    {ORV_IDC_RAD_RESETVIEW, 22, false},
+                 {ORV_IDC_RAD_REFRESH, 38, false}, {ORV_IDC_RAD_PAUSE, -1, true}};
   for (const auto& b : buttons) {
     const ORV_DialogControl* control = dialog.Find(b.id);
     EXPECT_EQ(control->image, b.image) << b.id;

@@ -24,8 +24,8 @@ class ORV_GLTestSurface {
   ORV_DeviceContext m_DC;
 };
 
-#define ORV_REQUIRE_GL()                                                     \
-  do {                                                                       \
+#define ORV_REQUIRE_GL()                                                                                \
+  do {                                                                                                  \
     if (!Orv_GLAvailable()) GTEST_SKIP() << "no OpenGL on this machine (Mesa's EGL driver is missing)"; \
   } while (0)
 

@@ -63,9 +63,8 @@ struct TranslationCase {
 };
 
 TEST_F(PreviewNavigationTest, MoveAndPanTranslateAlongTheCameraAxesByTheScreenFractionTimesTheSpeed) {
-  const TranslationCase cases[] = {
-      {ORV_IDC_RAD_MOVE, {10.0f / kScreenW * 100.0f, 0.0f, 20.0f / kScreenH * 100.0f}},
-      {ORV_IDC_RAD_PAN, {10.0f / kScreenH * 100.0f, -20.0f / kScreenH * 100.0f, 0.0f}}};
+  const TranslationCase cases[] = {{ORV_IDC_RAD_MOVE, {10.0f / kScreenW * 100.0f, 0.0f, 20.0f / kScreenH * 100.0f}},
+                                   {ORV_IDC_RAD_PAN, {10.0f / kScreenH * 100.0f, -20.0f / kScreenH * 100.0f, 0.0f}}};
   ORV_RenderWindow& preview = Open();
   for (const TranslationCase& c : cases) {
     preview.ResetView();

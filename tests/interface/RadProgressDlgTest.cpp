@@ -85,8 +85,8 @@ TEST_F(RadProgressDlgTest, OpeningShowsTheSettingsFrameAndButtons) {
   EXPECT_FALSE(view.Checked(ORV_IDC_RAD_SPECULAR));
   EXPECT_EQ(view.m_Combo.at(ORV_IDC_RAD_SHADING), 0);
   EXPECT_EQ(view.Text(ORV_IDC_RAD_FRAME), "7");
-  for (int id : {ORV_IDC_RAD_OBJECTS, ORV_IDC_RAD_SURFACES, ORV_IDC_RAD_PATCHES, ORV_IDC_RAD_ELEMENTS,
-                 ORV_IDC_RAD_VERTICES})
+  for (int id :
+       {ORV_IDC_RAD_OBJECTS, ORV_IDC_RAD_SURFACES, ORV_IDC_RAD_PATCHES, ORV_IDC_RAD_ELEMENTS, ORV_IDC_RAD_VERTICES})
     EXPECT_TRUE(view.Has(id)) << id;
   EXPECT_EQ(view.Text(ORV_IDC_CANCEL), "Stop");
   EXPECT_FALSE(view.Checked(ORV_IDC_CANCEL));
@@ -138,10 +138,8 @@ TEST_F(RadProgressDlgTest, CompletionFormats) {
     float convergence, stop;
     const char* text;
   } cases[] = {
-      {true, 0.5f, 0.1f, "50% [Max: 90%]"},
-      {true, 1.0f, 0.0f, "0% [Max: 100%]"},
-      {true, 0.123456f, 0.25f, "87.654% [Max: 75%]"},
-      {false, 0.5f, 0.1f, "50%"},
+      {true, 0.5f, 0.1f, "50% [Max: 90%]"},           {true, 1.0f, 0.0f, "0% [Max: 100%]"},
+      {true, 0.123456f, 0.25f, "87.654% [Max: 75%]"}, {false, 0.5f, 0.1f, "50%"},
       {false, 0.123456f, 0.1f, "87.6544%"},
   };
   ORV_ViewRecord& view = Open();
@@ -158,8 +156,8 @@ TEST(RadProgressFloat, FloatFieldsShowAWholeNumberWithOneDecimal) {
   struct Case {
     float value;
     const char* text;
-  } cases[] = {{0.0f, "0.0"}, {3.0f, "3.0"}, {1.5f, "1.5"}, {-2.0f, "-2.0"}, {0.000125f, "0.000125"},
-               {1e6f, "1e+06"}, {123456.0f, "123456.0"}};
+  } cases[] = {{0.0f, "0.0"},           {3.0f, "3.0"},   {1.5f, "1.5"},          {-2.0f, "-2.0"},
+               {0.000125f, "0.000125"}, {1e6f, "1e+06"}, {123456.0f, "123456.0"}};
   for (const Case& c : cases) {
     char text[32];
     Orv_FormatDialogFloat(text, sizeof text, c.value);

@@ -65,9 +65,9 @@ TEST(HemiClipper, SideFaceAxesFollowTheFrame) {
 TEST(HemiClipper, PolygonBehindTheShooterVanishes) {
   TopFace c;
   ORV_ScanPolygon poly;
-  EXPECT_EQ(c.ClipTriangle(kEye + ORV_Vector3(0, 0, -1), kEye + ORV_Vector3(1, 0, -2), kEye + ORV_Vector3(0, 1, -1),
-                           poly, 1),
-            0);
+  EXPECT_EQ(
+      c.ClipTriangle(kEye + ORV_Vector3(0, 0, -1), kEye + ORV_Vector3(1, 0, -2), kEye + ORV_Vector3(0, 1, -1), poly, 1),
+      0);
   // In the plane of the eye and just short of the near distance: also cut.
   EXPECT_EQ(c.ClipTriangle(kEye + ORV_Vector3(0, 0, 0.005f), kEye + ORV_Vector3(0.001f, 0, 0.005f),
                            kEye + ORV_Vector3(0, 0.001f, 0.005f), poly, 1),
@@ -94,8 +94,8 @@ TEST(HemiClipper, PolygonStraddlingFacesIsCutAtTheFaceEdges) {
   TopFace c;
   ORV_ScanPolygon poly;
   // Reaches beyond the top face's right edge (x = z) and its bottom edge.
-  const int n = c.ClipTriangle(kEye + ORV_Vector3(0, 0, 1), kEye + ORV_Vector3(3, 0, 1),
-                               kEye + ORV_Vector3(0, -3, 1), poly, 3);
+  const int n =
+      c.ClipTriangle(kEye + ORV_Vector3(0, 0, 1), kEye + ORV_Vector3(3, 0, 1), kEye + ORV_Vector3(0, -3, 1), poly, 3);
   ASSERT_EQ(n, 4);
   ExpectOnScreen(poly);
   // The cut vertices lie on the image border.
@@ -106,8 +106,8 @@ TEST(HemiClipper, PolygonStraddlingFacesIsCutAtTheFaceEdges) {
   // The same triangle seen on the side face beyond the right edge.
   ORV_HemiClipper side;
   side.UpdateView(kEye, kY, -kZ, kX);
-  EXPECT_GE(side.ClipTriangle(kEye + ORV_Vector3(0, 0, 1), kEye + ORV_Vector3(3, 0, 1),
-                              kEye + ORV_Vector3(0, -3, 1), poly, 3),
+  EXPECT_GE(side.ClipTriangle(kEye + ORV_Vector3(0, 0, 1), kEye + ORV_Vector3(3, 0, 1), kEye + ORV_Vector3(0, -3, 1),
+                              poly, 3),
             3);
   ExpectOnScreen(poly);
 }
@@ -115,16 +115,15 @@ TEST(HemiClipper, PolygonStraddlingFacesIsCutAtTheFaceEdges) {
 TEST(HemiClipper, PolygonOutsideTheFaceVanishes) {
   TopFace c;
   ORV_ScanPolygon poly;
-  EXPECT_EQ(c.ClipTriangle(kEye + ORV_Vector3(2, 0, 1), kEye + ORV_Vector3(3, 0, 1), kEye + ORV_Vector3(2, 1, 1),
-                           poly, 4),
-            0);
+  EXPECT_EQ(
+      c.ClipTriangle(kEye + ORV_Vector3(2, 0, 1), kEye + ORV_Vector3(3, 0, 1), kEye + ORV_Vector3(2, 1, 1), poly, 4),
+      0);
 }
 
 TEST(HemiClipper, PipelineIsReadyForTheNextPolygon) {
   TopFace c;
   ORV_ScanPolygon poly;
-  c.ClipTriangle(kEye + ORV_Vector3(0, 0, -1), kEye + ORV_Vector3(0.5f, 0, 1), kEye + ORV_Vector3(0, 0.5f, 1), poly,
-                 2);
+  c.ClipTriangle(kEye + ORV_Vector3(0, 0, -1), kEye + ORV_Vector3(0.5f, 0, 1), kEye + ORV_Vector3(0, 0.5f, 1), poly, 2);
   EXPECT_EQ(c.ClipTriangle(kEye + ORV_Vector3(0.1f, 0, 1), kEye + ORV_Vector3(0.2f, 0, 1),
                            kEye + ORV_Vector3(0.1f, 0.1f, 1), poly, 5),
             3);

@@ -99,22 +99,20 @@ TEST_P(CoaxialFormFactor, MatchesClosedFormAt320) {
   Worker k(320);
   const auto tris = c.disc ? orv_hemi_test::Disc(c.size, c.height, 256)
                            : orv_hemi_test::Rectangle(-c.size, c.size, -c.size, c.size, c.height);
-  const double exact = c.disc ? orv_hemi_test::DiscFactor(c.size, c.height)
-                              : orv_hemi_test::SquareFactor(c.size, c.height);
+  const double exact =
+      c.disc ? orv_hemi_test::DiscFactor(c.size, c.height) : orv_hemi_test::SquareFactor(c.size, c.height);
   for (int shot = 0; shot < 4; ++shot) {  // several random turns of the cube
     SCOPED_TRACE(shot);
     EXPECT_NEAR(ShapeFactor(k.w, tris), exact, 0.02 * exact);
   }
 }
 
-INSTANTIATE_TEST_SUITE_P(Shapes, CoaxialFormFactor,
-                         ::testing::Values(ShapeCase{"SquareNear", false, 1.0f, 0.25f},
-                                           ShapeCase{"SquareUnit", false, 1.0f, 1.0f},
-                                           ShapeCase{"SquareFar", false, 1.0f, 4.0f},
-                                           ShapeCase{"DiscNear", true, 1.0f, 0.5f},
-                                           ShapeCase{"DiscUnit", true, 1.0f, 1.0f},
-                                           ShapeCase{"DiscFar", true, 1.0f, 3.0f}),
-                         [](const auto& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(
+    Shapes, CoaxialFormFactor,
+    ::testing::Values(ShapeCase{"SquareNear", false, 1.0f, 0.25f}, ShapeCase{"SquareUnit", false, 1.0f, 1.0f},
+                      ShapeCase{"SquareFar", false, 1.0f, 4.0f}, ShapeCase{"DiscNear", true, 1.0f, 0.5f},
+                      ShapeCase{"DiscUnit", true, 1.0f, 1.0f}, ShapeCase{"DiscFar", true, 1.0f, 3.0f}),
+    [](const auto& info) { return std::string(info.param.name); });
 
 TEST(CoaxialFormFactor, ConvergesAsTheResolutionGrows) {
   const auto tris = orv_hemi_test::Disc(1.0f, 2.0f, 256);

@@ -235,7 +235,7 @@ std::vector<Point3> PlaneSquare(int axis, float half = 100.0f) {
     return p;
   };
   return {corner(-half, -half), corner(half, -half), corner(half, half),
-          corner(-half, -half), corner(half, half), corner(-half, half)};
+          corner(-half, -half), corner(half, half),  corner(-half, half)};
 }
 
 TEST_F(GridIntersectTest, AFloorAloneOnAVoxelPlaneIsHitByEveryRayAimedAtIt) {
@@ -359,7 +359,8 @@ TEST_F(GridIntersectTest, ASoupSnappedToTheVoxelPlanesMatchesTestingEveryFace) {
   std::vector<Point3> soup = {Point3(-50, -50, -50), Point3(50, -50, -50), Point3(50, 50, 50)};
   for (int t = 0; t < 900; ++t) {
     const Point3 a(lattice(), lattice(), lattice());
-    Point3 b = a + Point3(lattice(), lattice(), lattice()) * 0.4f, c = a + Point3(lattice(), lattice(), lattice()) * 0.4f;
+    Point3 b = a + Point3(lattice(), lattice(), lattice()) * 0.4f,
+           c = a + Point3(lattice(), lattice(), lattice()) * 0.4f;
     for (Point3* p : {&b, &c})
       for (int axis = 0; axis < 3; ++axis) (*p)[axis] = std::clamp(5.0f * std::round((*p)[axis] / 5.0f), -50.0f, 50.0f);
     if (t % 3 == 0) b[t % 9 / 3] = c[t % 9 / 3] = a[t % 9 / 3];  // in a voxel plane

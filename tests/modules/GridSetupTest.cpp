@@ -1,9 +1,9 @@
 // Building the grid: voxels and the faces listed in them, resolutions,
 // failures, validity, closing, statistics, the log block and the module.
 
+#include <unistd.h>
 #include <filesystem>
 #include <string>
-#include <unistd.h>
 
 #include "foundation/ORV_INIFile.h"
 #include "host/ChunkReader.h"
@@ -70,8 +70,8 @@ TEST_F(GridSetupTest, EveryFaceIsListedInExactlyTheVoxelsItOverlapsWithTheirMarg
             for (int n = 0; n < voxel.m_Count; ++n)
               listed += grid.GetVoxelFace(voxel, n) == ORV_FaceRef(int16_t(o), f) ? 1 : 0;
             const bool overlaps = box.ContainsTri(Orv_MAXPoint3ToVector3(ref->GetFaceVertex(f, 0)),
-                                                          Orv_MAXPoint3ToVector3(ref->GetFaceVertex(f, 1)),
-                                                          Orv_MAXPoint3ToVector3(ref->GetFaceVertex(f, 2)));
+                                                  Orv_MAXPoint3ToVector3(ref->GetFaceVertex(f, 1)),
+                                                  Orv_MAXPoint3ToVector3(ref->GetFaceVertex(f, 2)));
             ASSERT_EQ(listed, overlaps ? 1 : 0) << "voxel " << i << j << k << " object " << o << " face " << f;
           }
         }

@@ -92,8 +92,7 @@ class HemicubeShot : public ::testing::Test {
 
   // An instance of cells x cells squares covering [x0, x0 + size]^2 at
   // height z, its normals along normalZ, reflectance rho.
-  ORV_Instance* Plate(const char* name, int cells, float x0, float size, float z, float normalZ,
-                      float rho = 0.5f) {
+  ORV_Instance* Plate(const char* name, int cells, float x0, float size, float z, float normalZ, float rho = 0.5f) {
     MeshDesc spec = orv_test::GridMesh(cells, cells, size / cells);
     spec.name = name;
     for (ORV_Vector3& p : spec.positions) p = ORV_Vector3(p.x + x0, p.y + x0, z);
@@ -118,8 +117,9 @@ class HemicubeShot : public ::testing::Test {
   // shooter, small against the distance, as a differential area at its
   // centroid.
   static void ExpectPointShooterLight(const ORV_Patch* shooter, const ORV_Instance* plate) {
-    const ORV_Vector3 centroid = (shooter->m_Vertex[0]->m_Position + shooter->m_Vertex[1]->m_Position +
-                                  shooter->m_Vertex[2]->m_Position) * (1.0f / 3.0f);
+    const ORV_Vector3 centroid =
+        (shooter->m_Vertex[0]->m_Position + shooter->m_Vertex[1]->m_Position + shooter->m_Vertex[2]->m_Position) *
+        (1.0f / 3.0f);
     for (const ORV_Vertex* v : plate->m_Surfaces[0]->m_Vertices) {
       const ORV_Vector3 d = v->m_Position - centroid;
       const double r2 = d % d, cosine = d.z / std::sqrt(r2);

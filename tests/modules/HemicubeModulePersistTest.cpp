@@ -20,8 +20,8 @@ constexpr uint16_t kDistributionChunk = 0x5443;
 class HemicubePresetTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    m_File = (std::filesystem::temp_directory_path() / ("orv_hemi_preset_" + std::to_string(getpid()) + ".cfg"))
-                 .string();
+    m_File =
+        (std::filesystem::temp_directory_path() / ("orv_hemi_preset_" + std::to_string(getpid()) + ".cfg")).string();
     m_Ini.SetFileName(m_File.c_str());
     m_Ini.SetSection("Fine");
   }

@@ -37,8 +37,8 @@ inline double OpposedRectanglesFactor(double a, double b, double c) {
   const double x = a / c, y = b / c;
   const double sx = std::sqrt(1.0 + x * x), sy = std::sqrt(1.0 + y * y);
   return 2.0 / (M_PI * x * y) *
-         (std::log(sx * sy / std::sqrt(1.0 + x * x + y * y)) + x * sy * std::atan(x / sy) +
-          y * sx * std::atan(y / sx) - x * std::atan(x) - y * std::atan(y));
+         (std::log(sx * sy / std::sqrt(1.0 + x * x + y * y)) + x * sy * std::atan(x / sy) + y * sx * std::atan(y / sx) -
+          x * std::atan(x) - y * std::atan(y));
 }
 
 // To a coaxial square of half-side a, and to a coaxial disc of radius r.

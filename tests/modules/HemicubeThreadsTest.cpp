@@ -72,7 +72,8 @@ ShotResult ShootOnce(int threads, int resolution = 150) {
       }
   result.coverage.assign(worker.GetCoverage(), worker.GetCoverage() + worker.GetFactorCount());
   for (ORV_Instance* instance : env.m_Instances) {
-    for (ORV_Patch* p : instance->m_Patches) result.light.insert(result.light.end(), {p->m_Unshot.r, p->m_Unshot.g, p->m_Unshot.b});
+    for (ORV_Patch* p : instance->m_Patches)
+      result.light.insert(result.light.end(), {p->m_Unshot.r, p->m_Unshot.g, p->m_Unshot.b});
     for (ORV_Surface* s : instance->m_Surfaces)
       for (ORV_Vertex* v : s->m_Vertices) {
         result.light.insert(result.light.end(), {v->m_Exitance.r, v->m_Exitance.g, v->m_Exitance.b});

@@ -92,8 +92,8 @@ TEST_F(ScanFixture, SquareCoversItsPixels) {
 }
 
 TEST_F(ScanFixture, NearestElementKeepsThePixelInEitherDrawingOrder) {
-  Square(0.0f, 0.6f, 0.0f, 0.6f, 0.9f, 1);  // far
-  Square(0.3f, 1.0f, 0.3f, 1.0f, 0.5f, 2);  // near, drawn second
+  Square(0.0f, 0.6f, 0.0f, 0.6f, 0.9f, 1);   // far
+  Square(0.3f, 1.0f, 0.3f, 1.0f, 0.5f, 2);   // near, drawn second
   Square(0.5f, 0.8f, 0.5f, 0.8f, 0.95f, 3);  // behind 2: hidden everywhere
   EXPECT_EQ(w.GetItemBuffer().GetElement(40, 40), 2);
   EXPECT_EQ(w.GetItemBuffer().GetElement(10, 10), 1);

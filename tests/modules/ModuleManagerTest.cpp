@@ -96,9 +96,9 @@ TEST(ModuleManager, NameLookupGivesTheFirstMatchOrTheCount) {
   ORV_TestModule twin(ORV_TYPE_DISTRIBUTION, 3, "Other");
   ORV_TestModule grid(ORV_TYPE_RAYACCEL, 4, "Uniform Space Subdivision");
   ORV_TestModule solver(ORV_TYPE_SOLVER, 5, "Progressive Radiosity");
-  for (ORV_Module* m : {static_cast<ORV_Module*>(&hemi), static_cast<ORV_Module*>(&other),
-                        static_cast<ORV_Module*>(&twin), static_cast<ORV_Module*>(&grid),
-                        static_cast<ORV_Module*>(&solver)})
+  for (ORV_Module* m :
+       {static_cast<ORV_Module*>(&hemi), static_cast<ORV_Module*>(&other), static_cast<ORV_Module*>(&twin),
+        static_cast<ORV_Module*>(&grid), static_cast<ORV_Module*>(&solver)})
     manager.RegisterModule(m);
 
   struct Case {

@@ -58,10 +58,17 @@ struct TypeCase {
   std::vector<uint32_t> classesOf;  // IsClassID true for exactly these of allClassIDs
 };
 
-const std::vector<uint32_t> allClassIDs = {
-    ORV_BASEOBJECT_CLASSID,  ORV_MODULE_CLASSID,  ORV_SOLVER_CLASSID,   ORV_DISTRIBUTIONMETHOD_CLASSID,
-    ORV_RAYACCEL_CLASSID,    ORV_IOWORKER_CLASSID, ORV_HEMICUBE_CLASSID, ORV_UNIFORMGRID_CLASSID,
-    ORV_IMPORTER_CLASSID,    ORV_EXPORTER_CLASSID, 0x11111111};
+const std::vector<uint32_t> allClassIDs = {ORV_BASEOBJECT_CLASSID,
+                                           ORV_MODULE_CLASSID,
+                                           ORV_SOLVER_CLASSID,
+                                           ORV_DISTRIBUTIONMETHOD_CLASSID,
+                                           ORV_RAYACCEL_CLASSID,
+                                           ORV_IOWORKER_CLASSID,
+                                           ORV_HEMICUBE_CLASSID,
+                                           ORV_UNIFORMGRID_CLASSID,
+                                           ORV_IMPORTER_CLASSID,
+                                           ORV_EXPORTER_CLASSID,
+                                           0x11111111};
 
 TEST(ObjectTypes, KindsClassIdentifiersNamesAndKindOfChains) {
   ORV_BaseObject base;

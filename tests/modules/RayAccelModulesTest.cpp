@@ -87,7 +87,7 @@ TEST_P(RayAccelModulesTest, NearestFaceMatchesTestingEveryFace) {
 TEST_P(RayAccelModulesTest, TheFaceARayLeavesIsPassedOver) {
   // Two facing triangles: a ray from the first one's middle towards the
   // second, which it must reach, not the face it starts on.
-  Orv_TestTriangleNode("Pair", {Point3(0, 0, 0), Point3(10, 0, 0), Point3(0, 10, 0),  // faces +z
+  Orv_TestTriangleNode("Pair", {Point3(0, 0, 0), Point3(10, 0, 0), Point3(0, 10, 0),    // faces +z
                                 Point3(0, 0, 5), Point3(0, 10, 5), Point3(10, 0, 5)});  // faces -z
   const ORV_Ray up(ORV_Vector3(2, 2, 0), ORV_Vector3(0, 0, 1));
   const ORV_Ray down(ORV_Vector3(2, 2, 5), ORV_Vector3(0, 0, -1));

@@ -214,7 +214,8 @@ std::vector<float> VertexLight(ORV_Environment& env) {
   std::vector<float> light;
   for (ORV_Instance* instance : env.m_Instances)
     for (ORV_Surface* s : instance->m_Surfaces)
-      for (ORV_Vertex* v : s->m_Vertices) light.insert(light.end(), {v->m_Exitance.r, v->m_Exitance.g, v->m_Exitance.b});
+      for (ORV_Vertex* v : s->m_Vertices)
+        light.insert(light.end(), {v->m_Exitance.r, v->m_Exitance.g, v->m_Exitance.b});
   for (ORV_Instance* instance : env.m_Instances)
     for (ORV_Patch* p : instance->m_Patches) light.insert(light.end(), {p->m_Unshot.r, p->m_Unshot.g, p->m_Unshot.b});
   return light;
@@ -524,12 +525,12 @@ TEST(SolverQueries, TheLogBlockReportsProgressCountsAndAreas) {
       "Convergence:\t\t0.25 (Stop At: 0.1)\r\n"
       "Percent Complete:\t\t75%\r\n";
   EXPECT_EQ(log.substr(0, head.size()), head);
-  for (const char* line : {"Objects:\t\t\t2\r\n", "Patches:\t\t\t2\r\n", "\tOBJECT:\t\t\tPair\r\n",
-                           "\tElements:\t\t\t2\r\n", "\tVertices:\t\t\t4\r\n", "\tEdges:\t\t\t5\r\n\r\n",
-                           "\tSurface Area:\t\t16\r\n", "\tMin Element Area:\t\t8\r\n", "\tOBJECT:\t\t\tEmpty\r\n",
-                           "\tMin Element Area:\t\t1e+10\r\n", "\tMax Element Area:\t\t0\r\n",
-                           "ENVIRONMENT TOTALS\r\n**********************************\r\n",
-                           "Total Surface Area:\t\t16\r\n", "Min Element Surface Area:\t8\r\n"})
+  for (const char* line :
+       {"Objects:\t\t\t2\r\n", "Patches:\t\t\t2\r\n", "\tOBJECT:\t\t\tPair\r\n", "\tElements:\t\t\t2\r\n",
+        "\tVertices:\t\t\t4\r\n", "\tEdges:\t\t\t5\r\n\r\n", "\tSurface Area:\t\t16\r\n",
+        "\tMin Element Area:\t\t8\r\n", "\tOBJECT:\t\t\tEmpty\r\n", "\tMin Element Area:\t\t1e+10\r\n",
+        "\tMax Element Area:\t\t0\r\n", "ENVIRONMENT TOTALS\r\n**********************************\r\n",
+        "Total Surface Area:\t\t16\r\n", "Min Element Surface Area:\t8\r\n"})
     EXPECT_NE(log.find(line), std::string::npos) << line;
   EXPECT_NE(log.find("Total Calculations Time:\t"), std::string::npos);
 }

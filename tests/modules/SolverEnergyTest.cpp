@@ -44,9 +44,7 @@ TEST(SolverEnergy, EachShotInAClosedBoxHandsOnRhoTimesItsPower) {
 // Closed spheres of latitude bands: slivers at the poles beside wide
 // triangles at the equator.
 TEST(SolverEnergy, UniformEmissionConvergesToTheClosedForm) {
-  const struct {
-    int bands, sectors;
-  } cases[] = {{8, 16}, {5, 7}, {12, 9}};
+  const struct { int bands, sectors; } cases[] = {{8, 16}, {5, 7}, {12, 9}};
   for (const auto& c : cases) {
     SCOPED_TRACE(testing::Message() << c.bands << " x " << c.sectors);
     SolverScene scene;

@@ -50,7 +50,8 @@ class SolverSolveTest : public ::testing::Test {
     std::vector<float> light;
     for (ORV_Instance* instance : System().GetEnvironment()->m_Instances)
       for (ORV_Surface* s : instance->m_Surfaces)
-        for (ORV_Vertex* v : s->m_Vertices) light.insert(light.end(), {v->m_Exitance.r, v->m_Exitance.g, v->m_Exitance.b});
+        for (ORV_Vertex* v : s->m_Vertices)
+          light.insert(light.end(), {v->m_Exitance.r, v->m_Exitance.g, v->m_Exitance.b});
     return light;
   }
 
@@ -224,11 +225,18 @@ TEST_F(SolverSolveTest, TheStatusLineFollowsEveryStageOfTheCalculation) {
   System().m_UpdateSteps = 3;
   System().m_MaxSteps = 5;
   Render();
-  const std::vector<std::string> expected = {
-      "Preparing Environment...", "Performing Initial Meshing...", "Meshing: Minimum Element Subdivisions",
-      "Meshing: Maximum Element Surface Areas", "Adding Standard Light Contributions...",
-      "Finished Preparing Environment.", "Calculating Global Illumination Step...", "Adaptive Meshing...",
-      "Fixing Mesh...", "Rendering Preview...", "Closing Environment...", "Finished Closing Environment."};
+  const std::vector<std::string> expected = {"Preparing Environment...",
+                                             "Performing Initial Meshing...",
+                                             "Meshing: Minimum Element Subdivisions",
+                                             "Meshing: Maximum Element Surface Areas",
+                                             "Adding Standard Light Contributions...",
+                                             "Finished Preparing Environment.",
+                                             "Calculating Global Illumination Step...",
+                                             "Adaptive Meshing...",
+                                             "Fixing Mesh...",
+                                             "Rendering Preview...",
+                                             "Closing Environment...",
+                                             "Finished Closing Environment."};
   // Each stage's line appears, in this order (other parts add lines between).
   size_t at = 0;
   for (const std::string& line : expected) {

@@ -46,7 +46,8 @@ struct PreviewSolve {
     std::vector<float> light;
     for (ORV_Instance* instance : scene->system.GetEnvironment()->m_Instances)
       for (ORV_Surface* s : instance->m_Surfaces)
-        for (ORV_Vertex* v : s->m_Vertices) light.insert(light.end(), {v->m_Exitance.r, v->m_Exitance.g, v->m_Exitance.b});
+        for (ORV_Vertex* v : s->m_Vertices)
+          light.insert(light.end(), {v->m_Exitance.r, v->m_Exitance.g, v->m_Exitance.b});
     return light;
   }
 

@@ -34,8 +34,8 @@ class SpecularCausticTest : public ::testing::Test {
     m_Box.light->SetMtl(lamp);
     // The tall block is a mirror, the short one clear glass.
     m_Box.tallBlock->SetMtl(orv_specular_test::Material(ORV_SURFACE_SPECULARREFLECT, Color(0.9f, 0.9f, 0.9f)));
-    m_Box.shortBlock->SetMtl(orv_specular_test::Material(ORV_SURFACE_SPECULARTRANSMIT, Color(0, 0, 0),
-                                                         Color(0.9f, 0.9f, 0.9f), 1.5f));
+    m_Box.shortBlock->SetMtl(
+        orv_specular_test::Material(ORV_SURFACE_SPECULARTRANSMIT, Color(0, 0, 0), Color(0.9f, 0.9f, 0.9f), 1.5f));
     m_Scene = std::make_unique<SolverScene>(150);
     m_Grid = std::make_unique<ORV_UniformGridModule>(&System());
     System().RegisterModule(&m_Scene->solver);
@@ -70,7 +70,8 @@ class SpecularCausticTest : public ::testing::Test {
     EXPECT_NE(floor, nullptr);
     if (!floor) return light;
     for (ORV_Surface* s : floor->m_Surfaces)
-      for (ORV_Vertex* v : s->m_Vertices) light.insert(light.end(), {v->m_Exitance.r, v->m_Exitance.g, v->m_Exitance.b});
+      for (ORV_Vertex* v : s->m_Vertices)
+        light.insert(light.end(), {v->m_Exitance.r, v->m_Exitance.g, v->m_Exitance.b});
     return light;
   }
 
@@ -113,8 +114,8 @@ TEST_F(SpecularCausticTest, TheMirrorAloneAndTheGlassAloneEachBringLight) {
   for (INode* plain : {m_Box.shortBlock, m_Box.tallBlock}) {
     SCOPED_TRACE(plain == m_Box.shortBlock ? "mirror alone" : "glass alone");
     if (plain == m_Box.tallBlock)
-      m_Box.shortBlock->SetMtl(orv_specular_test::Material(ORV_SURFACE_SPECULARTRANSMIT, Color(0, 0, 0),
-                                                           Color(0.9f, 0.9f, 0.9f), 1.5f));
+      m_Box.shortBlock->SetMtl(
+          orv_specular_test::Material(ORV_SURFACE_SPECULARTRANSMIT, Color(0, 0, 0), Color(0.9f, 0.9f, 0.9f), 1.5f));
     plain->SetMtl(orv_specular_test::Material(ORV_SURFACE_DIFFUSE));
     System().m_DoSpecular = false;
     const double off = Sum(FloorLight());

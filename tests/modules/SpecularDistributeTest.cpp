@@ -58,9 +58,7 @@ class SpecularDistributeTest : public SpecularFixture {
         }
   }
 
-  void Distribute() {
-    Orv_DistributeSpecular(&m_System, m_Shooter, m_Factors.data(), int32_t(m_Factors.size()));
-  }
+  void Distribute() { Orv_DistributeSpecular(&m_System, m_Shooter, m_Factors.data(), int32_t(m_Factors.size())); }
   const ORV_Element* MirrorElement() { return Instance("Mirror")->m_Patches[0]->m_Elements[0]; }
 
   ORV_Patch* m_Shooter = nullptr;
@@ -147,10 +145,8 @@ TEST_F(SpecularDistributeTest, TheHemicubeHandsItsShotToTheTracerWhenSpecularTra
 
   const struct {
     bool doSpecular, directOnly, directSource, sends;
-  } cases[] = {{true, true, true, true},
-               {false, false, true, false},
-               {true, true, false, false},
-               {true, false, false, true}};
+  } cases[] = {
+      {true, true, true, true}, {false, false, true, false}, {true, true, false, false}, {true, false, false, true}};
   for (const auto& c : cases) {
     SCOPED_TRACE(std::to_string(c.doSpecular) + std::to_string(c.directOnly) + std::to_string(c.directSource));
     m_Tracer->m_Rays.clear();

@@ -71,7 +71,7 @@ class SpecularStandardLightTest : public SpecularFixture {
 TEST_F(SpecularStandardLightTest, OneRayFromTheLightToTheCentreOfEachSpecularPatch) {
   Run();
   const std::vector<ORV_Ray> rays = FromLight();
-  ASSERT_EQ(rays.size(), 2u);  // the ceiling is not specular
+  ASSERT_EQ(rays.size(), 2u);              // the ceiling is not specular
   EXPECT_EQ(m_Tracer->m_Rays.size(), 4u);  // each reflected once
   const ORV_Instance* mirror = Instance("Mirror");
   for (int i = 0; i < 2; ++i) {

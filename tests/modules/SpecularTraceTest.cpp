@@ -147,9 +147,9 @@ TEST_F(SpecularTraceTest, RefractionFollowsSnellsLawAndReflectsTotallyBeyondTheC
   Parse();
   ORV_Surface* glass = Instance("Glass")->m_Surfaces[0];
   const RefractionCase cases[] = {
-      {1.5f, 45.0f, false}, {1.5f, 0.0f, false}, {1.0f, 30.0f, false}, {1.33f, 70.0f, false},
-      {0.5f, 20.0f, false},  // out of a dense medium: bends away from the normal
-      {0.5f, 60.0f, true},   // beyond the critical angle of 30 degrees
+      {1.5f, 45.0f, false},  {1.5f, 0.0f, false},  {1.0f, 30.0f, false},
+      {1.33f, 70.0f, false}, {0.5f, 20.0f, false},  // out of a dense medium: bends away from the normal
+      {0.5f, 60.0f, true},                          // beyond the critical angle of 30 degrees
   };
   for (const RefractionCase& c : cases) {
     SCOPED_TRACE("ior " + std::to_string(c.ior) + " at " + std::to_string(c.degrees));

@@ -56,9 +56,12 @@ TEST(FileDialog, SaveGetsTheDefaultExtensionOnlyWhereANameHasNone) {
     const char* result;
   };
   const Case cases[] = {
-      {"/tmp/info", true, ".txt", "/tmp/info.txt"},   {"/tmp/info", true, "txt", "/tmp/info.txt"},
-      {"/tmp/info.log", true, ".txt", "/tmp/info.log"}, {"/tmp/info", false, ".txt", "/tmp/info"},
-      {"", true, ".txt", ""},                          {"/tmp/info", true, "", "/tmp/info"},
+      {"/tmp/info", true, ".txt", "/tmp/info.txt"},
+      {"/tmp/info", true, "txt", "/tmp/info.txt"},
+      {"/tmp/info.log", true, ".txt", "/tmp/info.log"},
+      {"/tmp/info", false, ".txt", "/tmp/info"},
+      {"", true, ".txt", ""},
+      {"/tmp/info", true, "", "/tmp/info"},
   };
   for (const Case& c : cases) {
     ORV_ScriptedFileDialogs scripted({c.answer});

@@ -67,16 +67,17 @@ TEST_F(PrivateProfile, WritesPlainSectionsInWriteOrder) {
 }
 
 TEST_F(PrivateProfile, HandWrittenFilesReadAsTheUserMeantThem) {
-  Write("\xEF\xBB\xBF; presets\r\n"
-        "stray=before any section\r\n"
-        "  [ Night ]  \r\n"
-        "  MaxSteps  =  100  \r\n"
-        "Quoted=\"  two spaces  \"\r\n"
-        "Single='x'\r\n"
-        "Empty=\r\n"
-        "[Night]\r\n"
-        "MaxSteps=999\r\n"
-        "Late=1");
+  Write(
+      "\xEF\xBB\xBF; presets\r\n"
+      "stray=before any section\r\n"
+      "  [ Night ]  \r\n"
+      "  MaxSteps  =  100  \r\n"
+      "Quoted=\"  two spaces  \"\r\n"
+      "Single='x'\r\n"
+      "Empty=\r\n"
+      "[Night]\r\n"
+      "MaxSteps=999\r\n"
+      "Late=1");
   EXPECT_EQ(Get("Night", "MaxSteps"), "100") << "the first of duplicate keys answers";
   EXPECT_EQ(Get("Night", "Late"), "1") << "a duplicate section adds its keys";
   EXPECT_EQ(Get("Night", "Quoted"), "  two spaces  ");
@@ -134,8 +135,8 @@ TEST_F(PrivateProfile, NamesAndValuesThatBreakTheLayoutAreRefused) {
         << c.what;
     EXPECT_EQ(Read(m_File), before) << c.what;
   }
-  EXPECT_TRUE(Orv_WritePrivateProfileString("Night", "K", std::string(ORV_PROFILE_MAXVALUE, 'v').c_str(),
-                                            m_File.c_str()));
+  EXPECT_TRUE(
+      Orv_WritePrivateProfileString("Night", "K", std::string(ORV_PROFILE_MAXVALUE, 'v').c_str(), m_File.c_str()));
 }
 
 TEST_F(PrivateProfile, MissingFilesReadAsEmptyAndAreCreatedByWriting) {

@@ -20,7 +20,7 @@ TEST(ScratchDir, EachIsAFreshEmptyPrivateFolderRemovedWithItsContents) {
     EXPECT_EQ(fs::path(a.Path()).filename().string().rfind("orv_scratch_", 0), 0u);
     ASSERT_TRUE(fs::is_directory(a.Path()));
     EXPECT_EQ(a.EntryCount(), 0u);
-    struct stat st{};
+    struct stat st {};
     ASSERT_EQ(::stat(a.Path().c_str(), &st), 0);
     EXPECT_EQ(st.st_mode & 0077, 0u) << "others may not look in";
     fs::create_directory(a.File("inner"));

@@ -28,12 +28,9 @@ class WriteTarget : public ::testing::Test {
 
 TEST_F(WriteTarget, EveryPathResolvesToTheFileItFinallyNamesOrIsRefusedWithItsKind) {
   const std::vector<WriteCase> cases = MakeWriteCases(m_Dir, ".dat");
-  const std::map<std::string, std::string> reasons = {{"a link to a named pipe", "named pipe"},
-                                                      {"a named pipe", "named pipe"},
-                                                      {"a folder", "folder"},
-                                                      {"a link loop", "too many levels"},
-                                                      {"a device node", "device"},
-                                                      {"a link to a device node", "device"}};
+  const std::map<std::string, std::string> reasons = {
+      {"a link to a named pipe", "named pipe"}, {"a named pipe", "named pipe"}, {"a folder", "folder"},
+      {"a link loop", "too many levels"},       {"a device node", "device"},    {"a link to a device node", "device"}};
   for (const WriteCase& c : cases) {
     const Orv_WriteTarget t = Orv_ResolveWriteTarget(c.path);
     if (c.lands.empty()) {

@@ -145,9 +145,8 @@ TEST_F(RadiosityMaterialTest, UpdateSurfaceFillsTheMaterialData) {
   ORV_Surface s(nullptr, 0, 0);
   s.m_MaxGradient = 0.1f;  // leftovers that must go
   Orv_UpdateSurface(&s, node, 0);
-  EXPECT_EQ(s.m_Flags, ORV_SURFACE_DIFFUSE | ORV_SURFACE_SYSTEMMESHING | ORV_SURFACE_MATERIAL1 |
-                           ORV_SURFACE_MATERIAL2 | ORV_SURFACE_SPECULARREFLECT | ORV_SURFACE_SPECULARTRANSMIT |
-                           ORV_SURFACE_RECEIVEBACK);
+  EXPECT_EQ(s.m_Flags, ORV_SURFACE_DIFFUSE | ORV_SURFACE_SYSTEMMESHING | ORV_SURFACE_MATERIAL1 | ORV_SURFACE_MATERIAL2 |
+                           ORV_SURFACE_SPECULARREFLECT | ORV_SURFACE_SPECULARTRANSMIT | ORV_SURFACE_RECEIVEBACK);
   EXPECT_FLOAT_EQ(s.m_IOR, 1.4f);
   EXPECT_FLOAT_EQ(s.m_Opacity, 0.7f);
   EXPECT_FLOAT_EQ(s.m_Params[0], 0.5f);

@@ -42,7 +42,9 @@ T* MakeShellInstance(SClass_ID sc, uint32_t b) {
 }
 
 // The parameter block every shell material and map keeps as reference 0.
-inline IParamBlock* ParamsOf(ReferenceTarget* t) { return t ? dynamic_cast<IParamBlock*>(t->GetReference(0)) : nullptr; }
+inline IParamBlock* ParamsOf(ReferenceTarget* t) {
+  return t ? dynamic_cast<IParamBlock*>(t->GetReference(0)) : nullptr;
+}
 
 // A fixture whose tests run with the shell loaded and an empty scene.
 class ShellTest : public ::testing::Test {

@@ -9,13 +9,13 @@
 
 #include <vector>
 
-#include "tests/support/ProgressTestDoubles.h"
 #include "environment/ORV_Instance.h"
 #include "environment/ORV_Patch.h"
 #include "environment/ORV_Vertex.h"
 #include "interface/ORV_RadProgressDlg.h"
 #include "system/ORV_System.h"
 #include "tests/support/EnvironmentFixture.h"
+#include "tests/support/ProgressTestDoubles.h"
 
 class ORV_PreviewTestScene {
  public:

@@ -121,7 +121,7 @@ TEST_F(ModuleSelection, SelectionByClassIdentifierFallsBackToTheFirstRegistered)
       {0x0000BEEF, ORV_TYPE_DISTRIBUTION, &m_HemiB},
       {0x12345678, ORV_TYPE_DISTRIBUTION, &m_HemiA},  // unknown identifier
       {0x0000BEEF, ORV_TYPE_DISTRIBUTION, &m_HemiB},
-      {0x0000BEEF, ORV_TYPE_RAYACCEL, &m_HemiA},      // right identifier, wrong kind
+      {0x0000BEEF, ORV_TYPE_RAYACCEL, &m_HemiA},  // right identifier, wrong kind
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(testing::Message() << std::hex << c.classID << " kind " << c.type);

@@ -301,9 +301,10 @@ TEST_F(Presets, TwoPresetsLiveInOneFile) {
 
 TEST_F(Presets, ModulesThatAreNotRegisteredArePassedOver) {
   m_System.SetDistributionModule(1);
-  WriteFile("[Foreign]\nDistributionMethod0=Photon Map\nPhoton_Count=5\nDistributionMethod1=Hemicube\n"
-            "Hemicube_Resolution=300\nCurDistributionMethod=Photon Map\n"
-            "RayTraceAccel0=Octree\nCurRayTraceAccel=Octree\n");
+  WriteFile(
+      "[Foreign]\nDistributionMethod0=Photon Map\nPhoton_Count=5\nDistributionMethod1=Hemicube\n"
+      "Hemicube_Resolution=300\nCurDistributionMethod=Photon Map\n"
+      "RayTraceAccel0=Octree\nCurRayTraceAccel=Octree\n");
   ASSERT_TRUE(m_System.LoadPresets("Foreign"));
   EXPECT_EQ(m_Hemi.m_Value, 300) << "a known module after an unknown one still reads its keys";
   EXPECT_EQ(m_Other.m_Loads, 0);
@@ -323,13 +324,12 @@ TEST_F(Presets, ModuleKeysAreReadByTheSingleKeyOrFromNumberZeroOn) {
        "DistributionMethod=Other Distribution\nDistributionMethod0=Hemicube\nCurDistributionMethod=Hemicube\n", 0, 1,
        &m_Other},
       {"unknown single key falls back to the numbered ones",
-       "DistributionMethod=Nothing\nDistributionMethod0=Hemicube\nCurDistributionMethod=Other Distribution\n", 1,
+       "DistributionMethod=Nothing\nDistributionMethod0=Hemicube\nCurDistributionMethod=Other Distribution\n", 1, 0,
+       &m_Other},
+      {"numbering starts at 0", "DistributionMethod1=Other Distribution\nCurDistributionMethod=Other Distribution\n", 0,
        0, &m_Other},
-      {"numbering starts at 0", "DistributionMethod1=Other Distribution\nCurDistributionMethod=Other Distribution\n",
-       0, 0, &m_Other},
       {"a gap stops the numbers",
-       "DistributionMethod0=Hemicube\nDistributionMethod1=\nDistributionMethod2=Other Distribution\n", 1, 0,
-       &m_Hemi},
+       "DistributionMethod0=Hemicube\nDistributionMethod1=\nDistributionMethod2=Other Distribution\n", 1, 0, &m_Hemi},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);

@@ -60,10 +60,10 @@ TEST_F(SettingSetters, ValidatingSettersIgnoreImpossibleValues) {
        [](const ORV_System& s) { return s.m_UpdateSteps; }, 1, true},
       {"update steps 0", [](ORV_System& s) { s.SetUpdateSteps(0); },
        [](const ORV_System& s) { return s.m_UpdateSteps; }, 3, false},
-      {"max steps", [](ORV_System& s) { s.SetMaxSteps(250); },
-       [](const ORV_System& s) { return s.m_MaxSteps; }, 250, true},
-      {"gamma", [](ORV_System& s) { s.SetGamma(1.8f); }, [](const ORV_System& s) { return s.m_Gamma; },
-       double(1.8f), true},
+      {"max steps", [](ORV_System& s) { s.SetMaxSteps(250); }, [](const ORV_System& s) { return s.m_MaxSteps; }, 250,
+       true},
+      {"gamma", [](ORV_System& s) { s.SetGamma(1.8f); }, [](const ORV_System& s) { return s.m_Gamma; }, double(1.8f),
+       true},
       {"distribution", [](ORV_System& s) { s.SetDistribution(1); },
        [](const ORV_System& s) { return s.m_Distribution; }, 1, true},
       {"specular decay", [](ORV_System& s) { s.SetSpecularDecay(2); },
@@ -92,7 +92,7 @@ TEST_F(SettingSetters, SolutionFileNamesSwitchTheirFlags) {
   // new name over an old one keeps the flag as the user left it.
   const Step steps[] = {
       {"room.orv", false, true}, {"hall.orv", false, false}, {"hall.orv", true, true},
-      {"", true, false},         {nullptr, true, false},    {"a.orv", false, true},
+      {"", true, false},         {nullptr, true, false},     {"a.orv", false, true},
   };
   for (bool importSide : {true, false}) {
     SCOPED_TRACE(importSide ? "import" : "export");
@@ -114,21 +114,20 @@ TEST_F(SettingSetters, SolutionFileNamesSwitchTheirFlags) {
 
 TEST_F(SettingSetters, EverySetterRepaints) {
   const std::function<void(ORV_System&)> setters[] = {
-      [](ORV_System& s) { s.SetStopConvergence(0.2f); }, [](ORV_System& s) { s.SetUseConvergence(false); },
-      [](ORV_System& s) { s.SetUseAmbience(true); },     [](ORV_System& s) { s.SetUseGamma(false); },
-      [](ORV_System& s) { s.SetNormalizeOutput(true); }, [](ORV_System& s) { s.SetExcludeParticles(false); },
-      [](ORV_System& s) { s.SetPreviewUpdate(false); },  [](ORV_System& s) { s.SetAutoVertexColors(true); },
-      [](ORV_System& s) { s.SetStandardLights(false); }, [](ORV_System& s) { s.SetValidateGeometry(false); },
-      [](ORV_System& s) { s.SetDoMeshing(true); },       [](ORV_System& s) { s.SetUseMinSubs(true); },
-      [](ORV_System& s) { s.SetUseMaxArea(true); },      [](ORV_System& s) { s.SetDoAdaptiveMeshing(false); },
-      [](ORV_System& s) { s.SetAdaptiveDirectOnly(false); },
-      [](ORV_System& s) { s.SetUsePriorityList(false); }, [](ORV_System& s) { s.SetUseOnlyPriority(true); },
-      [](ORV_System& s) { s.SetDoSpecular(true); },      [](ORV_System& s) { s.SetSpecularLimit(9); },
-      [](ORV_System& s) { s.SetSpecularSamples(4); },    [](ORV_System& s) { s.SetSpecularDirectOnly(false); },
-      [](ORV_System& s) { s.SetImportSolution(true); },  [](ORV_System& s) { s.SetExportSolution(true); },
-      [](ORV_System& s) { s.SetShowSourcePatch(false); }, [](ORV_System& s) { s.SetOverlayWireframe(true); },
-      [](ORV_System& s) { s.SetBackShading(2); },        [](ORV_System& s) { s.SetShowSolution(false); },
-      [](ORV_System& s) { s.SetThreadCount(3); },
+      [](ORV_System& s) { s.SetStopConvergence(0.2f); },     [](ORV_System& s) { s.SetUseConvergence(false); },
+      [](ORV_System& s) { s.SetUseAmbience(true); },         [](ORV_System& s) { s.SetUseGamma(false); },
+      [](ORV_System& s) { s.SetNormalizeOutput(true); },     [](ORV_System& s) { s.SetExcludeParticles(false); },
+      [](ORV_System& s) { s.SetPreviewUpdate(false); },      [](ORV_System& s) { s.SetAutoVertexColors(true); },
+      [](ORV_System& s) { s.SetStandardLights(false); },     [](ORV_System& s) { s.SetValidateGeometry(false); },
+      [](ORV_System& s) { s.SetDoMeshing(true); },           [](ORV_System& s) { s.SetUseMinSubs(true); },
+      [](ORV_System& s) { s.SetUseMaxArea(true); },          [](ORV_System& s) { s.SetDoAdaptiveMeshing(false); },
+      [](ORV_System& s) { s.SetAdaptiveDirectOnly(false); }, [](ORV_System& s) { s.SetUsePriorityList(false); },
+      [](ORV_System& s) { s.SetUseOnlyPriority(true); },     [](ORV_System& s) { s.SetDoSpecular(true); },
+      [](ORV_System& s) { s.SetSpecularLimit(9); },          [](ORV_System& s) { s.SetSpecularSamples(4); },
+      [](ORV_System& s) { s.SetSpecularDirectOnly(false); }, [](ORV_System& s) { s.SetImportSolution(true); },
+      [](ORV_System& s) { s.SetExportSolution(true); },      [](ORV_System& s) { s.SetShowSourcePatch(false); },
+      [](ORV_System& s) { s.SetOverlayWireframe(true); },    [](ORV_System& s) { s.SetBackShading(2); },
+      [](ORV_System& s) { s.SetShowSolution(false); },       [](ORV_System& s) { s.SetThreadCount(3); },
   };
   int expected = m_Repaints;
   for (const auto& set : setters) {

@@ -31,7 +31,9 @@ class LogSolver : public ORV_TestSolver {
 // A ray tracer whose statistics block is a given text until it is closed.
 class LogRayAccel : public ORV_TestRayAccel {
  public:
-  ORV_String GetLogText() override { return m_Closes == 0 ? ORV_String("Grid Statistics\r\nRays:\t\t12\r\n") : ORV_String(); }
+  ORV_String GetLogText() override {
+    return m_Closes == 0 ? ORV_String("Grid Statistics\r\nRays:\t\t12\r\n") : ORV_String();
+  }
 };
 
 class LogRayAccelModule : public ORV_TestModule {
@@ -52,7 +54,8 @@ class SystemLog : public ::testing::Test {
 
   ORV_System m_System;
   ORV_RecordingHost* m_Host;
-  LogSolver m_Radiosity{"Progressive Radiosity", "        Progressive Radiosity Solver\r\nSteps:\t\t\t4 (Out Of 1000)\r\n"};
+  LogSolver m_Radiosity{"Progressive Radiosity",
+                        "        Progressive Radiosity Solver\r\nSteps:\t\t\t4 (Out Of 1000)\r\n"};
   LogSolver m_Idle{"Idle Solver", "IDLE BLOCK\r\n"};
   LogRayAccelModule m_Grid;
 };

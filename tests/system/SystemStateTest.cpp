@@ -140,12 +140,11 @@ TEST(SystemState, ForwardingReachesTheHost) {
   s.UpdateSystemView(1, 1);
   s.RemoveAllVertexColors();
   EXPECT_TRUE(s.DispatchMessages());
-  EXPECT_EQ(host->Calls(), (std::vector<std::string>{"ValidateEnvironment 5", "ConvertSystemMetric",
-                                                     "UpdateVertexColors 7 requested", "SystemRegisterDialog",
-                                                     "SystemUnRegisterDialog", "DisableKeyboardShortcuts",
-                                                     "EnableKeyboardShortcuts", "AddStandardLights",
-                                                     "UpdateSystemView 1 1", "RemoveAllVertexColors",
-                                                     "DispatchMessages"}));
+  EXPECT_EQ(host->Calls(),
+            (std::vector<std::string>{"ValidateEnvironment 5", "ConvertSystemMetric", "UpdateVertexColors 7 requested",
+                                      "SystemRegisterDialog", "SystemUnRegisterDialog", "DisableKeyboardShortcuts",
+                                      "EnableKeyboardShortcuts", "AddStandardLights", "UpdateSystemView 1 1",
+                                      "RemoveAllVertexColors", "DispatchMessages"}));
 }
 
 TEST(SystemState, CurrentFrameTruncatesTowardZero) {
@@ -154,8 +153,8 @@ TEST(SystemState, CurrentFrameTruncatesTowardZero) {
     int32_t ticks;
     int32_t frame;
   };
-  const Case cases[] = {{0, 160, 0},     {159, 160, 0},   {160, 160, 1},   {4799, 160, 29},
-                        {-1, 160, 0},    {-159, 160, 0},  {-160, 160, -1}, {-161, 160, -1},
+  const Case cases[] = {{0, 160, 0},     {159, 160, 0},    {160, 160, 1},   {4799, 160, 29},
+                        {-1, 160, 0},    {-159, 160, 0},   {-160, 160, -1}, {-161, 160, -1},
                         {-321, 160, -2}, {-4800, 80, -60}, {100, 0, 0}};
   ORV_System s;
   auto* host = new ORV_RecordingHost;

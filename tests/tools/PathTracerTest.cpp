@@ -91,8 +91,9 @@ TEST_F(PathTracerTest, APatchUnderAnEmittingPlateReflectsRhoTimesEmissionTimesTh
 
 TEST_F(PathTracerTest, TheImageIsTheSameOnAnyThreadCountAndChangesWithTheSeed) {
   ClosedCube(Material(Color(0.5f, 0.6f, 0.7f)));
-  Quads("Lamp", {{Point3(-0.3f, -0.3f, 0.99f), Point3(-0.3f, 0.3f, 0.99f), Point3(0.3f, 0.3f, 0.99f),
-                  Point3(0.3f, -0.3f, 0.99f)}},
+  Quads("Lamp",
+        {{Point3(-0.3f, -0.3f, 0.99f), Point3(-0.3f, 0.3f, 0.99f), Point3(0.3f, 0.3f, 0.99f),
+          Point3(0.3f, -0.3f, 0.99f)}},
         Material(Color(0.5f, 0.5f, 0.5f), Color(10, 10, 10)));
   INode* cam = Camera(Point3(0, -0.9f, 0.5f), Point3(0, 1, 0), Point3(0, 0, 1), 1.2f);
   auto scene = PathScene::Build(ip->GetRootNode(), 0);

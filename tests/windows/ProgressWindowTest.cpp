@@ -21,7 +21,6 @@
 #include <set>
 #include <string>
 
-#include "tests/support/ProgressTestDoubles.h"
 #include "apps/orvane/ORV_AppSession.h"
 #include "interface/ORV_DialogTemplates.h"
 #include "interface/ORV_ProgressDlg.h"
@@ -32,6 +31,7 @@
 #include "platform/Orv_QtDialog.h"
 #include "platform/Orv_QtPreviewWidget.h"
 #include "system/ORV_System.h"
+#include "tests/support/ProgressTestDoubles.h"
 
 namespace {
 
@@ -40,10 +40,8 @@ bool TakesFocus(ORV_ControlClass type) {
     case ORV_ControlClass::Static:
     case ORV_ControlClass::GroupBox:
     case ORV_ControlClass::ProgressBar:
-    case ORV_ControlClass::Frame:
-      return false;
-    default:
-      return true;
+    case ORV_ControlClass::Frame: return false;
+    default: return true;
   }
 }
 
@@ -96,16 +94,11 @@ class WatchingFactory : public ORV_ProgressViewFactory {
 class RadProgressWindowTest : public ::testing::Test {
  protected:
   RadProgressWindowTest()
-      : m_Views([this] { ++m_Closes; }),
-        m_Watching(m_Views, m_LastView),
-        m_Scope(&m_Watching),
-        m_Dlg(&m_System) {
+      : m_Views([this] { ++m_Closes; }), m_Watching(m_Views, m_LastView), m_Scope(&m_Watching), m_Dlg(&m_System) {
     m_Host = new ORV_TestHost;
     m_System.SetHostInterface(m_Host);
   }
-  ~RadProgressWindowTest() override {
-    m_Dlg.EndProgress();
-  }
+  ~RadProgressWindowTest() override { m_Dlg.EndProgress(); }
 
   ORV_QtDialog& Open() {
     m_Dlg.StartProgress(&m_System);

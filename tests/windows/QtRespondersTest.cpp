@@ -62,8 +62,8 @@ TEST(QtMessageResponder, AnswersWithTheButtonPressed) {
 }
 
 TEST(QtNameFilters, DescriptionsCarryTheirPatterns) {
-  const auto filters = Orv_QtNameFilters(
-      Orv_ParseFileFilter("All Formats (*.ORV)|*.ORV|Images|*.png;*.exr|(*.x)|*.x||"));
+  const auto filters =
+      Orv_QtNameFilters(Orv_ParseFileFilter("All Formats (*.ORV)|*.ORV|Images|*.png;*.exr|(*.x)|*.x||"));
   EXPECT_EQ(filters, (std::vector<std::string>{"All Formats (*.ORV)", "Images (*.png *.exr)", "*.x (*.x)"}));
 }
 

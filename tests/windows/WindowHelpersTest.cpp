@@ -68,8 +68,11 @@ TEST(WindowPoint, PackedPositionsUnpackAsSigned16BitHalves) {
   const struct {
     uint32_t packed;
     int x, y;
-  } cases[] = {{0x00000000u, 0, 0},       {0x00140010u, 16, 20},      {0xFFFF0005u, 5, -1},
-               {0x0003FFFEu, -2, 3},       {0x80007FFFu, 32767, -32768}};
+  } cases[] = {{0x00000000u, 0, 0},
+               {0x00140010u, 16, 20},
+               {0xFFFF0005u, 5, -1},
+               {0x0003FFFEu, -2, 3},
+               {0x80007FFFu, 32767, -32768}};
   for (const auto& c : cases) {
     const IPoint2 p = Orv_GetPoint(static_cast<int32_t>(c.packed));
     EXPECT_EQ(p.x, c.x) << std::hex << c.packed;

@@ -26,9 +26,9 @@ struct PathTriangle {
   Point3 v0, e1, e2;  // first corner and the edges to the other two
   Point3 normal;      // unit, towards the front
   float area = 0.0f;
-  int surface = 0;    // index into the scene's surfaces
+  int surface = 0;  // index into the scene's surfaces
   INode* node = nullptr;
-  int face = 0;       // face of the node's render mesh
+  int face = 0;  // face of the node's render mesh
 
   Point3 PointAt(float u, float v) const { return v0 + e1 * u + e2 * v; }
 };
@@ -69,7 +69,7 @@ class PathScene {
   std::vector<PathTriangle> m_Triangles;
   std::vector<PathSurface> m_Surfaces;
   Box3 m_Bounds;
-  std::vector<int> m_Emitters;          // triangle indices
-  std::vector<float> m_EmitterCdf;      // running sums, last 1
+  std::vector<int> m_Emitters;           // triangle indices
+  std::vector<float> m_EmitterCdf;       // running sums, last 1
   std::vector<float> m_PickProbability;  // per triangle
 };

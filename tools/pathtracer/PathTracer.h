@@ -26,14 +26,14 @@ class PathScene;
 
 struct PathTraceOptions {
   int samplesPerPixel = 64;
-  int threads = 0;        // 0: one per hardware thread
+  int threads = 0;  // 0: one per hardware thread
   uint64_t seed = 1;
   int rouletteDepth = 3;  // bounces before Russian roulette starts
 };
 
 struct PathImage {
   int width = 0, height = 0;
-  int threads = 0;  // that rendered it
+  int threads = 0;               // that rendered it
   std::vector<Color> pixels;     // the mean of every sample, row 0 at the top
   std::vector<Color> firstHalf;  // the mean of the first half of the samples
   // Share of each pixel's camera rays that see the front of an emitter.

@@ -34,8 +34,7 @@ bool ORV_QtProgressView::Open(int dialogId, const char* caption, ORV_WindowHandl
         command(ORV_IDC_CANCEL);
         if (m_OnClose) m_OnClose();
         return true;
-      default:
-        return false;
+      default: return false;
     }
   };
   m_Dialog = ORV_QtDialog::Create(*dialog, owner, handler);

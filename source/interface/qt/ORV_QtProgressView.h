@@ -18,8 +18,7 @@ class ORV_QtProgressView : public ORV_ProgressView {
   explicit ORV_QtProgressView(std::function<void()> onClose = {});
   ~ORV_QtProgressView() override;
 
-  bool Open(int dialogId, const char* caption, ORV_WindowHandle owner,
-            ORV_ProgressViewListener* listener) override;
+  bool Open(int dialogId, const char* caption, ORV_WindowHandle owner, ORV_ProgressViewListener* listener) override;
   void Close() override;
   ORV_WindowHandle GetWindow() const override;
 
