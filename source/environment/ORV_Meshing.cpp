@@ -209,21 +209,16 @@ void ORV_Environment::BisectElement(ORV_Element* e) {
 
   ORV_Element* h1 = new ORV_Element(patch);
   ORV_Element* h2 = new ORV_Element(patch);
-  if (!h1 || !h2) {
-    delete h1;
-    delete h2;
-    return;
-  }
-  TakeLightFlags(*h1, *e);
-  TakeLightFlags(*h2, *e);
   bool created = false;
-  ORV_Edge* bisector = s->CreateEdge(apex, m, &created);
+  ORV_Edge* bisector = h1 && h2 ? s->CreateEdge(apex, m, &created) : nullptr;
   if (!bisector) {
     delete h1;
     delete h2;
     return;
   }
   if (created) ++m_NumEdges;
+  TakeLightFlags(*h1, *e);
+  TakeLightFlags(*h2, *e);
 
   if (split == ab) {
     h1->SetCorners(a, m, c);

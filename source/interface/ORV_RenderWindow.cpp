@@ -20,6 +20,35 @@ namespace {
 // of the float pi, so a drag turns the view exactly as far as it always did.
 constexpr float kNavigationPi = 3.14159f;
 
+void DrawSourceMarker(ORV_GraphicsDevice& d, const ORV_Vector3 (&corner)[3], const ORV_Vector3 (&normal)[3],
+                      uint32_t shading) {
+  // The shooting patch: its outline with a colour per corner, and its normal
+  // from the centre.
+  d.EnableDepthBuffer(false);
+  d.SetShadeMode(1);
+  static constexpr float kCornerColors[3][3] = {{0, 1, 0}, {1, 0, 0}, {0, 0, 1}};
+  d.BeginDrawMode(2);
+  for (int i = 0; i < 3; ++i) {
+    d.SetColor(kCornerColors[i][0], kCornerColors[i][1], kCornerColors[i][2], 0.5f);
+    d.AddVertex(corner[i]);
+  }
+  d.EndDrawMode();
+  ORV_Vector3 centre(0.0f, 0.0f, 0.0f), sum(0.0f, 0.0f, 0.0f);
+  for (int i = 0; i < 3; ++i) {
+    centre += corner[i] * ORV_CENTERBC[i];
+    sum += normal[i] * ORV_CENTERBC[i];
+  }
+  d.BeginDrawMode(1);
+  d.SetColor(1.0f, 0.0f, 0.0f, 1.0f);
+  d.AddVertex(centre);
+  d.SetColor(0.0f, 1.0f, 0.0f, 1.0f);
+  d.AddVertex(centre + sum * 10.0f);
+  d.EndDrawMode();
+  d.SetBlendMode(0);
+  d.EnableDepthBuffer(true);
+  d.SetShadeMode(shading);
+}
+
 }  // namespace
 
 // One drawing: the view and options of the request and the copy of the
@@ -400,31 +429,7 @@ bool ORV_RenderWindow::DrawCopy(const Frame& frame) {
       }
     }
 
-    if (frame.showSourcePatch && patch.shooter) {
-      d.EnableDepthBuffer(false);
-      d.SetShadeMode(1);
-      static constexpr float kCornerColors[3][3] = {{0, 1, 0}, {1, 0, 0}, {0, 0, 1}};
-      d.BeginDrawMode(2);
-      for (int i = 0; i < 3; ++i) {
-        d.SetColor(kCornerColors[i][0], kCornerColors[i][1], kCornerColors[i][2], 0.5f);
-        d.AddVertex(patch.corner[i]);
-      }
-      d.EndDrawMode();
-      ORV_Vector3 centre(0.0f, 0.0f, 0.0f), normal(0.0f, 0.0f, 0.0f);
-      for (int i = 0; i < 3; ++i) {
-        centre += patch.corner[i] * ORV_CENTERBC[i];
-        normal += patch.normal[i] * ORV_CENTERBC[i];
-      }
-      d.BeginDrawMode(1);
-      d.SetColor(1.0f, 0.0f, 0.0f, 1.0f);
-      d.AddVertex(centre);
-      d.SetColor(0.0f, 1.0f, 0.0f, 1.0f);
-      d.AddVertex(centre + normal * 10.0f);
-      d.EndDrawMode();
-      d.SetBlendMode(0);
-      d.EnableDepthBuffer(true);
-      d.SetShadeMode(shading);
-    }
+    if (frame.showSourcePatch && patch.shooter) DrawSourceMarker(d, patch.corner, patch.normal, shading);
   }
   return true;
 }
