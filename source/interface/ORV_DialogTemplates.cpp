@@ -114,8 +114,8 @@ constexpr ORV_DialogControl kPanelControls[] = {
     {ORV_IDC_SYS_SAVE, C::Button, "Save Solution...", {4, 74, 100, 14}, 0, 1591},
     {ORV_IDC_SYS_UPDATECOLORS, C::Button, "Update Vertex Colors", {4, 92, 100, 14}, 0, 1592},
     {ORV_IDC_SYS_REMOVECOLORS, C::Button, "Remove Vertex Colors", {4, 108, 100, 14}},
-    {ORV_IDC_SYS_LOG, C::Button, "System Log...", {4, 126, 48, 14}, 0, 1593},
-    {ORV_IDC_SYS_ABOUT, C::Button, "About Orvane...", {56, 126, 48, 14}, 0, 1594},
+    {ORV_IDC_SYS_LOG, C::Button, "System Log...", {4, 126, 100, 14}, 0, 1593},
+    {ORV_IDC_SYS_ABOUT, C::Button, "About Orvane...", {4, 142, 100, 14}, 0, 1594},
 };
 
 // Rollup 1383: presets, the calculation's settings, solution files, lists, specular light.
@@ -206,7 +206,7 @@ constexpr ORV_DialogTemplate kTemplates[] = {
     {ORV_IDD_RADPROGRESS, "Orvane Radiosity Solver Progress...", 455, 210, kRadProgress, std::size(kRadProgress),
      Orv_LoadString},
     {ORV_IDD_PANEL_SETTINGS, "System Settings", 108, 356, kPanelSettings, std::size(kPanelSettings), Orv_LoadString},
-    {ORV_IDD_PANEL_CONTROLS, "System Controls", 108, 144, kPanelControls, std::size(kPanelControls), Orv_LoadString},
+    {ORV_IDD_PANEL_CONTROLS, "System Controls", 108, 160, kPanelControls, std::size(kPanelControls), Orv_LoadString},
     {ORV_IDD_PANEL_COMPONENTS, "Component Settings", 108, 124, kPanelComponents, std::size(kPanelComponents),
      Orv_LoadString},
     {ORV_IDD_PANEL_MESHING, "Global Meshing Options", 108, 86, kPanelMeshing, std::size(kPanelMeshing), Orv_LoadString},

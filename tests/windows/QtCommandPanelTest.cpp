@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
+
 #include <QAbstractButton>
 #include <QApplication>
 #include <QCheckBox>
@@ -84,6 +86,11 @@ TEST_F(QtSystemPanelsTest, ClickingACheckBoxWritesItsSetting) {
   gamma->click();
   EXPECT_EQ(m_System.m_UseGamma, !before);
   EXPECT_EQ(Widget<ORV_QtSpinner>(m_Panels->GetSettingsPage(), ORV_IDC_SET_GAMMA)->isEnabled(), !before);
+  // With ORV_SCREENSHOT set (under xvfb-run) the panel's picture is written there.
+  if (const char* path = std::getenv("ORV_SCREENSHOT")) {
+    QApplication::processEvents();
+    EXPECT_TRUE(m_Panel.Widget()->grab().save(QString::fromUtf8(path), "PNG")) << path;
+  }
 }
 
 TEST_F(QtSystemPanelsTest, ASpinnerChangeIsUndoneThroughTheHold) {
