@@ -17,13 +17,13 @@
 #include "foundation/ORV_Color3.h"
 #include "foundation/Orv_Triangle.h"
 #include "modules/ORV_SolveProgress.h"
+#include "modules/ORV_SystemState.h"
 #include "modules/Orv_DeltaFormFactors.h"
 #include "modules/Orv_DistributeSpecular.h"
 #include "modules/Orv_HemicubeFaces.h"
 #include "modules/Orv_PolygonFormFactor.h"
 #include "platform/ORV_ThreadPool.h"
 #include "platform/Orv_Rand.h"
-#include "system/ORV_System.h"
 
 namespace {
 
@@ -161,6 +161,7 @@ bool ORV_HemicubeDistribution::IsInitialized() { return m_TopTable && m_SideTabl
 bool ORV_HemicubeDistribution::Init(ORV_System* system) {
   if (IsInitialized()) Close();
   m_System = system;
+  m_State = system ? Orv_GetSystemState(system) : nullptr;
   const size_t quadrant = static_cast<size_t>(m_HalfRes) * static_cast<size_t>(m_HalfRes);
   m_TopTable = new (std::nothrow) float[quadrant];
   m_SideTable = new (std::nothrow) float[quadrant];
@@ -356,7 +357,7 @@ void ORV_HemicubeDistribution::ListDrawnElements(const ORV_Environment& env, con
       }
       for (ORV_Element* e : p->m_Elements) m_Drawn.push_back({e, number++, 0, {}});
     }
-    m_System->DispatchMessages();
+    m_State->DispatchMessages();
   }
 }
 
@@ -490,7 +491,7 @@ void ORV_HemicubeDistribution::ComputeFactors(ORV_Patch* shooter) {
   if (!IsInitialized() || !m_Factors) return;
   std::fill(m_Factors, m_Factors + m_FactorCount, 0.0f);
   if (m_Coverage) std::fill(m_Coverage, m_Coverage + m_FactorCount, 0.0f);
-  ORV_Environment* env = m_System ? m_System->GetEnvironment() : nullptr;
+  ORV_Environment* env = m_State ? m_State->GetEnvironment() : nullptr;
   if (!env || !HasCorners(shooter)) return;
   if (!SetupFrame(PatchCentre(shooter), PatchNormal(shooter))) {
     // Degenerate shading normal: fall back to the triangle's own.
@@ -501,14 +502,14 @@ void ORV_HemicubeDistribution::ComputeFactors(ORV_Patch* shooter) {
   }
   try {
     ListDrawnElements(*env, shooter);
-    const std::shared_ptr<ORV_ThreadPool> pool = m_System->GetThreadPool();
+    const std::shared_ptr<ORV_ThreadPool> pool = m_State->GetThreadPool();
     TransformDrawnElements(*pool);
     const int32_t drawn = static_cast<int32_t>(m_Drawn.size());
     const int32_t chunks = std::clamp((pool->GetThreadCount() + 2) / 3, 1, std::max(drawn / kChunkElements, 1));
     if (!PrepareParts(chunks) && !PrepareParts(1)) return;
     for (std::vector<float>& coverage : m_FaceCoverage) coverage.assign(static_cast<size_t>(m_FactorCount), 0.0f);
     pool->Run(m_Chunks * 5, [this](int32_t i) { DrawPart(i / 5, i % 5); });
-    m_System->DispatchMessages();
+    m_State->DispatchMessages();
     const int32_t rows = StackedRows(m_FullRes, m_HalfRes);
     ForEachIndex(*pool, static_cast<size_t>(rows), 16, [this](size_t r) { MergeRow(static_cast<int32_t>(r)); });
     // Faces in order, rows in order: the sums of one buffer drawn in order.
@@ -528,22 +529,22 @@ void ORV_HemicubeDistribution::ComputeFactors(ORV_Patch* shooter) {
 }
 
 void ORV_HemicubeDistribution::Distribute(ORV_Patch* shooter) {
-  if (!IsInitialized() || !m_System || !HasCorners(shooter)) return;
-  ORV_Environment* env = m_System->GetEnvironment();
+  if (!IsInitialized() || !m_State || !HasCorners(shooter)) return;
+  ORV_Environment* env = m_State->GetEnvironment();
   if (!env) return;
   if (m_FactorCount != env->m_NumElements || !m_Factors) {
     if (!ResizeFactors(env->m_NumElements)) return;
   }
 
   // Whether the shot also goes through the specular tracer.
-  const bool specular = m_System->m_DoSpecular && (env->m_Flags & ORV_CRITERIA_SPECULAR) &&
-                        !(m_System->m_SpecularDirectOnly && !(shooter->m_State & ORV_PATCH_DIRECTSOURCE));
+  const bool specular = m_State->m_DoSpecular && (env->m_Flags & ORV_CRITERIA_SPECULAR) &&
+                        !(m_State->m_SpecularDirectOnly && !(shooter->m_State & ORV_PATCH_DIRECTSOURCE));
 
   SetStatus(m_System, "Calculating Environment Factors...");
   ComputeFactors(shooter);
 
   SetStatus(m_System, "Distributing Diffuse Energy...");
-  const ORV_Color3 source = m_System->m_SourceEnergy;
+  const ORV_Color3 source = m_State->m_SourceEnergy;
   ShooterShape shape;
   for (int k = 0; k < 3; ++k) shape.corner[k] = shooter->m_Vertex[k]->m_Position;
   shape.centre = PatchCentre(shooter);
@@ -562,7 +563,7 @@ void ORV_HemicubeDistribution::Distribute(ORV_Patch* shooter) {
     // unshot energy, a vertex's gathered factors, the shot's totals) is
     // added afterwards in element order, so the sums do not depend on the
     // number of threads.
-    const std::shared_ptr<ORV_ThreadPool> pool = m_System->GetThreadPool();
+    const std::shared_ptr<ORV_ThreadPool> pool = m_State->GetThreadPool();
     ListPatches(*env, shooter, shape, *pool);
     ForEachIndex(*pool, m_ElementShots.size(), 256, [&](size_t i) { PrepareElement(m_ElementShots[i], shape); });
     GiveVertexSlots();
@@ -620,7 +621,7 @@ void ORV_HemicubeDistribution::ListPatches(const ORV_Environment& env, const ORV
       m_PatchShots.push_back({p, number, excluded});
       number += p->m_Elements.Count();
     }
-    m_System->DispatchMessages();
+    m_State->DispatchMessages();
   }
   // Which patches receive: those facing the shooter (or receiving from
   // behind), diffuse, whole and not the shooter.

@@ -244,8 +244,9 @@ TEST_F(GridIntersectTest, AFloorAloneOnAVoxelPlaneIsHitByEveryRayAimedAtIt) {
   ExpectMatchesBruteForce(
       side * side,
       [](int i) {
-        const float x = -99.0f + 198.0f * float(i % side) / float(side - 1);
-        const float y = -99.0f + 198.0f * float(i / side) / float(side - 1);
+        const int column = i % side, row = i / side;
+        const float x = -99.0f + 198.0f * float(column) / float(side - 1);
+        const float y = -99.0f + 198.0f * float(row) / float(side - 1);
         return ORV_Ray(ORV_Vector3(0, 0, 500), ORV_Vector3(x, y, -500.0f).Normalized());
       },
       &hits);
