@@ -451,17 +451,38 @@ void ORV_HemicubeDistribution::MergeRow(int32_t row) {
   const uint32_t count = static_cast<uint32_t>(m_FactorCount);
   std::vector<Run>& runs = m_RowRuns[static_cast<size_t>(row)];
   runs.clear();
-  // Neighbouring pixels mostly show the same element: one run each.
+  // Neighbouring pixels mostly show the same element: one run each. The
+  // chunks' buffers are merged a tile of pixels at a time, each pixel
+  // keeping the nearest element and, at equal depths, the earlier chunk's.
+  constexpr int32_t kTile = 256;
+  uint32_t merged[kTile];
+  float nearest[kTile];
   uint32_t run = ORV_INDEXBUFFER_EMPTY;
   int32_t runStart = 0;
-  for (int32_t x = 0; x < 2 * h; ++x) {
-    uint32_t n;
-    float depth;
-    NearestAt(start + static_cast<size_t>(x), n, depth);
-    if (n != run) {
-      if (run < count) runs.push_back({run, sums[x] - sums[runStart]});
-      run = n;
-      runStart = x;
+  for (int32_t x0 = 0; x0 < 2 * h; x0 += kTile) {
+    const int32_t n = std::min(kTile, 2 * h - x0);
+    const size_t first = start + static_cast<size_t>(x0);
+    const uint32_t* items = m_ChunkBuffers[0]->GetElements() + first;
+    if (m_Chunks > 1) {
+      std::copy(items, items + n, merged);
+      std::copy(m_ChunkBuffers[0]->GetDepths() + first, m_ChunkBuffers[0]->GetDepths() + first + n, nearest);
+      for (int32_t k = 1; k < m_Chunks; ++k) {
+        const ORV_IndexBuffer& chunk = *m_ChunkBuffers[static_cast<size_t>(k)];
+        const uint32_t* chunkItems = chunk.GetElements() + first;
+        const float* chunkDepths = chunk.GetDepths() + first;
+        for (int32_t i = 0; i < n; ++i) {
+          const bool nearer = chunkDepths[i] < nearest[i];
+          nearest[i] = nearer ? chunkDepths[i] : nearest[i];
+          merged[i] = nearer ? chunkItems[i] : merged[i];
+        }
+      }
+      items = merged;
+    }
+    for (int32_t i = 0; i < n; ++i) {
+      if (items[i] == run) continue;
+      if (run < count) runs.push_back({run, sums[x0 + i] - sums[runStart]});
+      run = items[i];
+      runStart = x0 + i;
     }
   }
   if (run < count) runs.push_back({run, sums[static_cast<size_t>(2) * h] - sums[runStart]});
