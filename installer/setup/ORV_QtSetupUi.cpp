@@ -27,11 +27,14 @@ ORV_QtSetupUi::~ORV_QtSetupUi() = default;
 
 ORV_WindowHandle ORV_QtSetupUi::Owner() const { return Orv_QtHandle(m_Background.data()); }
 
-void ORV_QtSetupUi::Screenshot(int templateId) const {
+void ORV_QtSetupUi::Screenshot(int templateId) {
   if (m_Screenshots.empty()) return;
   QScreen* screen = QGuiApplication::primaryScreen();
   if (!screen) return;
-  const QString path = QString::fromStdString(m_Screenshots + "/page-" + std::to_string(templateId) + ".png");
+  // A page shown again (the readme after the licence) gets a number.
+  const int shown = ++m_Shots[templateId];
+  const std::string name = "/page-" + std::to_string(templateId) + (shown > 1 ? "-" + std::to_string(shown) : "");
+  const QString path = QString::fromStdString(m_Screenshots + name + ".png");
   screen->grabWindow(0).save(path, "PNG");
 }
 
