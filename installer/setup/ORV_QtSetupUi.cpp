@@ -52,7 +52,8 @@ int ORV_QtSetupUi::RunPage(const ORV_DialogTemplate& page, const ORV_SetupPageHa
                            const ORV_RgbImage* picture) {
   QImage image;
   if (picture)
-    image = QImage(picture->rgb.data(), picture->width, picture->height, picture->width * 3, QImage::Format_RGB888);
+    image = QImage(picture->rgb.data(), picture->width, picture->height, static_cast<qsizetype>(picture->width) * 3,
+                   QImage::Format_RGB888);
   auto wrapper = [this, &handler, &image](ORV_QtDialog& dialog, const ORV_DialogMessage& message) {
     if (message.type == ORV_DialogMessageType::Paint && !image.isNull()) {
       QPainter painter(dialog.Widget());
