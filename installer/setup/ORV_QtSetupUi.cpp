@@ -11,6 +11,7 @@
 #include <QWidget>
 
 #include "installer/ORV_SetupTemplates.h"
+#include "installer/setup/ORV_SetupBackground.h"
 #include "platform/Orv_QtDialog.h"
 
 namespace {
@@ -63,6 +64,7 @@ int ORV_QtSetupUi::RunPage(const ORV_DialogTemplate& page, const ORV_SetupPageHa
     ORV_DialogMessage given = message;
     if (message.type == ORV_DialogMessageType::KeyUp && message.id == Qt::Key_Escape)
       given = {ORV_DialogMessageType::Close};
+    if (given.type == ORV_DialogMessageType::Init) Orv_PlaceSetupPage(dialog.Widget(), m_Background.data());
     const int code = handler(dialog, given);
     if (given.type == ORV_DialogMessageType::Init && m_Autopilot) Autopilot(dialog);
     if (code != ORV_PAGE_GOES_ON) dialog.EndDialog(code);
@@ -81,6 +83,7 @@ ORV_DialogPage* ORV_QtSetupUi::OpenProgress(const ORV_DialogTemplate& page, cons
   if (!m_Progress) return nullptr;
   m_Progress->SetProgressRange(ORV_IDC_PROGRESS_BAR, 0, 100);
   m_Progress->SetProgressPos(ORV_IDC_PROGRESS_BAR, 0);
+  Orv_PlaceSetupPage(m_Progress->Widget(), m_Background.data());
   m_Progress->Show();
   return m_Progress.get();
 }

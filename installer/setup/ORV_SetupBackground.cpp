@@ -2,6 +2,9 @@
 
 #include <QPainter>
 
+#include <algorithm>
+#include <iterator>
+
 #include "installer/ORV_SetupText.h"
 
 namespace {
@@ -21,6 +24,19 @@ constexpr TextLine kLines[] = {
 };
 
 }  // namespace
+
+void Orv_PlaceSetupPage(QWidget* page, const QWidget* background) {
+  if (!page || !background) return;
+  // Below the last line's band, with a margin, so that no page hides a line.
+  constexpr int kMargin = 16;
+  const int below = std::end(kLines)[-1].bottom + kMargin;
+  const QRect area = background->geometry();
+  const QSize size = page->frameGeometry().size();
+  const int x = area.x() + (area.width() - size.width()) / 2;
+  const int centred = area.y() + (area.height() - size.height()) / 2;
+  const int y = area.y() + below + size.height() <= area.bottom() ? std::max(centred, area.y() + below) : centred;
+  page->move(x, y);
+}
 
 int Orv_BackgroundBlue(int y, int height) {
   if (height <= 0) return 255;

@@ -14,5 +14,9 @@ class ORV_SetupBackground : public QWidget {
   void paintEvent(QPaintEvent* event) override;
 };
 
+// Moves a page to the middle of the background's width, below the product's
+// lines where the screen is tall enough, centred on it otherwise.
+void Orv_PlaceSetupPage(QWidget* page, const QWidget* background);
+
 // The blue of scanline y in a window height pixels high (0..255).
 int Orv_BackgroundBlue(int y, int height);

@@ -71,3 +71,25 @@ TEST(SetupWindows, TheBackgroundIsAGradientOf64BluesWithWhiteText) {
     for (int y = 90; y < 152; ++y) white += picture.pixelColor(x, y) == QColor(255, 255, 255);
   EXPECT_GT(white, 200);
 }
+
+TEST(SetupWindows, APageSitsBelowTheProductLinesWhereTheScreenIsTallEnough) {
+  ORV_SetupBackground background;
+  background.setGeometry(0, 0, 1280, 1024);
+  struct Case {
+    int pageHeight;
+    bool below;  // false: too tall to sit below, so centred
+  };
+  for (const Case& c : {Case{300, true}, Case{560, true}, Case{900, false}}) {
+    QWidget page;
+    page.resize(420, c.pageHeight);
+    Orv_PlaceSetupPage(&page, &background);
+    SCOPED_TRACE(c.pageHeight);
+    EXPECT_EQ(page.x(), (1280 - page.frameGeometry().width()) / 2);
+    if (c.below) {
+      EXPECT_GE(page.y(), 362);  // the last line's band ends there
+      EXPECT_LE(page.y() + page.frameGeometry().height(), 1024);
+    } else {
+      EXPECT_EQ(page.y(), (1024 - page.frameGeometry().height()) / 2);
+    }
+  }
+}
