@@ -28,8 +28,7 @@ orv_install_rpath(${ORV_INSTALL_PYTHONDIR} orvane_python)
 # find_package(Orvane): Orvane::orvane, Orvane::host, Orvane::platform.
 set_target_properties(Orvane PROPERTIES EXPORT_NAME orvane)
 install(TARGETS Orvane host platform EXPORT OrvaneTargets
-        LIBRARY DESTINATION ${CMAKE_INSTALL_LIBDIR}
-        INCLUDES DESTINATION ${ORV_INSTALL_INCLUDEDIR})
+        LIBRARY DESTINATION ${CMAKE_INSTALL_LIBDIR})
 install(TARGETS OrvaneQt platform_qt installer LIBRARY DESTINATION ${CMAKE_INSTALL_LIBDIR})
 install(TARGETS ${ORV_INSTALLED_PROGRAMS} RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
 install(TARGETS OrvTools LIBRARY DESTINATION ${ORV_INSTALL_PLUGINDIR})
