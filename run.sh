@@ -7,6 +7,7 @@
 #   ./run.sh fuzz [seconds]    build with clang and run every fuzz target
 #   ./run.sh lint [--all]      clang-format and clang-tidy on the files changed against main
 #                              (--all: on the whole tree)
+#   ./run.sh package           build in Release; the Debian package and orvane-setup in dist/
 set -euo pipefail
 cd "$(dirname "$0")"
 ROOT=$(pwd)
@@ -59,6 +60,51 @@ configure_and_build() {  # build-dir build-type extra-cmake-args...
 
 # The tests ./run.sh test --tsan runs.
 TSAN_TESTS='OrvCriticalSection|OrvThread|OrvRand|PrivateProfile|WindowRepaint|RenderCycle|SolverWithPreview|PreviewDrawing|PreviewNavigation|GraphicsDevice'
+
+# The Debian package (cpack) and the setup program with the same installed
+# tree appended (orvane-pack --program), both in dist/. The package is
+# unpacked into a scratch root and its program solves every tutorial there.
+package() {
+  local dir="$ROOT/build-package" dist="$ROOT/dist"
+  configure_and_build "$dir" Release -DORV_BUILD_TESTS=OFF -DORV_BUILD_BENCH=OFF
+  mkdir -p "$dist"
+  (cd "$dir" && cpack -G DEB -B "$dir/cpack" >/dev/null)
+  local deb
+  deb=$(ls -t "$dir"/cpack/*.deb | head -n 1)
+  cp "$deb" "$dist/"
+  deb="$dist/$(basename "$deb")"
+
+  # Installable on a clean machine: the package's dependencies resolve and
+  # its program, unpacked alone, finds its libraries, shell and presets.
+  local root
+  root=$(mktemp -d)
+  dpkg-deb -x "$deb" "$root"
+  for scene in "$root"/usr/share/orvane/tutorials/*.orvscene; do
+    "$root/usr/bin/orvane" solve "$scene" --quiet --preset Draft >/dev/null
+    echo "run.sh: the unpacked package solved $(basename "$scene")"
+  done
+  rm -rf "$root"
+  apt-get install --simulate -qq "$deb" >/dev/null
+
+  # The setup archive: every file of the installed tree, at the same place
+  # below the installation folder.
+  local tree="$dir/setup-tree" setup="$dir/installer/orvane-setup"
+  rm -rf "$tree"
+  cmake --install "$dir" --prefix "$tree" >/dev/null
+  local entries=()
+  while IFS= read -r -d '' f; do
+    entries+=("0:$f:%p/${f#"$tree"/}")
+  done < <(find "$tree" -type f -print0 | sort -z)
+  if [ ! -x "$setup" ]; then
+    echo "run.sh: $setup was not built" >&2
+    return 1
+  fi
+  "$dir/installer/orvane-pack" --program "$setup" -o "$dist/orvane-setup" "${entries[@]}"
+
+  echo "Depends: $(dpkg-deb -f "$deb" Depends)"
+  echo "$deb"
+  echo "$dist/orvane-setup (${#entries[@]} files)"
+}
 
 cmd=${1:-}
 shift || true
@@ -189,6 +235,11 @@ case "$cmd" in
     [ $status -eq 0 ] && echo "run.sh lint: no findings"
     exit $status
     ;;
+  package)
+    PACKAGES+=(dpkg-dev)  # dpkg-shlibdeps: the Debian package's Depends
+    install_missing
+    package
+    ;;
   demo)
     # The built-in Cornell box, calculated and rendered to cornell.png.
     install_missing
@@ -196,7 +247,7 @@ case "$cmd" in
     "$ROOT/build/apps/orvane/orvane" render -o "$ROOT/cornell.png" "$@"
     ;;
   *)
-    echo "usage: ./run.sh demo | test [--sanitize | --tsan] | bench [benchmark options] | fuzz [seconds] | lint [--all]" >&2
+    echo "usage: ./run.sh demo | test [--sanitize | --tsan] | bench [benchmark options] | fuzz [seconds] | lint [--all] | package" >&2
     exit 2
     ;;
 esac

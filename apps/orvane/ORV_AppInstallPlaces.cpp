@@ -16,8 +16,7 @@ namespace {
 bool CodeInSharedObject(fs::path& file) {
   Dl_info info;
   link_map* map = nullptr;
-  if (!dladdr1(reinterpret_cast<void*>(&Orv_AppCodeFolder), &info, reinterpret_cast<void**>(&map),
-               RTLD_DL_LINKMAP) ||
+  if (!dladdr1(reinterpret_cast<void*>(&Orv_AppCodeFolder), &info, reinterpret_cast<void**>(&map), RTLD_DL_LINKMAP) ||
       !map || !map->l_name || !*map->l_name)
     return false;
   std::error_code ec;
