@@ -25,6 +25,7 @@
 #include "files/ORV_IOManager.h"
 #include "host/BitmapTex.h"
 #include "host/CornellBox.h"
+#include "host/HostInstallation.h"
 #include "host/INode.h"
 #include "host/Interface.h"
 #include "host/Mtl.h"
@@ -127,10 +128,9 @@ ORV_AppSession::ORV_AppSession(const ORV_AppCommonOptions& common)
   m_PreviousInterrupt = std::signal(SIGINT, OnInterrupt);
   GetCOREInterface()->SetMessagePump([] { return !g_Interrupted.load(); });
   // The presets file is the one the program ships (ORV_AppInstallPlaces.h)
-  // unless ORVANE_HOME names an installation (with its own plug-in
-  // configuration folder).
-  const char* home = std::getenv("ORVANE_HOME");
-  if (!home || !*home) GetCOREInterface()->SetDirOverride(APP_PLUGCFG_DIR, Orv_AppPresetsFolder());
+  // unless an installation is named (with its own plug-in configuration
+  // folder).
+  if (Orv_HostInstallFolder().empty()) GetCOREInterface()->SetDirOverride(APP_PLUGCFG_DIR, Orv_AppPresetsFolder());
   if (common.window)
     m_Windows = std::make_unique<ORV_AppWindows>(
         m_Responder, common.yes, [] { return g_Interrupted.load(); }, [] { g_Interrupted.store(true); });
@@ -505,8 +505,25 @@ bool Orv_AppCheckSolutionPath(const std::string& path, bool save, std::string& e
   return true;
 }
 
+namespace {
+
+// The host's start-up over a named installation: its plug-in folder and the
+// folders and files of its plugin.ini. True when the shell was among them.
+bool LoadInstalledShell() {
+  if (Orv_HostInstallFolder().empty()) return false;
+  std::vector<std::string> errors;
+  PluginManager& plugins = PluginManager::Instance();
+  plugins.LoadAll(errors);
+  for (int i = 0; i < plugins.NumPlugins(); ++i)
+    if (std::filesystem::path(plugins.PluginPath(i)).filename() == "OrvTools.so") return true;
+  return false;
+}
+
+}  // namespace
+
 bool Orv_AppLoadShell(std::string& error) {
   namespace fs = std::filesystem;
+  if (LoadInstalledShell()) return true;
   std::error_code ec;
   for (const std::string& place : Orv_AppShellPlaces()) {
     if (!fs::is_regular_file(place, ec)) continue;
