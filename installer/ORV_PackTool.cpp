@@ -1,5 +1,7 @@
 #include "installer/ORV_PackTool.h"
 
+#include <sys/stat.h>
+
 #include <cstdio>
 #include <cstring>
 #include <string>
@@ -101,6 +103,13 @@ int WriteArchive(const PackOptions& options) {
   }
   if (!Orv_ReplaceFile(options.output.c_str(), archive.data(), archive.size(), &why))
     return Refuse("cannot write " + options.output + ": " + why);
+  // A packed program runs where its program ran: it takes the program's
+  // execute bits.
+  struct stat program, packed;
+  if (!options.program.empty() && stat(options.program.c_str(), &program) == 0 &&
+      stat(options.output.c_str(), &packed) == 0 &&
+      chmod(options.output.c_str(), (packed.st_mode | (program.st_mode & 0111)) & 07777) != 0)
+    return Refuse("cannot make " + options.output + " executable");
   return 0;
 }
 
