@@ -61,9 +61,12 @@ configure_and_build() {  # build-dir build-type extra-cmake-args...
 # The tests ./run.sh test --tsan runs.
 TSAN_TESTS='OrvCriticalSection|OrvThread|OrvRand|PrivateProfile|WindowRepaint|RenderCycle|SolverWithPreview|PreviewDrawing|PreviewNavigation|GraphicsDevice'
 
-# The Debian package (cpack) and the setup program with the same installed
-# tree appended (orvane-pack --program), both in dist/. The package is
-# unpacked into a scratch root and its program solves every tutorial there.
+# The Debian package (cpack) and the setup program with the files of
+# installer/setup-files.txt appended (tools/pack-setup.sh), both in dist/.
+# Both are checked on scratch folders: the package's dependencies resolve and
+# its program, unpacked alone, solves every tutorial; the setup program
+# installs into a clean folder, and the unpacked program without a shell of
+# its own loads the installed one and solves a tutorial from there.
 package() {
   local dir="$ROOT/build-package" dist="$ROOT/dist"
   configure_and_build "$dir" Release -DORV_BUILD_TESTS=OFF -DORV_BUILD_BENCH=OFF
@@ -73,37 +76,31 @@ package() {
   deb=$(ls -t "$dir"/cpack/*.deb | head -n 1)
   cp "$deb" "$dist/"
   deb="$dist/$(basename "$deb")"
-
-  # Installable on a clean machine: the package's dependencies resolve and
-  # its program, unpacked alone, finds its libraries, shell and presets.
-  local root
-  root=$(mktemp -d)
-  dpkg-deb -x "$deb" "$root"
-  for scene in "$root"/usr/share/orvane/tutorials/*.orvscene; do
-    "$root/usr/bin/orvane" solve "$scene" --quiet --preset Draft >/dev/null
-    echo "run.sh: the unpacked package solved $(basename "$scene")"
-  done
-  rm -rf "$root"
-  apt-get install --simulate -qq "$deb" >/dev/null
-
-  # The setup archive: every file of the installed tree, at the same place
-  # below the installation folder.
-  local tree="$dir/setup-tree" setup="$dir/installer/orvane-setup"
+  local tree="$dir/setup-tree"
   rm -rf "$tree"
   cmake --install "$dir" --prefix "$tree" >/dev/null
-  local entries=()
-  while IFS= read -r -d '' f; do
-    entries+=("0:$f:%p/${f#"$tree"/}")
-  done < <(find "$tree" -type f -print0 | sort -z)
-  if [ ! -x "$setup" ]; then
-    echo "run.sh: $setup was not built" >&2
-    return 1
-  fi
-  "$dir/installer/orvane-pack" --program "$setup" -o "$dist/orvane-setup" "${entries[@]}"
+  "$ROOT/tools/pack-setup.sh" "$tree" "$dist/orvane-setup"
+
+  local scratch
+  scratch=$(mktemp -d)
+  apt-get install --simulate -qq "$deb" >/dev/null
+  dpkg-deb -x "$deb" "$scratch/root"
+  local program="$scratch/root/usr/bin/orvane"
+  for scene in "$scratch"/root/usr/share/orvane/tutorials/*.orvscene; do
+    ORVANE_REGISTRY="$scratch/none" "$program" solve "$scene" --quiet --preset Draft >/dev/null
+    echo "run.sh: the unpacked package solved $(basename "$scene")"
+  done
+  rm "$scratch"/root/usr/lib/orvane/plugins/OrvTools.so
+  LD_LIBRARY_PATH="$scratch/root/usr/lib" ORVANE_REGISTRY="$scratch/registry" \
+    "$dist/orvane-setup" --unattended --dest "$scratch/host" --accept-license >/dev/null 2>&1
+  ORVANE_REGISTRY="$scratch/registry" "$program" solve "$scratch/host/orvane/tutorials/window-room.orvscene" \
+    --quiet --preset Draft >/dev/null
+  echo "run.sh: orvane-setup installed into a clean folder; the host loaded its shell and solved window-room.orvscene"
+  rm -rf "$scratch"
 
   echo "Depends: $(dpkg-deb -f "$deb" Depends)"
   echo "$deb"
-  echo "$dist/orvane-setup (${#entries[@]} files)"
+  echo "$dist/orvane-setup"
 }
 
 cmd=${1:-}

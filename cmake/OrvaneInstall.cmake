@@ -1,11 +1,12 @@
 # What cmake --install puts below the prefix (cmake/OrvaneInstallDirs.cmake):
-#   bin/                      orvane, orvane-preview, orvane-pack
+#   bin/                      orvane, orvane-preview, orvane-pack, orvane-setup
 #   lib/                      the engine and the libraries it and the programs use
 #   lib/orvane/plugins/       the OrvTools plug-in shell
 #   lib/python3/dist-packages the orvane Python module
 #   include/orvane/           the engine's, the host's and the platform's headers
 #   lib/cmake/Orvane/         OrvaneConfig.cmake: find_package(Orvane), Orvane::orvane
-#   share/orvane/             presets, toolbar macros, tutorials, readme, licence
+#   share/orvane/             presets, toolbar macros, tutorials, readme, licence,
+#                             the setup program's splash (setup.dat)
 # Every installed binary finds the libraries through an RPATH relative to
 # itself, so the tree runs from any prefix.
 include(CMakePackageConfigHelpers)
@@ -17,11 +18,15 @@ function(orv_install_rpath folder)
   set_target_properties(${ARGN} PROPERTIES INSTALL_RPATH "$ORIGIN/${rel}")
 endfunction()
 
-set(ORV_INSTALLED_LIBRARIES Orvane OrvaneQt host platform platform_qt installer)
-set(ORV_INSTALLED_PROGRAMS orvane orvane-preview orvane-pack)
+set(ORV_INSTALLED_LIBRARIES Orvane OrvaneQt host platform platform_qt installer setup_qt)
+set(ORV_INSTALLED_PROGRAMS orvane orvane-preview orvane-pack orvane-setup)
 orv_install_rpath(${CMAKE_INSTALL_LIBDIR} ${ORV_INSTALLED_LIBRARIES})
 orv_install_rpath(${CMAKE_INSTALL_BINDIR} ${ORV_INSTALLED_PROGRAMS})
+# The shell also finds the engine in the folder above its own, where the
+# setup program puts both (installer/setup-files.txt).
 orv_install_rpath(${ORV_INSTALL_PLUGINDIR} OrvTools)
+get_target_property(ORV_SHELL_RPATH OrvTools INSTALL_RPATH)
+set_target_properties(OrvTools PROPERTIES INSTALL_RPATH "${ORV_SHELL_RPATH};$ORIGIN/..")
 orv_install_rpath(${ORV_INSTALL_PYTHONDIR} orvane_python)
 
 # The engine and what its public interface needs are exported for
@@ -29,7 +34,7 @@ orv_install_rpath(${ORV_INSTALL_PYTHONDIR} orvane_python)
 set_target_properties(Orvane PROPERTIES EXPORT_NAME orvane)
 install(TARGETS Orvane host platform EXPORT OrvaneTargets
         LIBRARY DESTINATION ${CMAKE_INSTALL_LIBDIR})
-install(TARGETS OrvaneQt platform_qt installer LIBRARY DESTINATION ${CMAKE_INSTALL_LIBDIR})
+install(TARGETS OrvaneQt platform_qt installer setup_qt LIBRARY DESTINATION ${CMAKE_INSTALL_LIBDIR})
 install(TARGETS ${ORV_INSTALLED_PROGRAMS} RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
 install(TARGETS OrvTools LIBRARY DESTINATION ${ORV_INSTALL_PLUGINDIR})
 install(TARGETS orvane_python LIBRARY DESTINATION ${ORV_INSTALL_PYTHONDIR})
@@ -53,6 +58,8 @@ install(FILES ${PROJECT_BINARY_DIR}/OrvaneConfig.cmake ${PROJECT_BINARY_DIR}/Orv
 install(FILES ${PROJECT_SOURCE_DIR}/apps/orvane/orvane.cfg ${PROJECT_SOURCE_DIR}/data/orvane-macros.json
         ${PROJECT_SOURCE_DIR}/data/readme.txt DESTINATION ${ORV_INSTALL_DATADIR})
 install(FILES ${PROJECT_SOURCE_DIR}/LICENSE DESTINATION ${ORV_INSTALL_DATADIR} RENAME license.txt)
+# The setup program's splash, under the name it looks for.
+install(FILES ${PROJECT_SOURCE_DIR}/data/orvane-splash.jpg DESTINATION ${ORV_INSTALL_DATADIR} RENAME setup.dat)
 install(DIRECTORY ${PROJECT_SOURCE_DIR}/data/tutorials/ DESTINATION ${ORV_INSTALL_DATADIR}/tutorials)
 # Where a Debian system looks for a package's licence.
 install(FILES ${PROJECT_SOURCE_DIR}/LICENSE DESTINATION ${ORV_INSTALL_DOCDIR} RENAME copyright)

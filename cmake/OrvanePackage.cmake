@@ -11,5 +11,9 @@ set(CPACK_PACKAGING_INSTALL_PREFIX /usr)
 set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
 set(CPACK_DEBIAN_PACKAGE_SECTION graphics)
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
+# Mesa's drivers draw the preview (also headless); python3 imports the module.
+set(CPACK_DEBIAN_PACKAGE_RECOMMENDS "libgl1-mesa-dri, libegl-mesa0, python3")
+# What a program that embeds the engine builds with (OrvaneConfig.cmake).
+set(CPACK_DEBIAN_PACKAGE_SUGGESTS "cmake, g++, zlib1g-dev, nlohmann-json3-dev")
 set(CPACK_GENERATOR DEB)
 include(CPack)
