@@ -103,12 +103,11 @@ int WriteArchive(const PackOptions& options) {
   }
   if (!Orv_ReplaceFile(options.output.c_str(), archive.data(), archive.size(), &why))
     return Refuse("cannot write " + options.output + ": " + why);
-  // A packed program runs where its program ran: it takes the program's
-  // execute bits.
-  struct stat program, packed;
-  if (!options.program.empty() && stat(options.program.c_str(), &program) == 0 &&
-      stat(options.output.c_str(), &packed) == 0 &&
-      chmod(options.output.c_str(), (packed.st_mode | (program.st_mode & 0111)) & 07777) != 0)
+  // A program stays one: whoever may read it may run it.
+  struct stat info;
+  const std::string written = Orv_ResolveWriteTarget(options.output).path;
+  if (!options.program.empty() && stat(written.c_str(), &info) == 0 &&
+      chmod(written.c_str(), info.st_mode | ((info.st_mode & 0444) >> 2)) != 0)
     return Refuse("cannot make " + options.output + " executable");
   return 0;
 }

@@ -16,9 +16,9 @@ const ORV_DialogControl kPicture[] = {
 };
 
 const ORV_DialogControl kText[] = {
-    {ORV_IDC_TEXT, C::Edit, "", {5, 3, 264, 141}, ORV_CTL_READONLY},
+    {ORV_IDC_TEXT, C::Edit, "", {5, 3, 264, 141}, ORV_CTL_READONLY | ORV_CTL_MULTILINE},
     {ORV_IDC_BUTTON1, C::DefButton, "OK", {218, 153, 50, 14}},
-    {ORV_IDC_BUTTON2, C::Button, "Cancel", {161, 153, 50, 14}},
+    {ORV_IDC_BUTTON2, C::Button, "Cancel", {148, 153, 64, 14}},
 };
 
 const ORV_DialogControl kDestination[] = {
@@ -27,7 +27,7 @@ const ORV_DialogControl kDestination[] = {
      "This version of the Orvane Global Illumination Tools requires 3D Studio MAX or VIZ in order to run.  Please "
      "indicate the base directory of your 3D Studio installation.",
      {7, 7, 246, 34}},
-    {ORV_IDC_STATIC, C::Static, "3D Studio Path:", {7, 48, 60, 10}},
+    {ORV_IDC_STATIC, C::Static, "3D Studio Path:", {7, 48, 120, 10}},
     {ORV_IDC_PATH, C::Edit, "", {7, 60, 190, 13}},
     {ORV_IDC_BROWSE, C::Button, "Browse", {203, 59, 50, 14}},
     {ORV_IDC_BUTTON1, C::DefButton, "Next", {203, 86, 50, 14}},

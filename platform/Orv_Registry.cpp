@@ -32,7 +32,7 @@ bool MakeFolders(const std::string& folder) {
 }  // namespace
 
 std::string Orv_RegistryFile() {
-  const std::string file = Environment("ORVANE_REGISTRY");
+  std::string file = Environment("ORVANE_REGISTRY");
   if (!file.empty()) return file;
   const std::string config = Environment("XDG_CONFIG_HOME");
   if (!config.empty()) return config + "/orvane/registry";

@@ -27,11 +27,14 @@ ORV_QtSetupUi::~ORV_QtSetupUi() = default;
 
 ORV_WindowHandle ORV_QtSetupUi::Owner() const { return Orv_QtHandle(m_Background.data()); }
 
-void ORV_QtSetupUi::Screenshot(int templateId) const {
+void ORV_QtSetupUi::Screenshot(int templateId) {
   if (m_Screenshots.empty()) return;
   QScreen* screen = QGuiApplication::primaryScreen();
   if (!screen) return;
-  const QString path = QString::fromStdString(m_Screenshots + "/page-" + std::to_string(templateId) + ".png");
+  // A page shown again (the readme after the licence) gets a number.
+  const int shown = ++m_Shots[templateId];
+  const std::string name = "/page-" + std::to_string(templateId) + (shown > 1 ? "-" + std::to_string(shown) : "");
+  const QString path = QString::fromStdString(m_Screenshots + name + ".png");
   screen->grabWindow(0).save(path, "PNG");
 }
 
@@ -49,7 +52,8 @@ int ORV_QtSetupUi::RunPage(const ORV_DialogTemplate& page, const ORV_SetupPageHa
                            const ORV_RgbImage* picture) {
   QImage image;
   if (picture)
-    image = QImage(picture->rgb.data(), picture->width, picture->height, picture->width * 3, QImage::Format_RGB888);
+    image = QImage(picture->rgb.data(), picture->width, picture->height, static_cast<qsizetype>(picture->width) * 3,
+                   QImage::Format_RGB888);
   auto wrapper = [this, &handler, &image](ORV_QtDialog& dialog, const ORV_DialogMessage& message) {
     if (message.type == ORV_DialogMessageType::Paint && !image.isNull()) {
       QPainter painter(dialog.Widget());

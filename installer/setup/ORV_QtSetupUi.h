@@ -5,10 +5,12 @@
 //
 // With an autopilot (a user function, ORV_UnattendedUser.h) each page is
 // answered by it a moment after it shows, and with a screenshot folder the
-// screen is first saved there as page-<template id>.png (the progress page
-// at its first file): what tools/setup-screenshot.sh shows.
+// screen is first saved there as page-<template id>.png, page-<id>-2.png
+// when the template shows again (the progress page at its first file): what
+// tools/setup-screenshot.sh shows.
 
 #include <QPointer>
+#include <map>
 #include <memory>
 #include <string>
 
@@ -32,11 +34,12 @@ class ORV_QtSetupUi : public ORV_SetupUi {
 
  private:
   void Autopilot(ORV_QtDialog& dialog);
-  void Screenshot(int templateId) const;
+  void Screenshot(int templateId);
 
   QPointer<QWidget> m_Background;
   ORV_HeadlessSetupUi::User m_Autopilot;
   std::string m_Screenshots;
   std::unique_ptr<ORV_QtDialog> m_Progress;
   bool m_ProgressShot = false;
+  std::map<int, int> m_Shots;  // screenshots taken of each template
 };

@@ -55,21 +55,13 @@ TEST_F(PackToolTest, APackedProgramCarriesItsEntries) {
   EXPECT_EQ(data, ReadBytes(m_Dir.File("readme.txt")));
   ASSERT_TRUE(archive.ReadEntry(*archive.FindEntry("setup.dat"), data));
   EXPECT_EQ(data, ReadBytes(m_Dir.File("setup.dat")));
-}
-
-// The packed setup program runs like the program it was made from; the
-// archives without one stay plain files.
-TEST_F(PackToolTest, APackedProgramIsExecutableAsItsProgramWas) {
-  ASSERT_EQ(chmod(m_Dir.File("setup-program").c_str(), 0755), 0);
-  ASSERT_EQ(Pack({"--program", m_Dir.File("setup-program"), "-o", m_Dir.File("setup"),
-                  Entry("0", "readme.txt", "%p/readme.txt")}),
-            0);
-  ASSERT_EQ(Pack({"-o", m_Dir.File("setup.arch"), Entry("0", "readme.txt", "%p/readme.txt")}), 0);
-  struct stat packed, loose;
-  ASSERT_EQ(stat(m_Dir.File("setup").c_str(), &packed), 0);
-  ASSERT_EQ(stat(m_Dir.File("setup.arch").c_str(), &loose), 0);
-  EXPECT_EQ(packed.st_mode & 0111, 0111u);
-  EXPECT_EQ(loose.st_mode & 0111, 0u);
+  // The packed program can be run; the loose archive is no program.
+  struct stat info;
+  ASSERT_EQ(stat(m_Dir.File("setup").c_str(), &info), 0);
+  EXPECT_NE(info.st_mode & S_IXUSR, 0u);
+  ASSERT_EQ(Pack({"-o", m_Dir.File("setup.arch"), Entry("0", "readme.txt", "%p\\orvane\\readme.txt")}), 0);
+  ASSERT_EQ(stat(m_Dir.File("setup.arch").c_str(), &info), 0);
+  EXPECT_EQ(info.st_mode & S_IXUSR, 0u);
 }
 
 TEST_F(PackToolTest, WithoutAProgramItWritesTheLooseArchive) {

@@ -4,12 +4,14 @@
 #include <gtest/gtest.h>
 
 #include <QImage>
+#include <QPlainTextEdit>
 
 #include "installer/ORV_Installer.h"
 #include "installer/ORV_UnattendedUser.h"
 #include "installer/setup/ORV_QtSetupUi.h"
 #include "installer/setup/ORV_SetupBackground.h"
 #include "platform/Orv_MessageBox.h"
+#include "platform/Orv_QtDialog.h"
 #include "tests/installer/SetupTestUtil.h"
 
 using namespace orv_test;
@@ -38,9 +40,20 @@ TEST(SetupWindows, TheAutopilotAnswersEveryPageAndTheFilesAreInstalled) {
   EXPECT_EQ(ReadBytes(target.File("plugins/OrvTools.so")), BytesOf("shell"));
   EXPECT_TRUE(installer.CopyFailures().empty());
   // Every page was on the screen before it was answered.
-  for (const int page : {ORV_IDD_PICTURE, ORV_IDD_TEXT, ORV_IDD_DESTINATION, ORV_IDD_PROGRESS})
-    EXPECT_FALSE(QImage(QString::fromStdString(shots.File(("page-" + std::to_string(page) + ".png").c_str()))).isNull())
-        << page;
+  for (const char* page : {"page-107.png", "page-121.png", "page-122.png", "page-105.png", "page-121-2.png"})
+    EXPECT_FALSE(QImage(QString::fromStdString(shots.File(page))).isNull()) << page;
+}
+
+TEST(SetupWindows, TheTextPageShowsItsTextAsScrolledLines) {
+  const std::string text = "line one\nline two\n" + std::string(4000, 'x');
+  std::unique_ptr<ORV_QtDialog> page = ORV_QtDialog::Create(Orv_SetupTemplate(ORV_IDD_TEXT), nullptr, {});
+  ASSERT_TRUE(page);
+  ASSERT_TRUE(page->SetItemText(ORV_IDC_TEXT, text));
+  EXPECT_EQ(page->GetItemText(ORV_IDC_TEXT), text);
+  auto* lines = qobject_cast<QPlainTextEdit*>(page->Item(ORV_IDC_TEXT));
+  ASSERT_NE(lines, nullptr);
+  EXPECT_TRUE(lines->isReadOnly());
+  EXPECT_EQ(lines->blockCount(), 3);
 }
 
 TEST(SetupWindows, TheBackgroundIsAGradientOf64BluesWithWhiteText) {
