@@ -3,6 +3,7 @@
 #include <sys/stat.h>
 
 #include <algorithm>
+#include <filesystem>
 #include <vector>
 
 #include "installer/ORV_HostConfig.h"
@@ -114,7 +115,11 @@ int ORV_Installer::ConfirmDestination(ORV_DialogPage& page, const std::string& c
         ORV_IDYES)
       return ORV_PAGE_GOES_ON;  // the user stays on the page to choose again
   }
-  m_InstallFolder = WithSlash(chosen);
+  // Relative to the working folder, a folder would name another place for
+  // the host, which reads it from the registry wherever it runs.
+  std::error_code error;
+  const std::filesystem::path absolute = std::filesystem::absolute(chosen, error);
+  m_InstallFolder = WithSlash(error ? chosen : absolute.lexically_normal().string());
   return 1;
 }
 

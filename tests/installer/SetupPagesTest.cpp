@@ -165,6 +165,16 @@ TEST_F(SetupPagesTest, TheRegisteredPathIsShownAsStoredAndGetsItsSlashWhenConfir
   EXPECT_EQ(shown, ORV_SETUP_DEFAULT_FOLDER);
 }
 
+TEST_F(SetupPagesTest, ARelativeFolderIsTakenFromTheWorkingFolder) {
+  const std::filesystem::path before = std::filesystem::current_path();
+  std::filesystem::current_path(m_Target.Path());
+  const auto end = Run({kPlugin}, {ChooseFolder("host/./here")});
+  std::filesystem::current_path(before);
+  EXPECT_EQ(end, ORV_SetupEnd::Finished);
+  EXPECT_EQ(m_Installer->InstallFolder(), m_Target.Path() + "/host/here/");
+  EXPECT_TRUE(std::filesystem::exists(Installed("host/here/plugins/OrvTools.so")));
+}
+
 TEST_F(SetupPagesTest, CancelOnTheCopyPageStopsTheCopy) {
   int pumps = 0;
   const auto end = Run({kReadme, kPlugin}, {ChooseFolder(m_Target.Path()), Click(ORV_IDC_BUTTON1)},
