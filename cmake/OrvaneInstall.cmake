@@ -57,7 +57,13 @@ install(FILES ${PROJECT_BINARY_DIR}/OrvaneConfig.cmake ${PROJECT_BINARY_DIR}/Orv
 # The files the program ships.
 install(FILES ${PROJECT_SOURCE_DIR}/apps/orvane/orvane.cfg ${PROJECT_SOURCE_DIR}/data/orvane-macros.json
         ${PROJECT_SOURCE_DIR}/data/readme.txt DESTINATION ${ORV_INSTALL_DATADIR})
-install(FILES ${PROJECT_SOURCE_DIR}/LICENSE DESTINATION ${ORV_INSTALL_DATADIR} RENAME license.txt)
+# The licence as the setup program's licence page shows it: a paragraph a
+# line, which the page wraps to its width.
+file(READ ${PROJECT_SOURCE_DIR}/LICENSE ORV_LICENSE)
+string(REGEX REPLACE "([^\n])\n([^\n])" "\\1 \\2" ORV_LICENSE "${ORV_LICENSE}")
+file(WRITE ${PROJECT_BINARY_DIR}/license.txt "${ORV_LICENSE}")
+set_property(DIRECTORY APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS ${PROJECT_SOURCE_DIR}/LICENSE)
+install(FILES ${PROJECT_BINARY_DIR}/license.txt DESTINATION ${ORV_INSTALL_DATADIR})
 # The setup program's splash, under the name it looks for.
 install(FILES ${PROJECT_SOURCE_DIR}/data/orvane-splash.jpg DESTINATION ${ORV_INSTALL_DATADIR} RENAME setup.dat)
 install(DIRECTORY ${PROJECT_SOURCE_DIR}/data/tutorials/ DESTINATION ${ORV_INSTALL_DATADIR}/tutorials)
