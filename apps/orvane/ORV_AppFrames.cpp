@@ -123,7 +123,7 @@ class FrameRun {
         continue;
       }
       if (!OneFrame(frame, path, error)) {
-        error = "frame " + std::to_string(frame) + ": " + error;
+        error.insert(0, "frame " + std::to_string(frame) + ": ");
         return false;
       }
     }

@@ -57,7 +57,7 @@ class AppFrames : public ::testing::Test {
   // The test scene with its plate sliding 0.2 m along x between frames 4
   // and 6 (30 frames a second), still before and after.
   std::string MovingPlateScene() {
-    const std::string path = Path("plate.gltf");
+    std::string path = Path("plate.gltf");
     EXPECT_TRUE(WriteShadowScene(path));
     nlohmann::json gltf;
     std::ifstream(path) >> gltf;
@@ -154,8 +154,7 @@ TEST_F(AppFrames, ResumeRendersOnlyTheMissingFrames) {
   ASSERT_EQ(resumed.code, 0) << resumed.err;
   EXPECT_EQ(FramesSaying(resumed, "solved"), std::vector<int>{2});
   EXPECT_EQ(FramesSaying(resumed, "solution kept"), (std::vector<int>{4, 5}));
-  EXPECT_NE(resumed.err.find("Frame 3: f_0003.png is there, skipped"), std::string::npos)
-      << resumed.err;
+  EXPECT_NE(resumed.err.find("Frame 3: f_0003.png is there, skipped"), std::string::npos) << resumed.err;
   EXPECT_EQ(ReadAll(Path("f_0003.png")), kept);
   EXPECT_EQ(ReadAll(Path("f_0002.png")), second);
   EXPECT_TRUE(fs::is_regular_file(Path("f_0004.png")));
