@@ -155,13 +155,7 @@ class FrameRun {
         return false;
       }
     }
-    BitmapWriteOptions options;
-    options.gamma = m_Image.gamma;
-    std::string why;
-    if (!m_Bitmap.Save(path, why, options)) {
-      error = "cannot write " + Quoted(path) + ": " + ORV_AppResponder::OneLine(why);
-      return false;
-    }
+    if (!Orv_AppWriteImage(m_Bitmap, m_Image, path, error)) return false;
     m_Session.Status("Frame " + std::to_string(frame) + ": " + how + ", wrote " + path);
     return true;
   }

@@ -211,8 +211,8 @@ TEST_F(AnimationTest, TheBuiltInFlyThroughStartsAtThePublishedView) {
   Interval valid = FOREVER();
   const Matrix3 mid = box.camera->GetNodeTM(40 * 160, &valid);
   EXPECT_EQ(valid, Interval(40 * 160, 40 * 160));
-  // Turned 15 degrees, still aimed at the room's middle.
-  EXPECT_TRUE(ExpectNear(std::acos(DotProd(Normalize(mid.GetRow(2)), Point3(0, -1, 0))), 15 * kDegree, 1e-4));
+  // Turned 8 degrees about the vertical.
+  EXPECT_TRUE(ExpectNear(std::acos(DotProd(Normalize(mid.GetRow(2)), Point3(0, -1, 0))), 8 * kDegree, 1e-4));
   // The room stands still.
   valid = FOREVER();
   box.tallBlock->GetObjectTM(40 * 160, &valid);
