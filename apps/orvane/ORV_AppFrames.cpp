@@ -13,6 +13,7 @@
 #include "environment/ORV_Environment.h"
 #include "files/ORV_IOManager.h"
 #include "files/ORV_IOParams.h"
+#include "files/ORV_SolutionWorker.h"
 #include "host/Bitmap.h"
 #include "host/BitmapIO.h"
 #include "host/Interface.h"
@@ -272,7 +273,12 @@ bool Orv_AppRenderFrames(const ORV_AppCommonOptions& common, const ORV_SceneOpti
   Worker importer, exporter;
   if (!OpenSolutionFiles(session.System(), scene, range, importer, exporter, error)) return false;
   FrameRun run(session, camera, image, scene.output);
-  if (!run.Run(range, importer.get(), exporter.get(), error)) return false;
+  if (!run.Run(range, importer.get(), exporter.get(), error)) {
+    // A run that failed or was stopped leaves any earlier solution file as
+    // it was; the images written so far are whole and --resume keeps them.
+    if (auto* file = dynamic_cast<ORV_SolutionWorker*>(exporter.get())) file->m_CBFile.Discard();
+    return false;
+  }
   if (exporter && !exporter->Close()) {
     error = "cannot write solution " + Quoted(scene.save);
     return false;

@@ -161,10 +161,13 @@ TEST_F(AppFrames, ResumeRendersOnlyTheMissingFrames) {
 }
 
 TEST_F(AppFrames, ACtrlCLeavesOnlyWholeFrames) {
-  const RunResult stopped = RunOrvane({"render", "-q", "--frames", "0-119", "-o", "c_###.png", "--width", "96",
-                                       "--height", "96", "--steps", "40", "--antialias", "none"},
-                                      m_Folder, 800);
+  const RunResult stopped =
+      RunOrvane({"render", "-q", "--frames", "0-119", "-o", "c_###.png", "--width", "96", "--height", "96", "--steps",
+                 "40", "--antialias", "none", "--save", "stopped.orv"},
+                m_Folder, 800);
   EXPECT_EQ(stopped.code, 1) << stopped.err;
+  // The solution file of a stopped run is not written.
+  EXPECT_FALSE(fs::exists(Path("stopped.orv")));
   const std::vector<std::string> written = ListFolder(m_Folder);
   EXPECT_LT(written.size(), 120u);
   for (const std::string& name : written) {
