@@ -202,6 +202,27 @@ TEST_F(AnimationTest, AGltfAnimationMovesItsNodesAndCamera) {
   EXPECT_TRUE(ExpectNear(cam->GetNodeTM(4800).GetTrans(), start, 1e-4));
 }
 
+TEST_F(AnimationTest, AGltfStepAnimationHoldsEachKey) {
+  std::string text = kAnimatedGltf;
+  const std::string linear = R"({"input": 2, "output": 3, "interpolation": "LINEAR"})";
+  text.replace(text.find(linear), linear.size(), R"({"input": 2, "output": 3, "interpolation": "STEP"})");
+  const std::string path = (dir / "step.gltf").string();
+  std::ofstream(path) << text;
+  SceneImportResult result;
+  std::string error;
+  ASSERT_TRUE(ImportScene(path, ip, result, error)) << error;
+  INode* mover = ip->GetINodeByName("Mover");
+  ASSERT_NE(mover, nullptr);
+  Interval valid = FOREVER();
+  EXPECT_TRUE(ExpectNear(mover->GetObjectTM(2400, &valid).GetTrans(), Point3(0, 0, 0), 1e-5));
+  EXPECT_EQ(valid, Interval(TIME_NegInfinity, 4799));
+  EXPECT_TRUE(ExpectNear(mover->GetObjectTM(4800).GetTrans(), Point3(2, 0, 0), 1e-5));
+  // The camera's sampler stays linear.
+  ASSERT_NE(result.firstCamera, nullptr);
+  const Point3 half = Normalize(result.firstCamera->GetNodeTM(2400).GetRow(2));
+  EXPECT_TRUE(ExpectNear(half, Normalize(Point3(1, -1, 0)), 1e-4));
+}
+
 TEST_F(AnimationTest, TheBuiltInFlyThroughStartsAtThePublishedView) {
   CornellBoxNodes box = BuildCornellBox(ip);
   EXPECT_EQ(ip->GetAnimRange(), Interval(0, 119 * ip->GetTicksPerFrame()));
