@@ -25,6 +25,9 @@ namespace fs = std::filesystem;
 
 namespace {
 
+// Frames of one run at most: each has its file name checked before the work.
+constexpr int64_t kMaxFrames = 1000000;
+
 std::string Quoted(const std::string& text) { return "'" + ORV_AppResponder::OneLine(text, 200) + "'"; }
 
 // The last run of # in the file name part of pattern: its start and length
@@ -241,6 +244,10 @@ bool Orv_AppParseFrames(const std::string& text, ORV_FrameRange& range, std::str
     error = "--frames " + Quoted(text) + ": the step must be 1 or more";
     return false;
   }
+  if ((int64_t(range.last) - range.first) / range.step >= kMaxFrames) {
+    error = "--frames " + Quoted(text) + ": more than " + std::to_string(kMaxFrames) + " frames";
+    return false;
+  }
   return true;
 }
 
@@ -255,8 +262,11 @@ bool Orv_AppCheckFramePattern(const std::string& pattern, std::string& error) {
 std::string Orv_AppFramePath(const std::string& pattern, int frame) {
   size_t at = 0, length = 0;
   HashRun(pattern, at, length);
-  char number[32];
-  std::snprintf(number, sizeof number, "%0*d", int(length), frame);
+  // The sign takes one place of the run, as printf's zero padding does.
+  std::string number = std::to_string(frame < 0 ? -int64_t(frame) : int64_t(frame));
+  const size_t digits = frame < 0 && length > 0 ? length - 1 : length;
+  if (number.size() < digits) number.insert(0, digits - number.size(), '0');
+  if (frame < 0) number.insert(0, 1, '-');
   return pattern.substr(0, at) + number + pattern.substr(at + length);
 }
 
