@@ -1,10 +1,10 @@
 #include "apps/orvane/ORV_AppFrames.h"
 
+#include <cctype>
 #include <climits>
 #include <cstdio>
 #include <filesystem>
 #include <memory>
-#include <regex>
 
 #include "apps/orvane/ORV_AppCommands.h"
 #include "apps/orvane/ORV_AppRenderCycle.h"
@@ -41,6 +41,21 @@ void HashRun(const std::string& pattern, size_t& at, size_t& length) {
   while (begin > name && pattern[begin - 1] == '#') --begin;
   at = begin;
   length = end - begin + 1;
+}
+
+// A whole number of at most nine digits, maybe negative, at text[at];
+// at moves past it.
+bool ReadNumber(const std::string& text, size_t& at, int& value) {
+  const bool negative = at < text.size() && text[at] == '-';
+  size_t end = at + (negative ? 1 : 0);
+  const size_t digits = end;
+  int64_t n = 0;
+  while (end < text.size() && end - digits < 9 && std::isdigit(static_cast<unsigned char>(text[end])))
+    n = n * 10 + (text[end++] - '0');
+  if (end == digits || (end < text.size() && std::isdigit(static_cast<unsigned char>(text[end])))) return false;
+  value = int(negative ? -n : n);
+  at = end;
+  return true;
 }
 
 // A frame whose image is already whole: a regular file that reads as an image.
@@ -227,15 +242,15 @@ std::vector<int> ORV_FrameRange::Frames() const {
 }
 
 bool Orv_AppParseFrames(const std::string& text, ORV_FrameRange& range, std::string& error) {
-  static const std::regex form(R"(^(-?[0-9]{1,9})-(-?[0-9]{1,9})(?::(-?[0-9]{1,9}))?$)");
-  std::smatch m;
-  if (!std::regex_match(text, m, form)) {
+  size_t at = 0;
+  bool ok =
+      ReadNumber(text, at, range.first) && at < text.size() && text[at++] == '-' && ReadNumber(text, at, range.last);
+  range.step = 1;
+  if (ok && at < text.size()) ok = text[at++] == ':' && ReadNumber(text, at, range.step);
+  if (!ok || at != text.size()) {
     error = "--frames " + Quoted(text) + " is not a frame range (A-B or A-B:STEP)";
     return false;
   }
-  range.first = std::stoi(m[1].str());
-  range.last = std::stoi(m[2].str());
-  range.step = m[3].matched ? std::stoi(m[3].str()) : 1;
   if (range.last < range.first) {
     error = "--frames " + Quoted(text) + ": the last frame comes before the first";
     return false;

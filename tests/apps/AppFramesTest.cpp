@@ -185,6 +185,8 @@ TEST_F(AppFrames, BadRangesAndPatternsGetOneLineErrors) {
   } cases[] = {
       {{"render", "--frames", "5", "-o", "f_#.png"}, "--frames '5' is not a frame range (A-B or A-B:STEP)"},
       {{"render", "--frames", "1-x", "-o", "f_#.png"}, "is not a frame range"},
+      {{"render", "--frames", "0-3:", "-o", "f_#.png"}, "is not a frame range"},
+      {{"render", "--frames", "0-1234567890", "-o", "f_#.png"}, "is not a frame range"},
       {{"render", "--frames", "7-3", "-o", "f_#.png"}, "the last frame comes before the first"},
       {{"render", "--frames", "0-3:0", "-o", "f_#.png"}, "the step must be 1 or more"},
       {{"render", "--frames", "0-999999999", "-o", "f_#.png"}, "more than 1000000 frames"},
