@@ -13,6 +13,7 @@
 
 #include <functional>
 #include <string>
+#include <vector>
 
 #include "platform/ORV_WindowHandle.h"
 #include "platform/Orv_DialogMessage.h"
@@ -31,6 +32,12 @@ class ORV_DialogPage {
   virtual bool Send(const ORV_DialogMessage& message) = 0;
   // Redraws the page: its handler gets Paint.
   virtual void Invalidate() = 0;
+  // The dialog's title bar.
+  virtual void SetCaption(const std::string& caption) = 0;
+  virtual std::string GetCaption() const = 0;
+  // Ends a modal dialog with code (what RunModalDialog returns); hides a
+  // modeless one.
+  virtual void EndDialog(int code) = 0;
 
   virtual bool SetItemText(int id, const std::string& text) = 0;
   virtual std::string GetItemText(int id) const = 0;
@@ -47,6 +54,9 @@ class ORV_DialogPage {
   virtual std::string GetString(int id, int index) const = 0;
   virtual void SetSelection(int id, int index) = 0;  // -1: none
   virtual int GetSelection(int id) const = 0;
+  // List boxes with extended selection: the selected items, in order.
+  virtual void SetItemSelected(int id, int index, bool selected) = 0;
+  virtual std::vector<int> GetSelectedItems(int id) const = 0;
 
   // Spinners: limits, value, step. SetSpinner and SetSpinnerValue send no
   // message; a value outside the limits is clamped into them.

@@ -31,7 +31,7 @@ std::vector<std::string> Lines(const char* text) {
 // ------------------------------------------------------------------ page
 
 ORV_HeadlessDialogPage::ORV_HeadlessDialogPage(const ORV_DialogTemplate& dialog, ORV_DialogPageHandler handler)
-    : m_Template(dialog), m_Handler(std::move(handler)) {
+    : m_Template(dialog), m_Handler(std::move(handler)), m_Caption(dialog.caption ? dialog.caption : "") {
   for (const ORV_DialogControl& source : m_Template) {
     if (source.id == ORV_IDC_STATIC) continue;
     Control& control = m_Controls[source.id];
@@ -69,7 +69,12 @@ bool ORV_HeadlessDialogPage::Send(const ORV_DialogMessage& message) {
   const ORV_DialogPageHandler handler = m_Handler;
   const std::shared_ptr<bool> alive = m_Alive;
   const bool handled = handler(*this, message);
-  return *alive ? handled : true;
+  if (!*alive) return true;
+  const bool ends = (message.type == ORV_DialogMessageType::Command && (message.id == 1 || message.id == 2)) ||
+                    message.type == ORV_DialogMessageType::Close;
+  if (m_Modal && !handled && ends && m_EndCode < 0)
+    m_EndCode = message.type == ORV_DialogMessageType::Command ? message.id : 2;
+  return handled;
 }
 
 void ORV_HeadlessDialogPage::Invalidate() {
@@ -139,12 +144,14 @@ int ORV_HeadlessDialogPage::AddString(int id, const std::string& text) {
   Control* control = Find(id, IsList);
   if (!control) return -1;
   control->items.push_back(text);
+  control->selected.push_back(false);
   return int(control->items.size()) - 1;
 }
 
 void ORV_HeadlessDialogPage::ResetContent(int id) {
   if (Control* control = Find(id, IsList)) {
     control->items.clear();
+    control->selected.clear();
     control->selection = -1;
   }
 }
@@ -171,6 +178,22 @@ void ORV_HeadlessDialogPage::SetSelection(int id, int index) {
 int ORV_HeadlessDialogPage::GetSelection(int id) const {
   const Control* control = Find(id, IsList);
   return control ? control->selection : -1;
+}
+
+void ORV_HeadlessDialogPage::SetItemSelected(int id, int index, bool selected) {
+  Control* control = Find(id, IsList);
+  if (!control || index < 0 || index >= int(control->items.size())) return;
+  control->selected.resize(control->items.size());
+  control->selected[size_t(index)] = selected;
+}
+
+std::vector<int> ORV_HeadlessDialogPage::GetSelectedItems(int id) const {
+  std::vector<int> rows;
+  const Control* control = Find(id, IsList);
+  if (!control) return rows;
+  for (size_t i = 0; i < control->selected.size(); ++i)
+    if (control->selected[i]) rows.push_back(int(i));
+  return rows;
 }
 
 void ORV_HeadlessDialogPage::SetSpinner(int id, double low, double high, double value, double step) {
@@ -292,6 +315,25 @@ std::unique_ptr<ORV_DialogPage> ORV_HeadlessCommandPanel::CreateDialog(const ORV
   auto created = std::make_unique<ORV_HeadlessDialogPage>(dialog, std::move(handler));
   created->Send({ORV_DialogMessageType::Init});
   return created;
+}
+
+int ORV_HeadlessCommandPanel::RunModalDialog(const ORV_DialogTemplate& dialog, ORV_WindowHandle,
+                                             ORV_DialogPageHandler handler) {
+  std::string error;
+  if (!Orv_CheckDialogTemplate(dialog, error)) return -1;
+  ORV_HeadlessDialogPage page(dialog, std::move(handler));
+  page.SetModal(true);
+  page.Send({ORV_DialogMessageType::Init});
+  if (m_ModalUser) m_ModalUser(page);
+  if (page.EndCode() < 0) page.Send({ORV_DialogMessageType::Close});
+  if (page.EndCode() < 0) page.EndDialog(2);
+  page.Send({ORV_DialogMessageType::Destroy});
+  return page.EndCode();
+}
+
+ORV_HeadlessCommandPanel::ModalUser ORV_HeadlessCommandPanel::SetModalUser(ModalUser user) {
+  std::swap(user, m_ModalUser);
+  return user;
 }
 
 void ORV_HeadlessCommandPanel::ShowDialog(ORV_DialogPage& dialog, bool show) {

@@ -12,8 +12,10 @@
 // and, while open, its template's height at two pixels a dialog unit; the
 // view is viewHeight pixels high.
 
+#include <functional>
 #include <map>
 #include <memory>
+#include <string>
 #include <vector>
 
 #include "platform/Orv_CommandPanel.h"
@@ -30,6 +32,14 @@ class ORV_HeadlessDialogPage : public ORV_DialogPage {
   ORV_WindowHandle Handle() const override;
   bool Send(const ORV_DialogMessage& message) override;
   void Invalidate() override;
+  void SetCaption(const std::string& caption) override { m_Caption = caption; }
+  std::string GetCaption() const override { return m_Caption; }
+  // Ends a modal page with code; a modeless page only remembers it.
+  void EndDialog(int code) override { m_EndCode = code; }
+  // The code EndDialog was given, -1 while none was.
+  int EndCode() const { return m_EndCode; }
+  // A modal page ends on an unhandled Command of control 1 or 2 and on Close.
+  void SetModal(bool modal) { m_Modal = modal; }
   // Paint messages sent so far.
   int PaintCount() const { return m_Paints; }
 
@@ -47,6 +57,8 @@ class ORV_HeadlessDialogPage : public ORV_DialogPage {
   std::string GetString(int id, int index) const override;
   void SetSelection(int id, int index) override;
   int GetSelection(int id) const override;
+  void SetItemSelected(int id, int index, bool selected) override;
+  std::vector<int> GetSelectedItems(int id) const override;
 
   void SetSpinner(int id, double low, double high, double value, double step = 1.0) override;
   double GetSpinnerValue(int id) const override;
@@ -67,6 +79,7 @@ class ORV_HeadlessDialogPage : public ORV_DialogPage {
     bool checked = false;
     std::vector<std::string> items;
     int selection = -1;
+    std::vector<bool> selected;  // list boxes: one flag per item
     double low = 0.0, high = 0.0, value = 0.0, step = 1.0;
     bool checkType = false;
     int image = -1;
@@ -81,6 +94,9 @@ class ORV_HeadlessDialogPage : public ORV_DialogPage {
   ORV_DialogPageHandler m_Handler;
   std::map<int, Control> m_Controls;
   int m_Paints = 0;
+  std::string m_Caption;
+  int m_EndCode = -1;
+  bool m_Modal = false;
   std::shared_ptr<bool> m_Alive = std::make_shared<bool>(true);
 };
 
@@ -107,6 +123,13 @@ class ORV_HeadlessCommandPanel : public ORV_CommandPanel {
 
   std::unique_ptr<ORV_DialogPage> CreateDialog(const ORV_DialogTemplate& dialog, ORV_WindowHandle owner,
                                                ORV_DialogPageHandler handler) override;
+  // Builds the page, sends Init, lets the modal user act on it (the test's
+  // clicks, see SetModalUser), then ends it with 2 (the close box) unless it
+  // has ended; Destroy follows.
+  int RunModalDialog(const ORV_DialogTemplate& dialog, ORV_WindowHandle owner, ORV_DialogPageHandler handler) override;
+  using ModalUser = std::function<void(ORV_HeadlessDialogPage& page)>;
+  // Who acts on the modal dialogs the panel runs; the previous one back.
+  ModalUser SetModalUser(ModalUser user);
   void ShowDialog(ORV_DialogPage& dialog, bool show) override;
   bool IsDialogShown(const ORV_DialogPage& dialog) const override;
 
@@ -122,4 +145,5 @@ class ORV_HeadlessCommandPanel : public ORV_CommandPanel {
   int m_Scroll = 0;
   std::vector<Page> m_Pages;
   std::vector<const ORV_DialogPage*> m_Shown;
+  ModalUser m_ModalUser;
 };

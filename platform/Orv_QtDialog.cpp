@@ -400,6 +400,12 @@ void ORV_QtDialog::EndDialog(int code) {
   }
 }
 
+void ORV_QtDialog::SetCaption(const std::string& caption) {
+  m_Widget->setWindowTitle(QString::fromUtf8(caption.c_str()));
+}
+
+std::string ORV_QtDialog::GetCaption() const { return m_Widget->windowTitle().toStdString(); }
+
 bool ORV_QtDialog::SetItemText(int id, const std::string& text) {
   QWidget* widget = Item(id);
   const QString value = QString::fromUtf8(text.c_str());

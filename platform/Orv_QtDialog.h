@@ -64,7 +64,9 @@ class ORV_QtDialog : public ORV_DialogPage {
 
   void Show(bool show = true);
   // Ends a modal dialog with code; hides a modeless one.
-  void EndDialog(int code);
+  void EndDialog(int code) override;
+  void SetCaption(const std::string& caption) override;
+  std::string GetCaption() const override;
   // Gives a message to the handler (what the widgets do; tests use it too).
   bool Send(const ORV_DialogMessage& message) override;
 
@@ -85,8 +87,8 @@ class ORV_QtDialog : public ORV_DialogPage {
   std::string GetString(int id, int index) const override;
   void SetSelection(int id, int index) override;  // -1: none
   int GetSelection(int id) const override;        // the current item, -1 when none
-  void SetItemSelected(int id, int index, bool selected);
-  std::vector<int> GetSelectedItems(int id) const;
+  void SetItemSelected(int id, int index, bool selected) override;
+  std::vector<int> GetSelectedItems(int id) const override;
 
   // List views.
   void AddColumn(int id, const std::string& title, int widthPixels);

@@ -3,6 +3,8 @@
 #include <iterator>
 
 #include "interface/ORV_StringTable.h"
+#include "modules/ORV_HemicubeModule.h"
+#include "modules/ORV_UniformGridModule.h"
 
 namespace {
 
@@ -198,6 +200,27 @@ constexpr ORV_DialogControl kFloatingPanel[] = {
     {ORV_IDC_FLOAT_REMOVECOLORS, C::Button, "Remove Vertex Colors", {4, 86, 100, 14}},
 };
 
+// A module's spinner with its tooltip text.
+constexpr ORV_DialogControl ModuleSpinner(int id, ORV_DialogRect rect, const char* tip, double low, double high) {
+  return {id, C::IntSpinner, nullptr, rect, 0, 0, -1, tip, low, high, 1.0};
+}
+
+// Rollup 1405: the hemicube module's resolution.
+constexpr ORV_DialogControl kHemicubePanel[] = {
+    {S, C::Static, "Resolution:", {4, 6, 58, 10}},
+    ModuleSpinner(ORV_IDC_HEMICUBE_RESOLUTION, {64, 5, 40, 12}, "Hemicube Resolution", 10, 2000),
+};
+
+// Rollup 1406: the uniform grid's subdivisions.
+constexpr ORV_DialogControl kGridPanel[] = {
+    {S, C::Static, "X Subdivisions:", {4, 6, 58, 10}},
+    ModuleSpinner(ORV_IDC_GRID_X, {64, 5, 40, 12}, "Width Subdivisions", 1, 2000),
+    {S, C::Static, "Y Subdivisions:", {4, 20, 58, 10}},
+    ModuleSpinner(ORV_IDC_GRID_Y, {64, 19, 40, 12}, "Height Subdivisions", 1, 2000),
+    {S, C::Static, "Z Subdivisions:", {4, 34, 58, 10}},
+    ModuleSpinner(ORV_IDC_GRID_Z, {64, 33, 40, 12}, "Depth Subdivisions", 1, 2000),
+};
+
 // Sorted by id.
 constexpr ORV_DialogTemplate kTemplates[] = {
     {ORV_IDD_PROGRESS, "Orvane Progress...", 186, 62, kProgress, std::size(kProgress), Orv_LoadString},
@@ -212,6 +235,8 @@ constexpr ORV_DialogTemplate kTemplates[] = {
     {ORV_IDD_PANEL_MESHING, "Global Meshing Options", 108, 86, kPanelMeshing, std::size(kPanelMeshing), Orv_LoadString},
     {ORV_IDD_FLOATING_PANEL, "Orvane System Controls", 108, 104, kFloatingPanel, std::size(kFloatingPanel),
      Orv_LoadString},
+    {ORV_IDD_HEMICUBE_PANEL, "Hemicube", 108, 22, kHemicubePanel, std::size(kHemicubePanel), Orv_LoadString},
+    {ORV_IDD_GRID_PANEL, "Uniform Space Subdivision", 108, 50, kGridPanel, std::size(kGridPanel), Orv_LoadString},
 };
 
 }  // namespace
