@@ -11,6 +11,7 @@
 // and step from the template until SetSpinner changes them. Tooltips are the
 // template's, their strings looked up in its string table.
 
+#include <cstddef>
 #include <functional>
 #include <string>
 #include <vector>
@@ -46,6 +47,9 @@ class ORV_DialogPage {
   virtual void CheckItem(int id, bool checked) = 0;
   virtual bool IsItemChecked(int id) const = 0;
   virtual std::string GetItemToolTip(int id) const = 0;
+  // Pictures: shows the image of a PNG file's bytes; false when the control
+  // is no picture or the bytes are no PNG image.
+  virtual bool SetItemImage(int id, const unsigned char* png, size_t size) = 0;
 
   // Combo and list boxes.
   virtual int AddString(int id, const std::string& text) = 0;

@@ -29,6 +29,7 @@ enum class ORV_ControlClass {
   CustEdit,      // the host's custom edit
   IntSpinner,    // the host's integer spinner (edit and up/down buttons)
   FloatSpinner,  // the host's float spinner
+  Picture,       // an image the dialog sets (SetItemImage)
 };
 
 enum : unsigned int {
@@ -39,6 +40,7 @@ enum : unsigned int {
   ORV_CTL_GROUP = 0x10,       // radio button: first of a new group
   ORV_CTL_READONLY = 0x20,    // edit: shows text, takes none
   ORV_CTL_EDITABLE = 0x40,    // combo box: the user may type a text of his own
+  ORV_CTL_MULTILINE = 0x80,   // edit: many lines with a vertical scroll bar
 };
 
 // Ids of controls nobody addresses (labels).

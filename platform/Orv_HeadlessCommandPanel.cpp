@@ -140,6 +140,19 @@ std::string ORV_HeadlessDialogPage::GetItemToolTip(int id) const {
   return text ? text : std::string();
 }
 
+bool ORV_HeadlessDialogPage::SetItemImage(int id, const unsigned char* png, size_t size) {
+  static const unsigned char kSignature[8] = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1a, '\n'};
+  Control* control = Find(id, [](C type) { return type == C::Picture; });
+  if (!control || !png || size < sizeof kSignature || !std::equal(kSignature, kSignature + 8, png)) return false;
+  control->imageSize = size;
+  return true;
+}
+
+size_t ORV_HeadlessDialogPage::GetItemImageSize(int id) const {
+  const Control* control = Find(id, [](C type) { return type == C::Picture; });
+  return control ? control->imageSize : 0;
+}
+
 int ORV_HeadlessDialogPage::AddString(int id, const std::string& text) {
   Control* control = Find(id, IsList);
   if (!control) return -1;

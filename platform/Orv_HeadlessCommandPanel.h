@@ -50,6 +50,9 @@ class ORV_HeadlessDialogPage : public ORV_DialogPage {
   void CheckItem(int id, bool checked) override;
   bool IsItemChecked(int id) const override;
   std::string GetItemToolTip(int id) const override;
+  // Takes bytes that start with the PNG signature; keeps their size.
+  bool SetItemImage(int id, const unsigned char* png, size_t size) override;
+  size_t GetItemImageSize(int id) const;
 
   int AddString(int id, const std::string& text) override;
   void ResetContent(int id) override;
@@ -83,6 +86,7 @@ class ORV_HeadlessDialogPage : public ORV_DialogPage {
     double low = 0.0, high = 0.0, value = 0.0, step = 1.0;
     bool checkType = false;
     int image = -1;
+    size_t imageSize = 0;  // pictures: bytes of the image shown
   };
   Control* Find(int id);
   const Control* Find(int id) const;

@@ -13,9 +13,12 @@
 #include <QLineEdit>
 #include <QListWidget>
 #include <QMouseEvent>
+#include <QPixmap>
+#include <QPlainTextEdit>
 #include <QProgressBar>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QTextCursor>
 #include <QTreeWidget>
 #include <functional>
 #include <map>
@@ -231,6 +234,13 @@ QWidget* ORV_QtDialog::MakeControl(const ORV_DialogControl& control) {
     case ORV_ControlClass::CheckBox: return new QCheckBox(text, parent);
     case ORV_ControlClass::RadioButton: return new QRadioButton(text, parent);
     case ORV_ControlClass::Edit: {
+      if (control.flags & ORV_CTL_MULTILINE) {
+        auto* lines = new QPlainTextEdit(text, parent);
+        lines->setReadOnly(control.flags & ORV_CTL_READONLY);
+        lines->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+        lines->setLineWrapMode(QPlainTextEdit::NoWrap);
+        return lines;
+      }
       auto* edit = new QLineEdit(text, parent);
       edit->setReadOnly(control.flags & ORV_CTL_READONLY);
       return edit;
@@ -260,6 +270,7 @@ QWidget* ORV_QtDialog::MakeControl(const ORV_DialogControl& control) {
       bar->setValue(0);
       return bar;
     }
+    case ORV_ControlClass::Picture: return new QLabel(parent);
     case ORV_ControlClass::Frame: {
       auto* frame = new QFrame(parent);
       frame->setFrameStyle(QFrame::StyledPanel | QFrame::Sunken);
@@ -406,6 +417,14 @@ void ORV_QtDialog::SetCaption(const std::string& caption) {
 
 std::string ORV_QtDialog::GetCaption() const { return m_Widget->windowTitle().toStdString(); }
 
+bool ORV_QtDialog::SetItemImage(int id, const unsigned char* png, size_t size) {
+  auto* label = qobject_cast<QLabel*>(Item(id));
+  QPixmap pixmap;
+  if (!label || !png || !pixmap.loadFromData(png, uint(size), "PNG")) return false;
+  label->setPixmap(pixmap);
+  return true;
+}
+
 bool ORV_QtDialog::SetItemText(int id, const std::string& text) {
   QWidget* widget = Item(id);
   const QString value = QString::fromUtf8(text.c_str());
@@ -416,6 +435,10 @@ bool ORV_QtDialog::SetItemText(int id, const std::string& text) {
     button->setText(value);
   } else if (auto* edit = qobject_cast<QLineEdit*>(widget)) {
     edit->setText(value);
+  } else if (auto* lines = qobject_cast<QPlainTextEdit*>(widget)) {
+    // Shown with the platform's line ends; the text keeps its own.
+    if (lines->toPlainText() != QString(value).remove('\r')) lines->setPlainText(QString(value).remove('\r'));
+    lines->moveCursor(QTextCursor::End);
   } else if (auto* group = qobject_cast<QGroupBox*>(widget)) {
     group->setTitle(value);
   } else if (auto* combo = qobject_cast<QComboBox*>(widget); combo && combo->isEditable()) {
@@ -435,6 +458,8 @@ std::string ORV_QtDialog::GetItemText(int id) const {
     text = button->text();
   else if (auto* edit = qobject_cast<QLineEdit*>(widget))
     text = edit->text();
+  else if (auto* lines = qobject_cast<QPlainTextEdit*>(widget))
+    text = lines->toPlainText();
   else if (auto* group = qobject_cast<QGroupBox*>(widget))
     text = group->title();
   else if (auto* combo = qobject_cast<QComboBox*>(widget))

@@ -58,6 +58,7 @@ class ORV_QtDialog : public ORV_DialogPage {
   // Repaints the dialog at once: the handler gets Paint (also while hidden).
   void Invalidate() override;
   std::string GetItemToolTip(int id) const override;
+  bool SetItemImage(int id, const unsigned char* png, size_t size) override;
   bool IsCustButtonCheckType(int id) const override;
   // Ids of the controls that take the focus, in tab order.
   std::vector<int> TabOrder() const;

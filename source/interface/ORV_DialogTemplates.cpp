@@ -5,6 +5,7 @@
 #include "interface/ORV_StringTable.h"
 #include "modules/ORV_HemicubeModule.h"
 #include "modules/ORV_UniformGridModule.h"
+#include "system/ORV_SystemDialogs.h"
 
 namespace {
 
@@ -200,6 +201,18 @@ constexpr ORV_DialogControl kFloatingPanel[] = {
     {ORV_IDC_FLOAT_REMOVECOLORS, C::Button, "Remove Vertex Colors", {4, 86, 100, 14}},
 };
 
+// Dialog 121: the system log with Close and Save.
+constexpr ORV_DialogControl kInfoWindow[] = {
+    {ORV_IDC_INFO_CLOSE, C::DefButton, "Close", {218, 150, 50, 14}},
+    {ORV_IDC_INFO_TEXT, C::Edit, nullptr, {5, 3, 264, 141}, ORV_CTL_READONLY | ORV_CTL_MULTILINE},
+    {ORV_IDC_INFO_SAVE, C::Button, "Save Info...", {161, 150, 50, 14}},
+};
+
+// Dialog 107: the about picture over the whole box.
+constexpr ORV_DialogControl kAbout[] = {
+    {ORV_IDC_ABOUT_PICTURE, C::Picture, nullptr, {0, 0, 307, 170}},
+};
+
 // A module's spinner with its tooltip text.
 constexpr ORV_DialogControl ModuleSpinner(int id, ORV_DialogRect rect, const char* tip, double low, double high) {
   return {id, C::IntSpinner, nullptr, rect, 0, 0, -1, tip, low, high, 1.0};
@@ -224,7 +237,9 @@ constexpr ORV_DialogControl kGridPanel[] = {
 // Sorted by id.
 constexpr ORV_DialogTemplate kTemplates[] = {
     {ORV_IDD_PROGRESS, "Orvane Progress...", 186, 62, kProgress, std::size(kProgress), Orv_LoadString},
-    {ORV_IDD_ABOUT, "About Orvane Global Illumination Tools", 307, 170, nullptr, 0, Orv_LoadString},
+    {ORV_IDD_ABOUT, "About Orvane Global Illumination Tools", 307, 170, kAbout, std::size(kAbout), Orv_LoadString},
+    {ORV_IDD_INFOWINDOW, "Orvane Global Illumination Tools:  Summary Information", 276, 173, kInfoWindow,
+     std::size(kInfoWindow), Orv_LoadString},
     {ORV_IDD_EXCLUDE, "Exclude/Include", 263, 212, kExclude, std::size(kExclude), Orv_LoadString},
     {ORV_IDD_RADPROGRESS, "Orvane Radiosity Solver Progress...", 455, 210, kRadProgress, std::size(kRadProgress),
      Orv_LoadString},
@@ -246,6 +261,8 @@ const ORV_DialogTemplate* Orv_FindDialogTemplate(int dialogId) {
     if (dialog.id == dialogId) return &dialog;
   return nullptr;
 }
+
+const ORV_DialogTemplate* Orv_SystemDialogTemplate(int dialogId) { return Orv_FindDialogTemplate(dialogId); }
 
 std::vector<int> Orv_DialogTemplateIds() {
   std::vector<int> ids;

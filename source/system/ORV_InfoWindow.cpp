@@ -1,34 +1,100 @@
 #include "system/ORV_InfoWindow.h"
 
+#include "files/Orv_BrowseFile.h"
+#include "platform/Orv_CommandPanel.h"
+#include "platform/Orv_MessageBox.h"
+#include "platform/Orv_ReplaceFile.h"
 #include "platform/Orv_TextWindow.h"
+#include "system/ORV_System.h"
+#include "system/ORV_SystemDialogs.h"
 
 namespace {
 
 // An empty ORV_String holds no buffer.
 const char* TextOf(const ORV_String& text) { return text.Length() > 0 ? text.GetText() : ""; }
 
+// The longest file name a message shows; longer ones are cut with "...".
+constexpr size_t kShownNameMax = 260;
+
 }  // namespace
 
-ORV_InfoWindow::ORV_InfoWindow()
-    : m_Text(
+bool Orv_SaveLogText(const char* path, const ORV_String& text, std::string* why) {
+  return Orv_ReplaceFile(path, TextOf(text), size_t(text.Length()), why);
+}
+
+ORV_InfoWindow::ORV_InfoWindow(ORV_System* system)
+    : m_System(system),
+      m_Text(
           "Orvane Global Illumination Tools\r\n------------------------------------------\r\n"
           "No Information Available.\r\n") {}
 
 ORV_InfoWindow::~ORV_InfoWindow() { Close(); }
 
+ORV_WindowHandle ORV_InfoWindow::RootWindow() const { return m_System ? m_System->GetRootWindow() : nullptr; }
+
 void ORV_InfoWindow::SetInfoText(const ORV_String& text) {
   m_Text = text;
-  if (m_Open) Orv_UpdateTextWindow(ORV_CAPTION, TextOf(m_Text));
+  if (m_Page) m_Page->SetItemText(ORV_IDC_INFO_TEXT, TextOf(m_Text));
+  if (m_TextWindow) Orv_UpdateTextWindow(ORV_CAPTION, TextOf(m_Text));
 }
 
 void ORV_InfoWindow::Open() {
-  if (m_Open) return;
-  m_Open = true;
-  Orv_OpenTextWindow(ORV_CAPTION, TextOf(m_Text));
+  if (IsOpen()) return;
+  ORV_HostInterface* host = m_System ? m_System->GetHostInterface() : nullptr;
+  ORV_CommandPanel* panel = host ? host->GetCommandPanel() : nullptr;
+  const ORV_DialogTemplate* dialog = Orv_SystemDialogTemplate(ORV_IDD_INFOWINDOW);
+  if (panel && dialog)
+    m_Page = panel->CreateDialog(*dialog, RootWindow(), [this](ORV_DialogPage& page, const ORV_DialogMessage& message) {
+      return DialogProc(page, message);
+    });
+  if (!m_Page) {
+    m_TextWindow = true;
+    Orv_OpenTextWindow(ORV_CAPTION, TextOf(m_Text));
+    return;
+  }
+  m_Page->SetItemText(ORV_IDC_INFO_TEXT, TextOf(m_Text));
+  panel->ShowDialog(*m_Page, true);
 }
 
 void ORV_InfoWindow::Close() {
-  if (!m_Open) return;
-  m_Open = false;
-  Orv_CloseTextWindow(ORV_CAPTION);
+  if (m_TextWindow) {
+    m_TextWindow = false;
+    Orv_CloseTextWindow(ORV_CAPTION);
+  }
+  if (!m_Page) return;
+  if (m_Registered && m_System) m_System->SystemUnRegisterDialog(m_Registered);
+  m_Registered = nullptr;
+  m_Page.reset();
+}
+
+bool ORV_InfoWindow::DialogProc(ORV_DialogPage& page, const ORV_DialogMessage& message) {
+  switch (message.type) {
+    case ORV_DialogMessageType::Init:
+      m_Registered = page.Handle();
+      if (m_System) m_System->SystemRegisterDialog(m_Registered);
+      return true;
+    case ORV_DialogMessageType::Destroy:
+      if (m_Registered && m_System) m_System->SystemUnRegisterDialog(m_Registered);
+      m_Registered = nullptr;
+      return false;
+    case ORV_DialogMessageType::Close: Close(); return false;
+    case ORV_DialogMessageType::Command:
+      if (message.id == ORV_IDC_INFO_CLOSE) Close();
+      if (message.id == ORV_IDC_INFO_SAVE) Save();
+      return true;
+    default: return false;
+  }
+}
+
+void ORV_InfoWindow::Save() {
+  const ORV_String name = Orv_BrowseFile(nullptr, "Info file (*.txt)|*.txt||", ".txt", true);
+  if (name.Length() == 0) return;
+  std::string why;
+  if (Orv_SaveLogText(name.GetText(), m_Text, &why)) return;
+  std::string shown = name.GetText();
+  if (shown.size() > kShownNameMax) shown = shown.substr(0, kShownNameMax) + "...";
+  const std::string format = ORV_SAVE_FAILED;
+  const size_t at = format.find("%s");
+  const std::string text = format.substr(0, at) + shown + format.substr(at + 2);
+  Orv_MessageBox(RootWindow(), text.c_str(), "Orvane", ORV_MB_OK);
 }
