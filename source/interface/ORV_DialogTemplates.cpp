@@ -81,22 +81,22 @@ constexpr ORV_DialogControl kProgress[] = {
 
 // Dialog 124: scene objects on the left, the list on the right.
 constexpr ORV_DialogControl kExclude[] = {
-    {S, C::Static, "Scene Objects", {7, 5, 100, 9}},
-    {ORV_IDC_EXCL_SCENE, C::ListBox, nullptr, {7, 15, 100, 150}, ORV_CTL_MULTISELECT},
-    {ORV_IDC_EXCL_ADD, C::Button, ">", {112, 45, 39, 14}},
-    {ORV_IDC_EXCL_REMOVE, C::Button, "<", {112, 63, 39, 14}},
-    {S, C::Static, "Selection", {112, 100, 39, 8}},
-    {S, C::Static, "Sets", {112, 108, 39, 8}},
-    {ORV_IDC_EXCL_SELSETS, C::ComboBox, nullptr, {112, 118, 39, 13}},
-    {ORV_IDC_EXCL_MODETEXT, C::Static, "Exclude Objects", {156, 5, 100, 9}},
-    {ORV_IDC_EXCL_LIST, C::ListBox, nullptr, {156, 15, 100, 150}, ORV_CTL_MULTISELECT},
-    {ORV_IDC_EXCL_EXCLUDE, C::RadioButton, "Exclude", {7, 170, 50, 10}, ORV_CTL_GROUP},
-    {ORV_IDC_EXCL_INCLUDE, C::RadioButton, "Include", {60, 170, 50, 10}},
-    {ORV_IDC_EXCL_GEOMETRY, C::CheckBox, "Geometry", {7, 184, 50, 10}},
-    {ORV_IDC_EXCL_LIGHTS, C::CheckBox, "Lights", {60, 184, 50, 10}},
-    {ORV_IDC_EXCL_CLEAR, C::Button, "Clear", {156, 168, 48, 14}},
-    {ORV_IDC_EXCL_OK, C::DefButton, "OK", {156, 191, 48, 14}},
-    {ORV_IDC_EXCL_CANCEL, C::Button, "Cancel", {208, 191, 48, 14}},
+    {S, C::Static, "Scene Objects", {7, 5, 95, 9}},
+    {ORV_IDC_EXCL_SCENE, C::ListBox, nullptr, {7, 15, 95, 150}, ORV_CTL_MULTISELECT},
+    {ORV_IDC_EXCL_ADD, C::Button, ">", {108, 45, 47, 14}},
+    {ORV_IDC_EXCL_REMOVE, C::Button, "<", {108, 63, 47, 14}},
+    {S, C::Static, "Selection", {108, 100, 47, 8}},
+    {S, C::Static, "Sets", {108, 108, 47, 8}},
+    {ORV_IDC_EXCL_SELSETS, C::ComboBox, nullptr, {108, 118, 47, 13}},
+    {ORV_IDC_EXCL_MODETEXT, C::Static, "Exclude Objects", {161, 5, 95, 9}},
+    {ORV_IDC_EXCL_LIST, C::ListBox, nullptr, {161, 15, 95, 150}, ORV_CTL_MULTISELECT},
+    {ORV_IDC_EXCL_EXCLUDE, C::RadioButton, "Exclude", {7, 170, 55, 10}, ORV_CTL_GROUP},
+    {ORV_IDC_EXCL_INCLUDE, C::RadioButton, "Include", {64, 170, 55, 10}},
+    {ORV_IDC_EXCL_GEOMETRY, C::CheckBox, "Geometry", {7, 184, 55, 10}},
+    {ORV_IDC_EXCL_LIGHTS, C::CheckBox, "Lights", {64, 184, 55, 10}},
+    {ORV_IDC_EXCL_CLEAR, C::Button, "Clear", {161, 168, 48, 14}},
+    {ORV_IDC_EXCL_OK, C::DefButton, "OK", {161, 191, 46, 14}},
+    {ORV_IDC_EXCL_CANCEL, C::Button, "Cancel", {210, 191, 46, 14}},
 };
 
 // Spinners with their range and step.

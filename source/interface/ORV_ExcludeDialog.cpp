@@ -95,6 +95,8 @@ void ORV_ExcludeDialog::Init(ORV_DialogPage& page) {
   ORV_Table<ORV_String> sets;
   if (host) host->GetSelectionSetNames(sets);
   for (const ORV_String& set : sets) page.AddString(ORV_IDC_EXCL_SELSETS, TextOf(set));
+  // No set is chosen yet, so that choosing any one, the first too, selects it.
+  page.SetSelection(ORV_IDC_EXCL_SELSETS, -1);
 }
 
 void ORV_ExcludeDialog::ShowMode(ORV_DialogPage& page) {
