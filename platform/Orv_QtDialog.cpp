@@ -5,6 +5,7 @@
 #include <QCloseEvent>
 #include <QComboBox>
 #include <QDialog>
+#include <QFont>
 #include <QFrame>
 #include <QGroupBox>
 #include <QHeaderView>
@@ -201,6 +202,12 @@ void ORV_QtDialog::Build(QWidget* owner) {
     widget->setGeometry(UnitsToPixelsX(r.x), UnitsToPixelsY(r.y), UnitsToPixelsX(r.cx), UnitsToPixelsY(r.cy));
     widget->setProperty("orvControlId", control.id);
     if (control.flags & ORV_CTL_DISABLED) widget->setEnabled(false);
+    if (control.flags & ORV_CTL_BOLD) {
+      QFont font = widget->font();
+      font.setBold(true);
+      font.setPixelSize(UnitsToPixelsY(r.cy) * 3 / 4);
+      widget->setFont(font);
+    }
     if (control.flags & ORV_CTL_HIDDEN) widget->hide();
     const char* tip = control.tooltip && m_Template.loadString ? m_Template.loadString(control.tooltip) : control.tip;
     if (tip) widget->setToolTip(QString::fromUtf8(tip));

@@ -201,6 +201,36 @@ constexpr ORV_DialogControl kFloatingPanel[] = {
     {ORV_IDC_FLOAT_REMOVECOLORS, C::Button, "Remove Vertex Colors", {4, 86, 100, 14}},
 };
 
+// Rollup 101: the renderer's settings.
+constexpr ORV_DialogControl kRenderer[] = {
+    {S, C::GroupBox, "Options", {3, 2, 102, 40}},
+    {S, C::Static, "RayTrace Depth:", {8, 13, 52, 10}},
+    {ORV_IDC_REND_DEPTH, C::IntSpinner, nullptr, {62, 12, 38, 12}, 0, 0, -1, nullptr, 0, 25, 1},
+    {ORV_IDC_REND_REFLECT, C::CheckBox, "Reflect environment", {8, 27, 92, 10}},
+    {S, C::GroupBox, "Antialiasing", {3, 45, 102, 26}},
+    {ORV_IDC_REND_AANONE, C::RadioButton, "None", {8, 56, 28, 10}, ORV_CTL_GROUP},
+    {ORV_IDC_REND_AAMEDIUM, C::RadioButton, "Medium", {37, 56, 34, 10}},
+    {ORV_IDC_REND_AAHIGH, C::RadioButton, "High", {72, 56, 30, 10}},
+};
+
+// Rollup 6155: the renderer's settings while a render runs, values in bold.
+constexpr ORV_DialogControl kRendererBusy[] = {
+    {S, C::Static, "RayTrace Depth:", {6, 5, 62, 10}},
+    {ORV_IDC_REND_SHOWDEPTH, C::Static, "0", {70, 3, 32, 14}, ORV_CTL_BOLD},
+    {S, C::Static, "Anti-Alias Level:", {6, 21, 62, 10}},
+    {ORV_IDC_REND_SHOWAA, C::Static, "0", {70, 19, 32, 14}, ORV_CTL_BOLD},
+    {S, C::Static, "Reflect Environment", {6, 37, 62, 10}},
+    {ORV_IDC_REND_SHOWREFLECT, C::Static, "No", {70, 35, 32, 14}, ORV_CTL_BOLD},
+};
+
+// Rollup 102: the vertex-colour modifier has no controls of its own.
+constexpr ORV_DialogControl kVertexColor[] = {
+    {ORV_IDC_VC_TEXT,
+     C::Static,
+     "Orvane Global Illumination Tools Vertex Color Modifier.  All Controls Are Handled Through The Orvane System.",
+     {4, 4, 100, 40}},
+};
+
 // Dialog 121: the system log with Close and Save.
 constexpr ORV_DialogControl kInfoWindow[] = {
     {ORV_IDC_INFO_CLOSE, C::DefButton, "Close", {218, 150, 50, 14}},
@@ -236,6 +266,8 @@ constexpr ORV_DialogControl kGridPanel[] = {
 
 // Sorted by id.
 constexpr ORV_DialogTemplate kTemplates[] = {
+    {ORV_IDD_RENDERER, "Orvane Renderer", 108, 74, kRenderer, std::size(kRenderer), Orv_LoadString},
+    {ORV_IDD_VERTEXCOLOR, "Orvane Vertex Color", 108, 48, kVertexColor, std::size(kVertexColor), Orv_LoadString},
     {ORV_IDD_PROGRESS, "Orvane Progress...", 186, 62, kProgress, std::size(kProgress), Orv_LoadString},
     {ORV_IDD_ABOUT, "About Orvane Global Illumination Tools", 307, 170, kAbout, std::size(kAbout), Orv_LoadString},
     {ORV_IDD_INFOWINDOW, "Orvane Global Illumination Tools:  Summary Information", 276, 173, kInfoWindow,
@@ -252,6 +284,7 @@ constexpr ORV_DialogTemplate kTemplates[] = {
      Orv_LoadString},
     {ORV_IDD_HEMICUBE_PANEL, "Hemicube", 108, 22, kHemicubePanel, std::size(kHemicubePanel), Orv_LoadString},
     {ORV_IDD_GRID_PANEL, "Uniform Space Subdivision", 108, 50, kGridPanel, std::size(kGridPanel), Orv_LoadString},
+    {ORV_IDD_RENDERER_BUSY, "Orvane Renderer", 108, 52, kRendererBusy, std::size(kRendererBusy), Orv_LoadString},
 };
 
 }  // namespace
