@@ -62,6 +62,12 @@ class ORV_DialogPage {
   virtual void SetItemSelected(int id, int index, bool selected) = 0;
   virtual std::vector<int> GetSelectedItems(int id) const = 0;
 
+  // List views: columns (widths in pixels), then rows of cells.
+  virtual void AddColumn(int id, const std::string& title, int widthPixels) = 0;
+  virtual int AddRow(int id, const std::vector<std::string>& cells) = 0;  // the row's index, -1 none
+  virtual void SetCell(int id, int row, int column, const std::string& text) = 0;
+  virtual std::string GetCell(int id, int row, int column) const = 0;
+
   // Spinners: limits, value, step. SetSpinner and SetSpinnerValue send no
   // message; a value outside the limits is clamped into them.
   virtual void SetSpinner(int id, double low, double high, double value, double step = 1.0) = 0;

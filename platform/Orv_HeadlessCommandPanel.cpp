@@ -209,6 +209,53 @@ std::vector<int> ORV_HeadlessDialogPage::GetSelectedItems(int id) const {
   return rows;
 }
 
+namespace {
+bool IsListView(C type) { return type == C::ListView; }
+}  // namespace
+
+void ORV_HeadlessDialogPage::AddColumn(int id, const std::string& title, int widthPixels) {
+  if (Control* control = Find(id, IsListView)) control->columns.emplace_back(title, widthPixels);
+}
+
+int ORV_HeadlessDialogPage::AddRow(int id, const std::vector<std::string>& cells) {
+  Control* control = Find(id, IsListView);
+  if (!control) return -1;
+  std::vector<std::string> row(control->columns.size());
+  for (size_t i = 0; i < row.size() && i < cells.size(); ++i) row[i] = cells[i];
+  control->rows.push_back(std::move(row));
+  return int(control->rows.size()) - 1;
+}
+
+void ORV_HeadlessDialogPage::SetCell(int id, int row, int column, const std::string& text) {
+  Control* control = Find(id, IsListView);
+  if (!control || row < 0 || row >= int(control->rows.size())) return;
+  std::vector<std::string>& cells = control->rows[size_t(row)];
+  if (column >= 0 && column < int(cells.size())) cells[size_t(column)] = text;
+}
+
+std::string ORV_HeadlessDialogPage::GetCell(int id, int row, int column) const {
+  const Control* control = Find(id, IsListView);
+  if (!control || row < 0 || row >= int(control->rows.size())) return std::string();
+  const std::vector<std::string>& cells = control->rows[size_t(row)];
+  return column >= 0 && column < int(cells.size()) ? cells[size_t(column)] : std::string();
+}
+
+int ORV_HeadlessDialogPage::GetRowCount(int id) const {
+  const Control* control = Find(id, IsListView);
+  return control ? int(control->rows.size()) : -1;
+}
+
+std::string ORV_HeadlessDialogPage::GetColumnTitle(int id, int column) const {
+  const Control* control = Find(id, IsListView);
+  return control && column >= 0 && column < int(control->columns.size()) ? control->columns[size_t(column)].first
+                                                                         : std::string();
+}
+
+int ORV_HeadlessDialogPage::GetColumnWidth(int id, int column) const {
+  const Control* control = Find(id, IsListView);
+  return control && column >= 0 && column < int(control->columns.size()) ? control->columns[size_t(column)].second : 0;
+}
+
 void ORV_HeadlessDialogPage::SetSpinner(int id, double low, double high, double value, double step) {
   Control* control = Find(id, IsSpinner);
   if (!control) return;

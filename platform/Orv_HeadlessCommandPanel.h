@@ -16,6 +16,7 @@
 #include <map>
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "platform/Orv_CommandPanel.h"
@@ -63,6 +64,15 @@ class ORV_HeadlessDialogPage : public ORV_DialogPage {
   void SetItemSelected(int id, int index, bool selected) override;
   std::vector<int> GetSelectedItems(int id) const override;
 
+  void AddColumn(int id, const std::string& title, int widthPixels) override;
+  int AddRow(int id, const std::vector<std::string>& cells) override;
+  void SetCell(int id, int row, int column, const std::string& text) override;
+  std::string GetCell(int id, int row, int column) const override;
+  int GetRowCount(int id) const;
+  // The column's title and width, empty and 0 for a column the view lacks.
+  std::string GetColumnTitle(int id, int column) const;
+  int GetColumnWidth(int id, int column) const;
+
   void SetSpinner(int id, double low, double high, double value, double step = 1.0) override;
   double GetSpinnerValue(int id) const override;
   void SetSpinnerValue(int id, double value) override;
@@ -86,7 +96,9 @@ class ORV_HeadlessDialogPage : public ORV_DialogPage {
     double low = 0.0, high = 0.0, value = 0.0, step = 1.0;
     bool checkType = false;
     int image = -1;
-    size_t imageSize = 0;  // pictures: bytes of the image shown
+    size_t imageSize = 0;                              // pictures: bytes of the image shown
+    std::vector<std::pair<std::string, int>> columns;  // list views: title, width
+    std::vector<std::vector<std::string>> rows;
   };
   Control* Find(int id);
   const Control* Find(int id) const;

@@ -614,6 +614,12 @@ int ORV_QtDialog::AddRow(int id, const std::vector<std::string>& cells) {
   return view->indexOfTopLevelItem(item);
 }
 
+void ORV_QtDialog::SetCell(int id, int row, int column, const std::string& text) {
+  auto* view = qobject_cast<QTreeWidget*>(Item(id));
+  QTreeWidgetItem* item = view ? view->topLevelItem(row) : nullptr;
+  if (item && column >= 0 && column < view->columnCount()) item->setText(column, QString::fromUtf8(text.c_str()));
+}
+
 std::string ORV_QtDialog::GetCell(int id, int row, int column) const {
   auto* view = qobject_cast<QTreeWidget*>(Item(id));
   QTreeWidgetItem* item = view ? view->topLevelItem(row) : nullptr;

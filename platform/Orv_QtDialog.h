@@ -92,9 +92,10 @@ class ORV_QtDialog : public ORV_DialogPage {
   std::vector<int> GetSelectedItems(int id) const override;
 
   // List views.
-  void AddColumn(int id, const std::string& title, int widthPixels);
-  int AddRow(int id, const std::vector<std::string>& cells);
-  std::string GetCell(int id, int row, int column) const;
+  void AddColumn(int id, const std::string& title, int widthPixels) override;
+  int AddRow(int id, const std::vector<std::string>& cells) override;
+  void SetCell(int id, int row, int column, const std::string& text) override;
+  std::string GetCell(int id, int row, int column) const override;
 
   // Progress bars.
   void SetProgressRange(int id, int low, int high);

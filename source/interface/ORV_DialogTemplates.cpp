@@ -231,6 +231,23 @@ constexpr ORV_DialogControl kVertexColor[] = {
      {4, 4, 100, 40}},
 };
 
+// Dialog 1409: the objects whose names clash, and the offer to fix them.
+constexpr ORV_DialogControl kDuplicates[] = {
+    {S, C::Static, "The fallowing objects have duplicate names:", {7, 6, 226, 9}},
+    {ORV_IDC_DUP_LIST, C::ListView, nullptr, {7, 17, 226, 110}},
+    {S, C::Static, "Orvane can't process the scene until all objects in the scene have a", {7, 131, 226, 9}},
+    {S, C::Static, "unique name.", {7, 140, 226, 9}},
+    {ORV_IDC_DUP_FIX, C::Button, "Fix Object Names", {7, 154, 80, 14}},
+    {ORV_IDC_DUP_CLOSE, C::DefButton, "Close", {183, 154, 50, 14}},
+};
+
+// Dialog 6154: the renaming as it goes.
+constexpr ORV_DialogControl kFixDuplicates[] = {
+    {S, C::Static, "Duplicate Object Name Fixes", {7, 6, 160, 9}},
+    {ORV_IDC_DUP_RENAMES, C::ListView, nullptr, {7, 17, 160, 120}},
+    {ORV_IDC_DUP_CLOSE, C::DefButton, "Stop", {117, 142, 50, 14}},
+};
+
 // Dialog 121: the system log with Close and Save.
 constexpr ORV_DialogControl kInfoWindow[] = {
     {ORV_IDC_INFO_CLOSE, C::DefButton, "Close", {218, 150, 50, 14}},
@@ -284,6 +301,10 @@ constexpr ORV_DialogTemplate kTemplates[] = {
      Orv_LoadString},
     {ORV_IDD_HEMICUBE_PANEL, "Hemicube", 108, 22, kHemicubePanel, std::size(kHemicubePanel), Orv_LoadString},
     {ORV_IDD_GRID_PANEL, "Uniform Space Subdivision", 108, 50, kGridPanel, std::size(kGridPanel), Orv_LoadString},
+    {ORV_IDD_DUPLICATES, "Orvane Global Illumination Tools", 240, 174, kDuplicates, std::size(kDuplicates),
+     Orv_LoadString},
+    {ORV_IDD_FIXDUPLICATES, "Orvane Global Illumination Tools: Fix Duplicates", 174, 162, kFixDuplicates,
+     std::size(kFixDuplicates), Orv_LoadString},
     {ORV_IDD_RENDERER_BUSY, "Orvane Renderer", 108, 52, kRendererBusy, std::size(kRendererBusy), Orv_LoadString},
 };
 

@@ -19,6 +19,8 @@ enum : int {
   ORV_IDD_VERTEXCOLOR = 102,        // rollup of the vertex-colour modifier
   ORV_IDD_RENDERER_BUSY = 6155,     // rollup "Orvane Renderer" while a render runs
   ORV_IDD_EXCLUDE = 124,            // "Exclude/Include"
+  ORV_IDD_DUPLICATES = 1409,        // "Orvane Global Illumination Tools": the clashing names
+  ORV_IDD_FIXDUPLICATES = 6154,     // "Orvane Global Illumination Tools: Fix Duplicates"
   ORV_IDD_ABOUT = 107,              // "About Orvane Global Illumination Tools"
   ORV_IDD_PANEL_CONTROLS = 1390,    // rollup "System Controls"
   ORV_IDD_PANEL_SETTINGS = 1383,    // rollup "System Settings"
@@ -55,6 +57,14 @@ enum : int {
   ORV_IDC_REND_SHOWAA = 1007,
   ORV_IDC_REND_SHOWREFLECT = 1008,
   ORV_IDC_VC_TEXT = 1009
+};
+
+// Controls of dialogs 1409 and 6154.
+enum : int {
+  ORV_IDC_DUP_CLOSE = 1,  // "Close" (1409); "Stop", then "Close" (6154)
+  ORV_IDC_DUP_FIX = 2,    // "Fix Object Names"
+  ORV_IDC_DUP_LIST = 1278,
+  ORV_IDC_DUP_RENAMES = 1395
 };
 
 // Controls of the system panels.

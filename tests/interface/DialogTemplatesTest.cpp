@@ -18,11 +18,11 @@ using C = ORV_ControlClass;
 
 TEST(DialogTemplates, EveryTemplateIsSound) {
   const std::vector<int> ids = Orv_DialogTemplateIds();
-  EXPECT_EQ(
-      ids, (std::vector<int>{ORV_IDD_RENDERER, ORV_IDD_VERTEXCOLOR, ORV_IDD_PROGRESS, ORV_IDD_ABOUT, ORV_IDD_INFOWINDOW,
-                             ORV_IDD_EXCLUDE, ORV_IDD_RADPROGRESS, ORV_IDD_PANEL_SETTINGS, ORV_IDD_PANEL_CONTROLS,
-                             ORV_IDD_PANEL_COMPONENTS, ORV_IDD_PANEL_MESHING, ORV_IDD_FLOATING_PANEL,
-                             ORV_IDD_HEMICUBE_PANEL, ORV_IDD_GRID_PANEL, ORV_IDD_RENDERER_BUSY}));
+  EXPECT_EQ(ids, (std::vector<int>{ORV_IDD_RENDERER, ORV_IDD_VERTEXCOLOR, ORV_IDD_PROGRESS, ORV_IDD_ABOUT,
+                                   ORV_IDD_INFOWINDOW, ORV_IDD_EXCLUDE, ORV_IDD_RADPROGRESS, ORV_IDD_PANEL_SETTINGS,
+                                   ORV_IDD_PANEL_CONTROLS, ORV_IDD_PANEL_COMPONENTS, ORV_IDD_PANEL_MESHING,
+                                   ORV_IDD_FLOATING_PANEL, ORV_IDD_HEMICUBE_PANEL, ORV_IDD_GRID_PANEL,
+                                   ORV_IDD_DUPLICATES, ORV_IDD_FIXDUPLICATES, ORV_IDD_RENDERER_BUSY}));
   for (size_t i = 1; i < ids.size(); ++i) EXPECT_LT(ids[i - 1], ids[i]);
   for (int id : ids) {
     const ORV_DialogTemplate* dialog = Orv_FindDialogTemplate(id);
