@@ -221,6 +221,24 @@ void ORV_QtDialog::Build(QWidget* owner) {
   }
 }
 
+namespace {
+
+// A one-line edit, or a scrolled one of many lines.
+QWidget* MakeEdit(const ORV_DialogControl& control, const QString& text, QWidget* parent) {
+  if (control.flags & ORV_CTL_MULTILINE) {
+    auto* lines = new QPlainTextEdit(text, parent);
+    lines->setReadOnly(control.flags & ORV_CTL_READONLY);
+    lines->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+    lines->setLineWrapMode(QPlainTextEdit::NoWrap);
+    return lines;
+  }
+  auto* edit = new QLineEdit(text, parent);
+  edit->setReadOnly(control.flags & ORV_CTL_READONLY);
+  return edit;
+}
+
+}  // namespace
+
 QWidget* ORV_QtDialog::MakeControl(const ORV_DialogControl& control) {
   const QString text = QString::fromUtf8(control.text ? control.text : "");
   QWidget* parent = m_Widget;
@@ -240,18 +258,7 @@ QWidget* ORV_QtDialog::MakeControl(const ORV_DialogControl& control) {
     }
     case ORV_ControlClass::CheckBox: return new QCheckBox(text, parent);
     case ORV_ControlClass::RadioButton: return new QRadioButton(text, parent);
-    case ORV_ControlClass::Edit: {
-      if (control.flags & ORV_CTL_MULTILINE) {
-        auto* lines = new QPlainTextEdit(text, parent);
-        lines->setReadOnly(control.flags & ORV_CTL_READONLY);
-        lines->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
-        lines->setLineWrapMode(QPlainTextEdit::NoWrap);
-        return lines;
-      }
-      auto* edit = new QLineEdit(text, parent);
-      edit->setReadOnly(control.flags & ORV_CTL_READONLY);
-      return edit;
-    }
+    case ORV_ControlClass::Edit: return MakeEdit(control, text, parent);
     case ORV_ControlClass::ListBox: {
       auto* list = new QListWidget(parent);
       list->setSelectionMode(control.flags & ORV_CTL_MULTISELECT ? QAbstractItemView::ExtendedSelection
