@@ -10,10 +10,9 @@
 // only.
 
 #include <cstddef>
-#include <memory>
 
-#include "platform/ORV_WindowHandle.h"
 #include "platform/Orv_DialogPage.h"
+#include "system/ORV_SystemDialog.h"
 
 class ORV_System;
 
@@ -26,23 +25,21 @@ class ORV_AboutDlg {
   static constexpr int ORV_PICTURE_WIDTH = 460;
   static constexpr int ORV_PICTURE_HEIGHT = 256;
 
-  explicit ORV_AboutDlg(ORV_System* system = nullptr) : m_System(system) {}
+  explicit ORV_AboutDlg(ORV_System* system = nullptr) : m_Dialog(system) {}
   ~ORV_AboutDlg() { Hide(); }
   ORV_AboutDlg(const ORV_AboutDlg&) = delete;
   ORV_AboutDlg& operator=(const ORV_AboutDlg&) = delete;
 
   void Show();
   void Hide();
-  bool IsShown() const { return m_Page != nullptr || m_TextWindow; }
+  bool IsShown() const { return m_Dialog.GetPage() != nullptr || m_TextWindow; }
   // The box while it is shown, null otherwise (and on the command line).
-  ORV_DialogPage* GetPage() const { return m_Page.get(); }
+  ORV_DialogPage* GetPage() const { return m_Dialog.GetPage(); }
 
  private:
   bool DialogProc(ORV_DialogPage& page, const ORV_DialogMessage& message);
 
-  ORV_System* m_System;
-  std::unique_ptr<ORV_DialogPage> m_Page;
-  ORV_WindowHandle m_Registered = nullptr;
+  ORV_SystemDialog m_Dialog;
   bool m_TextWindow = false;
 };
 

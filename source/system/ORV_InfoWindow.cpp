@@ -1,7 +1,6 @@
 #include "system/ORV_InfoWindow.h"
 
 #include "files/Orv_BrowseFile.h"
-#include "platform/Orv_CommandPanel.h"
 #include "platform/Orv_MessageBox.h"
 #include "platform/Orv_ReplaceFile.h"
 #include "platform/Orv_TextWindow.h"
@@ -26,7 +25,8 @@ ORV_InfoWindow::ORV_InfoWindow(ORV_System* system)
     : m_System(system),
       m_Text(
           "Orvane Global Illumination Tools\r\n------------------------------------------\r\n"
-          "No Information Available.\r\n") {}
+          "No Information Available.\r\n"),
+      m_Dialog(system) {}
 
 ORV_InfoWindow::~ORV_InfoWindow() { Close(); }
 
@@ -34,26 +34,22 @@ ORV_WindowHandle ORV_InfoWindow::RootWindow() const { return m_System ? m_System
 
 void ORV_InfoWindow::SetInfoText(const ORV_String& text) {
   m_Text = text;
-  if (m_Page) m_Page->SetItemText(ORV_IDC_INFO_TEXT, TextOf(m_Text));
+  if (ORV_DialogPage* page = m_Dialog.GetPage()) page->SetItemText(ORV_IDC_INFO_TEXT, TextOf(m_Text));
   if (m_TextWindow) Orv_UpdateTextWindow(ORV_CAPTION, TextOf(m_Text));
 }
 
 void ORV_InfoWindow::Open() {
   if (IsOpen()) return;
-  ORV_HostInterface* host = m_System ? m_System->GetHostInterface() : nullptr;
-  ORV_CommandPanel* panel = host ? host->GetCommandPanel() : nullptr;
-  const ORV_DialogTemplate* dialog = Orv_SystemDialogTemplate(ORV_IDD_INFOWINDOW);
-  if (panel && dialog)
-    m_Page = panel->CreateDialog(*dialog, RootWindow(), [this](ORV_DialogPage& page, const ORV_DialogMessage& message) {
-      return DialogProc(page, message);
-    });
-  if (!m_Page) {
+  const bool made = m_Dialog.Create(ORV_IDD_INFOWINDOW, [this](ORV_DialogPage& page, const ORV_DialogMessage& message) {
+    return DialogProc(page, message);
+  });
+  if (!made) {
     m_TextWindow = true;
     Orv_OpenTextWindow(ORV_CAPTION, TextOf(m_Text));
     return;
   }
-  m_Page->SetItemText(ORV_IDC_INFO_TEXT, TextOf(m_Text));
-  panel->ShowDialog(*m_Page, true);
+  m_Dialog.GetPage()->SetItemText(ORV_IDC_INFO_TEXT, TextOf(m_Text));
+  m_Dialog.Show();
 }
 
 void ORV_InfoWindow::Close() {
@@ -61,29 +57,15 @@ void ORV_InfoWindow::Close() {
     m_TextWindow = false;
     Orv_CloseTextWindow(ORV_CAPTION);
   }
-  if (!m_Page) return;
-  if (m_Registered && m_System) m_System->SystemUnRegisterDialog(m_Registered);
-  m_Registered = nullptr;
-  m_Page.reset();
+  m_Dialog.Destroy();
 }
 
-bool ORV_InfoWindow::DialogProc(ORV_DialogPage& page, const ORV_DialogMessage& message) {
-  switch (message.type) {
-    case ORV_DialogMessageType::Init:
-      m_Registered = page.Handle();
-      if (m_System) m_System->SystemRegisterDialog(m_Registered);
-      return true;
-    case ORV_DialogMessageType::Destroy:
-      if (m_Registered && m_System) m_System->SystemUnRegisterDialog(m_Registered);
-      m_Registered = nullptr;
-      return false;
-    case ORV_DialogMessageType::Close: Close(); return false;
-    case ORV_DialogMessageType::Command:
-      if (message.id == ORV_IDC_INFO_CLOSE) Close();
-      if (message.id == ORV_IDC_INFO_SAVE) Save();
-      return true;
-    default: return false;
-  }
+bool ORV_InfoWindow::DialogProc(ORV_DialogPage&, const ORV_DialogMessage& message) {
+  if (message.type == ORV_DialogMessageType::Close) Close();
+  if (message.type != ORV_DialogMessageType::Command) return false;
+  if (message.id == ORV_IDC_INFO_CLOSE) Close();
+  if (message.id == ORV_IDC_INFO_SAVE) Save();
+  return true;
 }
 
 void ORV_InfoWindow::Save() {

@@ -12,12 +12,12 @@
 // through the safe-replace writer: a file that cannot be written keeps what
 // it held, and the user is told. Host user-interface thread only.
 
-#include <memory>
 #include <string>
 
 #include "foundation/ORV_String.h"
 #include "platform/ORV_WindowHandle.h"
 #include "platform/Orv_DialogPage.h"
+#include "system/ORV_SystemDialog.h"
 
 class ORV_System;
 
@@ -37,7 +37,7 @@ class ORV_InfoWindow {
   // Stores the text; an open window shows it at once.
   void SetInfoText(const ORV_String& text);
   const ORV_String& GetInfoText() const { return m_Text; }
-  bool IsOpen() const { return m_Page != nullptr || m_TextWindow; }
+  bool IsOpen() const { return m_Dialog.GetPage() != nullptr || m_TextWindow; }
   // Shows the window with the stored text; nothing when it is open already.
   void Open();
   void Close();
@@ -45,7 +45,7 @@ class ORV_InfoWindow {
   void Save();
 
   // The dialog while it is open, null otherwise (and on the command line).
-  ORV_DialogPage* GetPage() const { return m_Page.get(); }
+  ORV_DialogPage* GetPage() const { return m_Dialog.GetPage(); }
 
  private:
   bool DialogProc(ORV_DialogPage& page, const ORV_DialogMessage& message);
@@ -53,9 +53,8 @@ class ORV_InfoWindow {
 
   ORV_System* m_System;
   ORV_String m_Text;
-  std::unique_ptr<ORV_DialogPage> m_Page;
-  ORV_WindowHandle m_Registered = nullptr;  // the window the host knows of
-  bool m_TextWindow = false;                // shown by the text-window presenter
+  ORV_SystemDialog m_Dialog;
+  bool m_TextWindow = false;  // shown by the text-window presenter
 };
 
 // Writes text (the system log, line ends as they are) to path through the
