@@ -41,7 +41,7 @@ enum : unsigned int {
   ORV_CTL_READONLY = 0x20,    // edit: shows text, takes none
   ORV_CTL_EDITABLE = 0x40,    // combo box: the user may type a text of his own
   ORV_CTL_MULTILINE = 0x80,   // edit: many lines with a vertical scroll bar
-  ORV_CTL_BOLD = 0x100,       // text in a bold font
+  ORV_CTL_BOLD = 0x100,       // text in a bold font as many pixels high as the control's height in units
 };
 
 // Ids of controls nobody addresses (labels).

@@ -205,7 +205,7 @@ void ORV_QtDialog::Build(QWidget* owner) {
     if (control.flags & ORV_CTL_BOLD) {
       QFont font = widget->font();
       font.setBold(true);
-      font.setPixelSize(UnitsToPixelsY(r.cy) * 3 / 4);
+      font.setPixelSize(r.cy);
       widget->setFont(font);
     }
     if (control.flags & ORV_CTL_HIDDEN) widget->hide();
@@ -284,7 +284,11 @@ QWidget* ORV_QtDialog::MakeControl(const ORV_DialogControl& control) {
       bar->setValue(0);
       return bar;
     }
-    case ORV_ControlClass::Picture: return new QLabel(parent);
+    case ORV_ControlClass::Picture: {
+      auto* picture = new QLabel(parent);
+      picture->setAlignment(Qt::AlignHCenter | Qt::AlignTop);
+      return picture;
+    }
     case ORV_ControlClass::Frame: {
       auto* frame = new QFrame(parent);
       frame->setFrameStyle(QFrame::StyledPanel | QFrame::Sunken);

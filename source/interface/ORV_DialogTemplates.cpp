@@ -204,23 +204,23 @@ constexpr ORV_DialogControl kFloatingPanel[] = {
 // Rollup 101: the renderer's settings.
 constexpr ORV_DialogControl kRenderer[] = {
     {S, C::GroupBox, "Options", {3, 2, 102, 40}},
-    {S, C::Static, "RayTrace Depth:", {8, 13, 52, 10}},
-    {ORV_IDC_REND_DEPTH, C::IntSpinner, nullptr, {62, 12, 38, 12}, 0, 0, -1, nullptr, 0, 25, 1},
-    {ORV_IDC_REND_REFLECT, C::CheckBox, "Reflect environment", {8, 27, 92, 10}},
-    {S, C::GroupBox, "Antialiasing", {3, 45, 102, 26}},
-    {ORV_IDC_REND_AANONE, C::RadioButton, "None", {8, 56, 28, 10}, ORV_CTL_GROUP},
-    {ORV_IDC_REND_AAMEDIUM, C::RadioButton, "Medium", {37, 56, 34, 10}},
-    {ORV_IDC_REND_AAHIGH, C::RadioButton, "High", {72, 56, 30, 10}},
+    {S, C::Static, "RayTrace Depth:", {7, 13, 66, 10}},
+    {ORV_IDC_REND_DEPTH, C::IntSpinner, nullptr, {73, 12, 29, 12}, 0, 0, -1, nullptr, 0, 25, 1},
+    {ORV_IDC_REND_REFLECT, C::CheckBox, "Reflect environment", {7, 27, 96, 10}},
+    {S, C::GroupBox, "Antialiasing", {3, 45, 102, 46}},
+    {ORV_IDC_REND_AANONE, C::RadioButton, "None", {7, 55, 94, 10}, ORV_CTL_GROUP},
+    {ORV_IDC_REND_AAMEDIUM, C::RadioButton, "Medium", {7, 66, 94, 10}},
+    {ORV_IDC_REND_AAHIGH, C::RadioButton, "High", {7, 77, 94, 10}},
 };
 
 // Rollup 6155: the renderer's settings while a render runs, values in bold.
 constexpr ORV_DialogControl kRendererBusy[] = {
-    {S, C::Static, "RayTrace Depth:", {6, 5, 62, 10}},
-    {ORV_IDC_REND_SHOWDEPTH, C::Static, "0", {70, 3, 32, 14}, ORV_CTL_BOLD},
-    {S, C::Static, "Anti-Alias Level:", {6, 21, 62, 10}},
-    {ORV_IDC_REND_SHOWAA, C::Static, "0", {70, 19, 32, 14}, ORV_CTL_BOLD},
-    {S, C::Static, "Reflect Environment", {6, 37, 62, 10}},
-    {ORV_IDC_REND_SHOWREFLECT, C::Static, "No", {70, 35, 32, 14}, ORV_CTL_BOLD},
+    {S, C::Static, "RayTrace Depth:", {4, 5, 84, 10}},
+    {ORV_IDC_REND_SHOWDEPTH, C::Static, "0", {89, 3, 18, 14}, ORV_CTL_BOLD},
+    {S, C::Static, "Anti-Alias Level:", {4, 21, 84, 10}},
+    {ORV_IDC_REND_SHOWAA, C::Static, "0", {89, 19, 18, 14}, ORV_CTL_BOLD},
+    {S, C::Static, "Reflect Environment", {4, 37, 84, 10}},
+    {ORV_IDC_REND_SHOWREFLECT, C::Static, "No", {89, 35, 18, 14}, ORV_CTL_BOLD},
 };
 
 // Rollup 102: the vertex-colour modifier has no controls of its own.
@@ -228,17 +228,17 @@ constexpr ORV_DialogControl kVertexColor[] = {
     {ORV_IDC_VC_TEXT,
      C::Static,
      "Orvane Global Illumination Tools Vertex Color Modifier.  All Controls Are Handled Through The Orvane System.",
-     {4, 4, 100, 40}},
+     {4, 4, 100, 54}},
 };
 
 // Dialog 1409: the objects whose names clash, and the offer to fix them.
 constexpr ORV_DialogControl kDuplicates[] = {
-    {S, C::Static, "The fallowing objects have duplicate names:", {7, 6, 226, 9}},
-    {ORV_IDC_DUP_LIST, C::ListView, nullptr, {7, 17, 226, 110}},
-    {S, C::Static, "Orvane can't process the scene until all objects in the scene have a", {7, 131, 226, 9}},
-    {S, C::Static, "unique name.", {7, 140, 226, 9}},
+    {S, C::Static, "The fallowing objects have duplicate names:", {7, 6, 296, 9}},
+    {ORV_IDC_DUP_LIST, C::ListView, nullptr, {7, 17, 296, 110}},
+    {S, C::Static, "Orvane can't process the scene until all objects in the scene have a", {7, 131, 296, 9}},
+    {S, C::Static, "unique name.", {7, 140, 296, 9}},
     {ORV_IDC_DUP_FIX, C::Button, "Fix Object Names", {7, 154, 80, 14}},
-    {ORV_IDC_DUP_CLOSE, C::DefButton, "Close", {183, 154, 50, 14}},
+    {ORV_IDC_DUP_CLOSE, C::DefButton, "Close", {253, 154, 50, 14}},
 };
 
 // Dialog 6154: the renaming as it goes.
@@ -255,9 +255,10 @@ constexpr ORV_DialogControl kInfoWindow[] = {
     {ORV_IDC_INFO_SAVE, C::Button, "Save Info...", {161, 150, 50, 14}},
 };
 
-// Dialog 107: the about picture over the whole box.
+// Dialog 107: the about picture at the top, the product's name below it.
 constexpr ORV_DialogControl kAbout[] = {
-    {ORV_IDC_ABOUT_PICTURE, C::Picture, nullptr, {0, 0, 307, 170}},
+    {ORV_IDC_ABOUT_PICTURE, C::Picture, nullptr, {0, 0, 307, 148}},
+    {S, C::Static, "Orvane Global Illumination Tools", {6, 153, 295, 12}},
 };
 
 // A module's spinner with its tooltip text.
@@ -273,18 +274,18 @@ constexpr ORV_DialogControl kHemicubePanel[] = {
 
 // Rollup 1406: the uniform grid's subdivisions.
 constexpr ORV_DialogControl kGridPanel[] = {
-    {S, C::Static, "X Subdivisions:", {4, 6, 58, 10}},
-    ModuleSpinner(ORV_IDC_GRID_X, {64, 5, 40, 12}, "Width Subdivisions", 1, 2000),
-    {S, C::Static, "Y Subdivisions:", {4, 20, 58, 10}},
-    ModuleSpinner(ORV_IDC_GRID_Y, {64, 19, 40, 12}, "Height Subdivisions", 1, 2000),
-    {S, C::Static, "Z Subdivisions:", {4, 34, 58, 10}},
-    ModuleSpinner(ORV_IDC_GRID_Z, {64, 33, 40, 12}, "Depth Subdivisions", 1, 2000),
+    {S, C::Static, "X Subdivisions:", {4, 6, 64, 10}},
+    ModuleSpinner(ORV_IDC_GRID_X, {68, 5, 36, 12}, "Width Subdivisions", 1, 2000),
+    {S, C::Static, "Y Subdivisions:", {4, 20, 64, 10}},
+    ModuleSpinner(ORV_IDC_GRID_Y, {68, 19, 36, 12}, "Height Subdivisions", 1, 2000),
+    {S, C::Static, "Z Subdivisions:", {4, 34, 64, 10}},
+    ModuleSpinner(ORV_IDC_GRID_Z, {68, 33, 36, 12}, "Depth Subdivisions", 1, 2000),
 };
 
 // Sorted by id.
 constexpr ORV_DialogTemplate kTemplates[] = {
-    {ORV_IDD_RENDERER, "Orvane Renderer", 108, 74, kRenderer, std::size(kRenderer), Orv_LoadString},
-    {ORV_IDD_VERTEXCOLOR, "Orvane Vertex Color", 108, 48, kVertexColor, std::size(kVertexColor), Orv_LoadString},
+    {ORV_IDD_RENDERER, "Orvane Renderer", 108, 94, kRenderer, std::size(kRenderer), Orv_LoadString},
+    {ORV_IDD_VERTEXCOLOR, "Orvane Vertex Color", 108, 62, kVertexColor, std::size(kVertexColor), Orv_LoadString},
     {ORV_IDD_PROGRESS, "Orvane Progress...", 186, 62, kProgress, std::size(kProgress), Orv_LoadString},
     {ORV_IDD_ABOUT, "About Orvane Global Illumination Tools", 307, 170, kAbout, std::size(kAbout), Orv_LoadString},
     {ORV_IDD_INFOWINDOW, "Orvane Global Illumination Tools:  Summary Information", 276, 173, kInfoWindow,
@@ -301,7 +302,7 @@ constexpr ORV_DialogTemplate kTemplates[] = {
      Orv_LoadString},
     {ORV_IDD_HEMICUBE_PANEL, "Hemicube", 108, 22, kHemicubePanel, std::size(kHemicubePanel), Orv_LoadString},
     {ORV_IDD_GRID_PANEL, "Uniform Space Subdivision", 108, 50, kGridPanel, std::size(kGridPanel), Orv_LoadString},
-    {ORV_IDD_DUPLICATES, "Orvane Global Illumination Tools", 240, 174, kDuplicates, std::size(kDuplicates),
+    {ORV_IDD_DUPLICATES, "Orvane Global Illumination Tools", 310, 174, kDuplicates, std::size(kDuplicates),
      Orv_LoadString},
     {ORV_IDD_FIXDUPLICATES, "Orvane Global Illumination Tools: Fix Duplicates", 174, 162, kFixDuplicates,
      std::size(kFixDuplicates), Orv_LoadString},
