@@ -8,6 +8,11 @@ namespace {
 
 using C = ORV_ControlClass;
 
+bool Alive(const std::weak_ptr<bool>& flag) {
+  const std::shared_ptr<bool> alive = flag.lock();
+  return alive && *alive;
+}
+
 bool IsSpinner(C type) { return type == C::IntSpinner || type == C::FloatSpinner; }
 bool IsList(C type) { return type == C::ComboBox || type == C::ListBox; }
 bool TakesCheck(C type) {
@@ -397,10 +402,13 @@ ORV_HeadlessCommandPanel::ModalUser ORV_HeadlessCommandPanel::SetModalUser(Modal
 }
 
 void ORV_HeadlessCommandPanel::ShowDialog(ORV_DialogPage& dialog, bool show) {
-  m_Shown.erase(std::remove(m_Shown.begin(), m_Shown.end(), &dialog), m_Shown.end());
-  if (show) m_Shown.push_back(&dialog);
+  const auto gone = [&dialog](const auto& shown) { return shown.first == &dialog || !Alive(shown.second); };
+  m_Shown.erase(std::remove_if(m_Shown.begin(), m_Shown.end(), gone), m_Shown.end());
+  auto* page = dynamic_cast<ORV_HeadlessDialogPage*>(&dialog);
+  if (show && page) m_Shown.emplace_back(&dialog, page->AliveFlag());
 }
 
 bool ORV_HeadlessCommandPanel::IsDialogShown(const ORV_DialogPage& dialog) const {
-  return std::find(m_Shown.begin(), m_Shown.end(), &dialog) != m_Shown.end();
+  return std::any_of(m_Shown.begin(), m_Shown.end(),
+                     [&dialog](const auto& shown) { return shown.first == &dialog && Alive(shown.second); });
 }

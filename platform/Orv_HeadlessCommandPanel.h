@@ -41,6 +41,8 @@ class ORV_HeadlessDialogPage : public ORV_DialogPage {
   int EndCode() const { return m_EndCode; }
   // A modal page ends on an unhandled Command of control 1 or 2 and on Close.
   void SetModal(bool modal) { m_Modal = modal; }
+  // True until the page is deleted.
+  std::weak_ptr<bool> AliveFlag() const { return m_Alive; }
   // Paint messages sent so far.
   int PaintCount() const { return m_Paints; }
 
@@ -160,6 +162,8 @@ class ORV_HeadlessCommandPanel : public ORV_CommandPanel {
   int m_ViewHeight;
   int m_Scroll = 0;
   std::vector<Page> m_Pages;
-  std::vector<const ORV_DialogPage*> m_Shown;
+  // Shown dialogs with their pages' life flags: a dialog deleted while
+  // shown (or a new one at its address) never counts as shown.
+  std::vector<std::pair<const ORV_DialogPage*, std::weak_ptr<bool>>> m_Shown;
   ModalUser m_ModalUser;
 };
