@@ -73,6 +73,7 @@ void Interface::SetProductionRenderer(Renderer* renderer) {
 }
 
 void Interface::Reset() {
+  EndEditing();
   if (m_Root) BroadcastNotification(NOTIFY_SYSTEM_PRE_RESET);
   bool notify = m_Root != nullptr;
   delete m_Root;
@@ -313,6 +314,15 @@ bool Interface::UnRegisterDlgWnd(ORV_WindowHandle w) {
 ORV_DialogPage* Interface::AddRollupPage(const ORV_DialogTemplate& dialog, const std::string& title,
                                          ORV_DialogPageHandler handler, int flags) {
   return m_CommandPanel ? m_CommandPanel->AddRollupPage(dialog, title, std::move(handler), flags) : nullptr;
+}
+
+void Interface::BeginEditing(ReferenceTarget* target) {
+  ReferenceTarget* previous = m_Edited;
+  if (previous == target) return;
+  m_Edited = nullptr;
+  if (previous) previous->EndEditParams(this, 0, target);
+  m_Edited = target;
+  if (target) target->BeginEditParams(this, 0, previous);
 }
 
 void Interface::DeleteRollupPage(ORV_DialogPage* page) {

@@ -18,6 +18,7 @@
 class INode;
 class Object;
 class Renderer;
+class ReferenceTarget;
 
 // Host time: 4800 ticks a second.
 constexpr int TIME_TICKSPERSEC = 4800;
@@ -152,6 +153,13 @@ class Interface {
   ORV_DialogPage* AddRollupPage(const ORV_DialogTemplate& dialog, const std::string& title,
                                 ORV_DialogPageHandler handler, int flags = ORV_ROLLUP_OPEN);
   void DeleteRollupPage(ORV_DialogPage* page);
+  // The object the user edits in the command panel (its modify panel): the
+  // one edited before ends (EndEditParams), then target begins
+  // (BeginEditParams). Null ends the editing. Not owned; the caller ends
+  // the editing before the target goes.
+  void BeginEditing(ReferenceTarget* target);
+  void EndEditing() { BeginEditing(nullptr); }
+  ReferenceTarget* GetEditedObject() const { return m_Edited; }
   // Handles pending user-interface events; false when the application is
   // quitting. Without a message pump there is nothing to do.
   bool ProcessPendingMessages();
@@ -200,6 +208,7 @@ class Interface {
   std::vector<ORV_WindowHandle> m_Dialogs;
   int m_AccelDisabled = 0;
   ORV_CommandPanel* m_CommandPanel = nullptr;
+  ReferenceTarget* m_Edited = nullptr;
   std::function<bool()> m_Pump;
   std::function<void(TimeValue)> m_RedrawHook;
   std::function<void(const std::string&)> m_LogSink;

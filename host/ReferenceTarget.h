@@ -15,6 +15,7 @@
 #include "host/Interval.h"
 
 class ReferenceTarget;
+class Interface;
 
 // Change messages.
 constexpr uint32_t REFMSG_CHANGE = 0x50;
@@ -75,6 +76,11 @@ class ReferenceTarget : public ReferenceMaker {
     return 1;
   }
   virtual int RenderEnd(TimeValue) { return 1; }
+  // While the user edits the target in the command panel (Interface::
+  // BeginEditing): the target shows its own rollups at Begin and takes them
+  // away at End. prev and next are the targets edited before and after, or null.
+  virtual void BeginEditParams(Interface* /*ip*/, uint32_t /*flags*/, ReferenceTarget* /*prev*/) {}
+  virtual void EndEditParams(Interface* /*ip*/, uint32_t /*flags*/, ReferenceTarget* /*next*/) {}
   // The target's own data in a scene file, as chunks.
   virtual IOResult Save(ISave*) { return IO_OK; }
   virtual IOResult Load(ILoad*) { return IO_OK; }

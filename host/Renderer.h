@@ -5,6 +5,7 @@
 #include "host/Class_ID.h"
 #include "host/ReferenceTarget.h"
 #include "host/RendParams.h"
+#include "host/RenderParamPanel.h"
 #include "platform/ORV_WindowHandle.h"
 
 class Bitmap;
@@ -25,4 +26,8 @@ class Renderer : public ReferenceTarget {
   virtual void Close(ORV_WindowHandle hwnd) = 0;
   // Back to the renderer's default settings.
   virtual void ResetParams() {}
+  // The renderer's settings as rollups of panel, read-only while a render is
+  // in progress; null for a renderer without settings. The caller ends the
+  // dialog with DeleteThis.
+  virtual RenderParamDialog* CreateParamDialog(RenderParamPanel* /*panel*/, bool /*inProgress*/) { return nullptr; }
 };

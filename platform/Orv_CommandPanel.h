@@ -45,6 +45,12 @@ class ORV_CommandPanel {
   // is faulty. The caller owns it.
   virtual std::unique_ptr<ORV_DialogPage> CreateDialog(const ORV_DialogTemplate& dialog, ORV_WindowHandle owner,
                                                        ORV_DialogPageHandler handler) = 0;
+  // Runs a modal dialog owned by owner to its end: the handler gets Init,
+  // the user's messages and Destroy; an unhandled Command of control 1 or 2
+  // ends it with that id, the close box with 2. The code given to
+  // EndDialog, or -1 when the template is faulty.
+  virtual int RunModalDialog(const ORV_DialogTemplate& dialog, ORV_WindowHandle owner,
+                             ORV_DialogPageHandler handler) = 0;
   virtual void ShowDialog(ORV_DialogPage& dialog, bool show) = 0;
   virtual bool IsDialogShown(const ORV_DialogPage& dialog) const = 0;
 };

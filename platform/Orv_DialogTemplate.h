@@ -29,6 +29,7 @@ enum class ORV_ControlClass {
   CustEdit,      // the host's custom edit
   IntSpinner,    // the host's integer spinner (edit and up/down buttons)
   FloatSpinner,  // the host's float spinner
+  Picture,       // an image the dialog sets (SetItemImage)
 };
 
 enum : unsigned int {
@@ -40,6 +41,8 @@ enum : unsigned int {
   ORV_CTL_READONLY = 0x20,    // edit: shows text, takes none
   ORV_CTL_EDITABLE = 0x40,    // combo box: the user may type a text of his own
   ORV_CTL_MULTILINE = 0x80,   // edit: lines of text, wrapped, with a vertical scroll bar
+  ORV_CTL_BOLD = 0x100,       // text in a bold font as many pixels high as the control's height in units
+  ORV_CTL_NOWRAP = 0x200,     // multi-line edit: long lines scroll sideways instead of wrapping
 };
 
 // Ids of controls nobody addresses (labels).

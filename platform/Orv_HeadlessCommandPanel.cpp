@@ -8,6 +8,11 @@ namespace {
 
 using C = ORV_ControlClass;
 
+bool Alive(const std::weak_ptr<bool>& flag) {
+  const std::shared_ptr<bool> alive = flag.lock();
+  return alive && *alive;
+}
+
 bool IsSpinner(C type) { return type == C::IntSpinner || type == C::FloatSpinner; }
 bool IsList(C type) { return type == C::ComboBox || type == C::ListBox; }
 bool TakesCheck(C type) {
@@ -31,7 +36,7 @@ std::vector<std::string> Lines(const char* text) {
 // ------------------------------------------------------------------ page
 
 ORV_HeadlessDialogPage::ORV_HeadlessDialogPage(const ORV_DialogTemplate& dialog, ORV_DialogPageHandler handler)
-    : m_Template(dialog), m_Handler(std::move(handler)) {
+    : m_Template(dialog), m_Handler(std::move(handler)), m_Caption(dialog.caption ? dialog.caption : "") {
   for (const ORV_DialogControl& source : m_Template) {
     if (source.id == ORV_IDC_STATIC) continue;
     Control& control = m_Controls[source.id];
@@ -69,7 +74,12 @@ bool ORV_HeadlessDialogPage::Send(const ORV_DialogMessage& message) {
   const ORV_DialogPageHandler handler = m_Handler;
   const std::shared_ptr<bool> alive = m_Alive;
   const bool handled = handler(*this, message);
-  return *alive ? handled : true;
+  if (!*alive) return true;
+  const bool ends = (message.type == ORV_DialogMessageType::Command && (message.id == 1 || message.id == 2)) ||
+                    message.type == ORV_DialogMessageType::Close;
+  if (m_Modal && !handled && ends && m_EndCode < 0)
+    m_EndCode = message.type == ORV_DialogMessageType::Command ? message.id : 2;
+  return handled;
 }
 
 void ORV_HeadlessDialogPage::Invalidate() {
@@ -135,16 +145,31 @@ std::string ORV_HeadlessDialogPage::GetItemToolTip(int id) const {
   return text ? text : std::string();
 }
 
+bool ORV_HeadlessDialogPage::SetItemImage(int id, const unsigned char* png, size_t size) {
+  static const unsigned char kSignature[8] = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1a, '\n'};
+  Control* control = Find(id, [](C type) { return type == C::Picture; });
+  if (!control || !png || size < sizeof kSignature || !std::equal(kSignature, kSignature + 8, png)) return false;
+  control->imageSize = size;
+  return true;
+}
+
+size_t ORV_HeadlessDialogPage::GetItemImageSize(int id) const {
+  const Control* control = Find(id, [](C type) { return type == C::Picture; });
+  return control ? control->imageSize : 0;
+}
+
 int ORV_HeadlessDialogPage::AddString(int id, const std::string& text) {
   Control* control = Find(id, IsList);
   if (!control) return -1;
   control->items.push_back(text);
+  control->selected.push_back(false);
   return int(control->items.size()) - 1;
 }
 
 void ORV_HeadlessDialogPage::ResetContent(int id) {
   if (Control* control = Find(id, IsList)) {
     control->items.clear();
+    control->selected.clear();
     control->selection = -1;
   }
 }
@@ -171,6 +196,69 @@ void ORV_HeadlessDialogPage::SetSelection(int id, int index) {
 int ORV_HeadlessDialogPage::GetSelection(int id) const {
   const Control* control = Find(id, IsList);
   return control ? control->selection : -1;
+}
+
+void ORV_HeadlessDialogPage::SetItemSelected(int id, int index, bool selected) {
+  Control* control = Find(id, IsList);
+  if (!control || index < 0 || index >= int(control->items.size())) return;
+  control->selected.resize(control->items.size());
+  control->selected[size_t(index)] = selected;
+}
+
+std::vector<int> ORV_HeadlessDialogPage::GetSelectedItems(int id) const {
+  std::vector<int> rows;
+  const Control* control = Find(id, IsList);
+  if (!control) return rows;
+  for (size_t i = 0; i < control->selected.size(); ++i)
+    if (control->selected[i]) rows.push_back(int(i));
+  return rows;
+}
+
+namespace {
+bool IsListView(C type) { return type == C::ListView; }
+}  // namespace
+
+void ORV_HeadlessDialogPage::AddColumn(int id, const std::string& title, int widthPixels) {
+  if (Control* control = Find(id, IsListView)) control->columns.emplace_back(title, widthPixels);
+}
+
+int ORV_HeadlessDialogPage::AddRow(int id, const std::vector<std::string>& cells) {
+  Control* control = Find(id, IsListView);
+  if (!control) return -1;
+  std::vector<std::string> row(control->columns.size());
+  for (size_t i = 0; i < row.size() && i < cells.size(); ++i) row[i] = cells[i];
+  control->rows.push_back(std::move(row));
+  return int(control->rows.size()) - 1;
+}
+
+void ORV_HeadlessDialogPage::SetCell(int id, int row, int column, const std::string& text) {
+  Control* control = Find(id, IsListView);
+  if (!control || row < 0 || row >= int(control->rows.size())) return;
+  std::vector<std::string>& cells = control->rows[size_t(row)];
+  if (column >= 0 && column < int(cells.size())) cells[size_t(column)] = text;
+}
+
+std::string ORV_HeadlessDialogPage::GetCell(int id, int row, int column) const {
+  const Control* control = Find(id, IsListView);
+  if (!control || row < 0 || row >= int(control->rows.size())) return std::string();
+  const std::vector<std::string>& cells = control->rows[size_t(row)];
+  return column >= 0 && column < int(cells.size()) ? cells[size_t(column)] : std::string();
+}
+
+int ORV_HeadlessDialogPage::GetRowCount(int id) const {
+  const Control* control = Find(id, IsListView);
+  return control ? int(control->rows.size()) : -1;
+}
+
+std::string ORV_HeadlessDialogPage::GetColumnTitle(int id, int column) const {
+  const Control* control = Find(id, IsListView);
+  return control && column >= 0 && column < int(control->columns.size()) ? control->columns[size_t(column)].first
+                                                                         : std::string();
+}
+
+int ORV_HeadlessDialogPage::GetColumnWidth(int id, int column) const {
+  const Control* control = Find(id, IsListView);
+  return control && column >= 0 && column < int(control->columns.size()) ? control->columns[size_t(column)].second : 0;
 }
 
 void ORV_HeadlessDialogPage::SetSpinner(int id, double low, double high, double value, double step) {
@@ -294,11 +382,33 @@ std::unique_ptr<ORV_DialogPage> ORV_HeadlessCommandPanel::CreateDialog(const ORV
   return created;
 }
 
+int ORV_HeadlessCommandPanel::RunModalDialog(const ORV_DialogTemplate& dialog, ORV_WindowHandle,
+                                             ORV_DialogPageHandler handler) {
+  std::string error;
+  if (!Orv_CheckDialogTemplate(dialog, error)) return -1;
+  ORV_HeadlessDialogPage page(dialog, std::move(handler));
+  page.SetModal(true);
+  page.Send({ORV_DialogMessageType::Init});
+  if (m_ModalUser) m_ModalUser(page);
+  if (page.EndCode() < 0) page.Send({ORV_DialogMessageType::Close});
+  if (page.EndCode() < 0) page.EndDialog(2);
+  page.Send({ORV_DialogMessageType::Destroy});
+  return page.EndCode();
+}
+
+ORV_HeadlessCommandPanel::ModalUser ORV_HeadlessCommandPanel::SetModalUser(ModalUser user) {
+  std::swap(user, m_ModalUser);
+  return user;
+}
+
 void ORV_HeadlessCommandPanel::ShowDialog(ORV_DialogPage& dialog, bool show) {
-  m_Shown.erase(std::remove(m_Shown.begin(), m_Shown.end(), &dialog), m_Shown.end());
-  if (show) m_Shown.push_back(&dialog);
+  const auto gone = [&dialog](const auto& shown) { return shown.first == &dialog || !Alive(shown.second); };
+  m_Shown.erase(std::remove_if(m_Shown.begin(), m_Shown.end(), gone), m_Shown.end());
+  auto* page = dynamic_cast<ORV_HeadlessDialogPage*>(&dialog);
+  if (show && page) m_Shown.emplace_back(&dialog, page->AliveFlag());
 }
 
 bool ORV_HeadlessCommandPanel::IsDialogShown(const ORV_DialogPage& dialog) const {
-  return std::find(m_Shown.begin(), m_Shown.end(), &dialog) != m_Shown.end();
+  return std::any_of(m_Shown.begin(), m_Shown.end(),
+                     [&dialog](const auto& shown) { return shown.first == &dialog && Alive(shown.second); });
 }

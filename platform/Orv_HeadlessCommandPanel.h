@@ -12,8 +12,11 @@
 // and, while open, its template's height at two pixels a dialog unit; the
 // view is viewHeight pixels high.
 
+#include <functional>
 #include <map>
 #include <memory>
+#include <string>
+#include <utility>
 #include <vector>
 
 #include "platform/Orv_CommandPanel.h"
@@ -30,6 +33,16 @@ class ORV_HeadlessDialogPage : public ORV_DialogPage {
   ORV_WindowHandle Handle() const override;
   bool Send(const ORV_DialogMessage& message) override;
   void Invalidate() override;
+  void SetCaption(const std::string& caption) override { m_Caption = caption; }
+  std::string GetCaption() const override { return m_Caption; }
+  // Ends a modal page with code; a modeless page only remembers it.
+  void EndDialog(int code) override { m_EndCode = code; }
+  // The code EndDialog was given, -1 while none was.
+  int EndCode() const { return m_EndCode; }
+  // A modal page ends on an unhandled Command of control 1 or 2 and on Close.
+  void SetModal(bool modal) { m_Modal = modal; }
+  // True until the page is deleted.
+  std::weak_ptr<bool> AliveFlag() const { return m_Alive; }
   // Paint messages sent so far.
   int PaintCount() const { return m_Paints; }
 
@@ -40,6 +53,9 @@ class ORV_HeadlessDialogPage : public ORV_DialogPage {
   void CheckItem(int id, bool checked) override;
   bool IsItemChecked(int id) const override;
   std::string GetItemToolTip(int id) const override;
+  // Takes bytes that start with the PNG signature; keeps their size.
+  bool SetItemImage(int id, const unsigned char* png, size_t size) override;
+  size_t GetItemImageSize(int id) const;
 
   int AddString(int id, const std::string& text) override;
   void ResetContent(int id) override;
@@ -47,6 +63,17 @@ class ORV_HeadlessDialogPage : public ORV_DialogPage {
   std::string GetString(int id, int index) const override;
   void SetSelection(int id, int index) override;
   int GetSelection(int id) const override;
+  void SetItemSelected(int id, int index, bool selected) override;
+  std::vector<int> GetSelectedItems(int id) const override;
+
+  void AddColumn(int id, const std::string& title, int widthPixels) override;
+  int AddRow(int id, const std::vector<std::string>& cells) override;
+  void SetCell(int id, int row, int column, const std::string& text) override;
+  std::string GetCell(int id, int row, int column) const override;
+  int GetRowCount(int id) const;
+  // The column's title and width, empty and 0 for a column the view lacks.
+  std::string GetColumnTitle(int id, int column) const;
+  int GetColumnWidth(int id, int column) const;
 
   void SetSpinner(int id, double low, double high, double value, double step = 1.0) override;
   double GetSpinnerValue(int id) const override;
@@ -67,9 +94,13 @@ class ORV_HeadlessDialogPage : public ORV_DialogPage {
     bool checked = false;
     std::vector<std::string> items;
     int selection = -1;
+    std::vector<bool> selected;  // list boxes: one flag per item
     double low = 0.0, high = 0.0, value = 0.0, step = 1.0;
     bool checkType = false;
     int image = -1;
+    size_t imageSize = 0;                              // pictures: bytes of the image shown
+    std::vector<std::pair<std::string, int>> columns;  // list views: title, width
+    std::vector<std::vector<std::string>> rows;
   };
   Control* Find(int id);
   const Control* Find(int id) const;
@@ -81,6 +112,9 @@ class ORV_HeadlessDialogPage : public ORV_DialogPage {
   ORV_DialogPageHandler m_Handler;
   std::map<int, Control> m_Controls;
   int m_Paints = 0;
+  std::string m_Caption;
+  int m_EndCode = -1;
+  bool m_Modal = false;
   std::shared_ptr<bool> m_Alive = std::make_shared<bool>(true);
 };
 
@@ -107,6 +141,13 @@ class ORV_HeadlessCommandPanel : public ORV_CommandPanel {
 
   std::unique_ptr<ORV_DialogPage> CreateDialog(const ORV_DialogTemplate& dialog, ORV_WindowHandle owner,
                                                ORV_DialogPageHandler handler) override;
+  // Builds the page, sends Init, lets the modal user act on it (the test's
+  // clicks, see SetModalUser), then ends it with 2 (the close box) unless it
+  // has ended; Destroy follows.
+  int RunModalDialog(const ORV_DialogTemplate& dialog, ORV_WindowHandle owner, ORV_DialogPageHandler handler) override;
+  using ModalUser = std::function<void(ORV_HeadlessDialogPage& page)>;
+  // Who acts on the modal dialogs the panel runs; the previous one back.
+  ModalUser SetModalUser(ModalUser user);
   void ShowDialog(ORV_DialogPage& dialog, bool show) override;
   bool IsDialogShown(const ORV_DialogPage& dialog) const override;
 
@@ -121,5 +162,8 @@ class ORV_HeadlessCommandPanel : public ORV_CommandPanel {
   int m_ViewHeight;
   int m_Scroll = 0;
   std::vector<Page> m_Pages;
-  std::vector<const ORV_DialogPage*> m_Shown;
+  // Shown dialogs with their pages' life flags: a dialog deleted while
+  // shown (or a new one at its address) never counts as shown.
+  std::vector<std::pair<const ORV_DialogPage*, std::weak_ptr<bool>>> m_Shown;
+  ModalUser m_ModalUser;
 };

@@ -112,6 +112,11 @@ std::unique_ptr<ORV_DialogPage> ORV_QtCommandPanel::CreateDialog(const ORV_Dialo
   return ORV_QtDialog::Create(dialog, owner, AsDialogHandler(std::move(handler)));
 }
 
+int ORV_QtCommandPanel::RunModalDialog(const ORV_DialogTemplate& dialog, ORV_WindowHandle owner,
+                                       ORV_DialogPageHandler handler) {
+  return ORV_QtDialog::RunModal(dialog, owner, AsDialogHandler(std::move(handler)));
+}
+
 void ORV_QtCommandPanel::ShowDialog(ORV_DialogPage& dialog, bool show) {
   if (auto* qt = dynamic_cast<ORV_QtDialog*>(&dialog)) qt->Show(show);
 }

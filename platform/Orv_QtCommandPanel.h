@@ -44,6 +44,7 @@ class ORV_QtCommandPanel : public ORV_CommandPanel {
 
   std::unique_ptr<ORV_DialogPage> CreateDialog(const ORV_DialogTemplate& dialog, ORV_WindowHandle owner,
                                                ORV_DialogPageHandler handler) override;
+  int RunModalDialog(const ORV_DialogTemplate& dialog, ORV_WindowHandle owner, ORV_DialogPageHandler handler) override;
   void ShowDialog(ORV_DialogPage& dialog, bool show) override;
   bool IsDialogShown(const ORV_DialogPage& dialog) const override;
 

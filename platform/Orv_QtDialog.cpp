@@ -5,6 +5,7 @@
 #include <QCloseEvent>
 #include <QComboBox>
 #include <QDialog>
+#include <QFont>
 #include <QFrame>
 #include <QGroupBox>
 #include <QHeaderView>
@@ -13,10 +14,12 @@
 #include <QLineEdit>
 #include <QListWidget>
 #include <QMouseEvent>
+#include <QPixmap>
 #include <QPlainTextEdit>
 #include <QProgressBar>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QTextCursor>
 #include <QTreeWidget>
 #include <functional>
 #include <map>
@@ -199,6 +202,12 @@ void ORV_QtDialog::Build(QWidget* owner) {
     widget->setGeometry(UnitsToPixelsX(r.x), UnitsToPixelsY(r.y), UnitsToPixelsX(r.cx), UnitsToPixelsY(r.cy));
     widget->setProperty("orvControlId", control.id);
     if (control.flags & ORV_CTL_DISABLED) widget->setEnabled(false);
+    if (control.flags & ORV_CTL_BOLD) {
+      QFont font = widget->font();
+      font.setBold(true);
+      font.setPixelSize(r.cy);
+      widget->setFont(font);
+    }
     if (control.flags & ORV_CTL_HIDDEN) widget->hide();
     const char* tip = control.tooltip && m_Template.loadString ? m_Template.loadString(control.tooltip) : control.tip;
     if (tip) widget->setToolTip(QString::fromUtf8(tip));
@@ -211,6 +220,24 @@ void ORV_QtDialog::Build(QWidget* owner) {
     Connect(control, widget);
   }
 }
+
+namespace {
+
+// A one-line edit, or a scrolled one of many lines.
+QWidget* MakeEdit(const ORV_DialogControl& control, const QString& text, QWidget* parent) {
+  if (control.flags & ORV_CTL_MULTILINE) {
+    auto* lines = new QPlainTextEdit(text, parent);
+    lines->setReadOnly(control.flags & ORV_CTL_READONLY);
+    lines->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+    if (control.flags & ORV_CTL_NOWRAP) lines->setLineWrapMode(QPlainTextEdit::NoWrap);
+    return lines;
+  }
+  auto* edit = new QLineEdit(text, parent);
+  edit->setReadOnly(control.flags & ORV_CTL_READONLY);
+  return edit;
+}
+
+}  // namespace
 
 QWidget* ORV_QtDialog::MakeControl(const ORV_DialogControl& control) {
   const QString text = QString::fromUtf8(control.text ? control.text : "");
@@ -231,17 +258,7 @@ QWidget* ORV_QtDialog::MakeControl(const ORV_DialogControl& control) {
     }
     case ORV_ControlClass::CheckBox: return new QCheckBox(text, parent);
     case ORV_ControlClass::RadioButton: return new QRadioButton(text, parent);
-    case ORV_ControlClass::Edit: {
-      if (control.flags & ORV_CTL_MULTILINE) {
-        auto* lines = new QPlainTextEdit(text, parent);
-        lines->setReadOnly(control.flags & ORV_CTL_READONLY);
-        lines->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
-        return lines;
-      }
-      auto* edit = new QLineEdit(text, parent);
-      edit->setReadOnly(control.flags & ORV_CTL_READONLY);
-      return edit;
-    }
+    case ORV_ControlClass::Edit: return MakeEdit(control, text, parent);
     case ORV_ControlClass::ListBox: {
       auto* list = new QListWidget(parent);
       list->setSelectionMode(control.flags & ORV_CTL_MULTISELECT ? QAbstractItemView::ExtendedSelection
@@ -266,6 +283,11 @@ QWidget* ORV_QtDialog::MakeControl(const ORV_DialogControl& control) {
       bar->setRange(0, 100);
       bar->setValue(0);
       return bar;
+    }
+    case ORV_ControlClass::Picture: {
+      auto* picture = new QLabel(parent);
+      picture->setAlignment(Qt::AlignHCenter | Qt::AlignTop);
+      return picture;
     }
     case ORV_ControlClass::Frame: {
       auto* frame = new QFrame(parent);
@@ -409,6 +431,20 @@ void ORV_QtDialog::EndDialog(int code) {
   }
 }
 
+void ORV_QtDialog::SetCaption(const std::string& caption) {
+  m_Widget->setWindowTitle(QString::fromUtf8(caption.c_str()));
+}
+
+std::string ORV_QtDialog::GetCaption() const { return m_Widget->windowTitle().toStdString(); }
+
+bool ORV_QtDialog::SetItemImage(int id, const unsigned char* png, size_t size) {
+  auto* label = qobject_cast<QLabel*>(Item(id));
+  QPixmap pixmap;
+  if (!label || !png || !pixmap.loadFromData(png, uint(size), "PNG")) return false;
+  label->setPixmap(pixmap);
+  return true;
+}
+
 bool ORV_QtDialog::SetItemText(int id, const std::string& text) {
   QWidget* widget = Item(id);
   const QString value = QString::fromUtf8(text.c_str());
@@ -420,7 +456,8 @@ bool ORV_QtDialog::SetItemText(int id, const std::string& text) {
   } else if (auto* edit = qobject_cast<QLineEdit*>(widget)) {
     edit->setText(value);
   } else if (auto* lines = qobject_cast<QPlainTextEdit*>(widget)) {
-    lines->setPlainText(value);
+    // Shown with the platform's line ends; the text keeps its own.
+    if (lines->toPlainText() != QString(value).remove('\r')) lines->setPlainText(QString(value).remove('\r'));
   } else if (auto* group = qobject_cast<QGroupBox*>(widget)) {
     group->setTitle(value);
   } else if (auto* combo = qobject_cast<QComboBox*>(widget); combo && combo->isEditable()) {
@@ -587,6 +624,12 @@ int ORV_QtDialog::AddRow(int id, const std::vector<std::string>& cells) {
   for (int i = 0; i < columns && i < static_cast<int>(cells.size()); ++i)
     item->setText(i, QString::fromUtf8(cells[i].c_str()));
   return view->indexOfTopLevelItem(item);
+}
+
+void ORV_QtDialog::SetCell(int id, int row, int column, const std::string& text) {
+  auto* view = qobject_cast<QTreeWidget*>(Item(id));
+  QTreeWidgetItem* item = view ? view->topLevelItem(row) : nullptr;
+  if (item && column >= 0 && column < view->columnCount()) item->setText(column, QString::fromUtf8(text.c_str()));
 }
 
 std::string ORV_QtDialog::GetCell(int id, int row, int column) const {

@@ -58,13 +58,16 @@ class ORV_QtDialog : public ORV_DialogPage {
   // Repaints the dialog at once: the handler gets Paint (also while hidden).
   void Invalidate() override;
   std::string GetItemToolTip(int id) const override;
+  bool SetItemImage(int id, const unsigned char* png, size_t size) override;
   bool IsCustButtonCheckType(int id) const override;
   // Ids of the controls that take the focus, in tab order.
   std::vector<int> TabOrder() const;
 
   void Show(bool show = true);
   // Ends a modal dialog with code; hides a modeless one.
-  void EndDialog(int code);
+  void EndDialog(int code) override;
+  void SetCaption(const std::string& caption) override;
+  std::string GetCaption() const override;
   // Gives a message to the handler (what the widgets do; tests use it too).
   bool Send(const ORV_DialogMessage& message) override;
 
@@ -85,13 +88,14 @@ class ORV_QtDialog : public ORV_DialogPage {
   std::string GetString(int id, int index) const override;
   void SetSelection(int id, int index) override;  // -1: none
   int GetSelection(int id) const override;        // the current item, -1 when none
-  void SetItemSelected(int id, int index, bool selected);
-  std::vector<int> GetSelectedItems(int id) const;
+  void SetItemSelected(int id, int index, bool selected) override;
+  std::vector<int> GetSelectedItems(int id) const override;
 
   // List views.
-  void AddColumn(int id, const std::string& title, int widthPixels);
-  int AddRow(int id, const std::vector<std::string>& cells);
-  std::string GetCell(int id, int row, int column) const;
+  void AddColumn(int id, const std::string& title, int widthPixels) override;
+  int AddRow(int id, const std::vector<std::string>& cells) override;
+  void SetCell(int id, int row, int column, const std::string& text) override;
+  std::string GetCell(int id, int row, int column) const override;
 
   // Progress bars.
   void SetProgressRange(int id, int low, int high);

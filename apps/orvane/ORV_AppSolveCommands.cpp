@@ -11,7 +11,6 @@
 #include "apps/orvane/ORV_AppWindows.h"
 #include "host/Interface.h"
 #include "host/SceneExport.h"
-#include "platform/Orv_ReplaceFile.h"
 #include "system/ORV_System.h"
 
 namespace {
@@ -129,9 +128,9 @@ bool Orv_AppLog(const ORV_AppCommonOptions& common, const ORV_SceneOptions& scen
     PrintLog(session.System());
   } else {
     // The text as the log window saves it, its line ends included.
-    const std::string text = LogText(session.System());
+    session.System().UpdateSystemLog();
     std::string why;
-    if (!Orv_ReplaceFile(scene.output.c_str(), text.data(), text.size(), &why)) {
+    if (!Orv_SaveLogText(scene.output.c_str(), session.System().m_LogText, &why)) {
       error = "the log file '" + ORV_AppResponder::OneLine(scene.output, 200) +
               "' can't be written to: " + ORV_AppResponder::OneLine(why);
       return false;

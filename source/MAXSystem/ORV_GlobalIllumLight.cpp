@@ -16,6 +16,7 @@
 #include "host/Notify.h"
 #include "host/ParamDimension.h"
 #include "host/ViewExp.h"
+#include "interface/ORV_SystemPanels.h"
 #include "system/ORV_System.h"
 
 const Point3 ORV_GLOBALILLUMLIGHTPOS(999999.0f, -999999.0f, 999999.0f);
@@ -206,6 +207,22 @@ void ORV_GlobalIllumLight::OnFilePreSave(void*, NotifyInfo*) { g_LastSave = null
 int ORV_GlobalIllumLight::RenderBegin(TimeValue t, uint32_t flags) {
   m_System->RenderBegin(t, flags);
   return 0;
+}
+
+namespace {
+Interface* orv_EditInterface = nullptr;  // one for the library
+}  // namespace
+
+Interface* ORV_GlobalIllumLight::GetEditInterface() { return orv_EditInterface; }
+
+void ORV_GlobalIllumLight::BeginEditParams(Interface* ip, uint32_t, ReferenceTarget*) {
+  orv_EditInterface = ip;
+  Orv_GetSystemPanels().BeginEditParams();
+}
+
+void ORV_GlobalIllumLight::EndEditParams(Interface*, uint32_t, ReferenceTarget*) {
+  orv_EditInterface = nullptr;
+  Orv_GetSystemPanels().EndEditParams();
 }
 
 int ORV_GlobalIllumLight::RenderEnd(TimeValue t) {

@@ -125,6 +125,12 @@ class ORV_GlobalIllumLight : public GenLight {
   int RenderBegin(TimeValue t, uint32_t flags = 0) override;
   int RenderEnd(TimeValue t) override;
   ObjLightDesc* CreateLightDesc(INode* node) override;
+  // Edited in the command panel, the light shows the system's rollups
+  // (Orv_GetSystemPanels) in place of a panel of its own.
+  void BeginEditParams(Interface* ip, uint32_t flags, ReferenceTarget* prev) override;
+  void EndEditParams(Interface* ip, uint32_t flags, ReferenceTarget* next) override;
+  // The host interface while a light is edited, null otherwise.
+  static Interface* GetEditInterface();
   void EvalLightState(TimeValue t, Interval& valid, LightState* ls) override;
 
   // Scene file: the light's own chunks, then the system state, written once

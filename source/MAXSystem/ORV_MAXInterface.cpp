@@ -112,6 +112,25 @@ Interface* ORV_MAXInterface::GetCoreInterface() { return Host(); }
 
 ORV_CommandPanel* ORV_MAXInterface::GetCommandPanel() { return Host()->GetCommandPanel(); }
 
+void ORV_MAXInterface::GetSceneObjectNames(int32_t time, bool geometry, bool lights, ORV_Table<ORV_String>& names) {
+  ORV_Table<INode*> nodes;
+  if (geometry) Orv_EnumerateGeometry(time, Host()->GetRootNode(), nodes, true);
+  if (lights) Orv_EnumerateLights(time, Host()->GetRootNode(), nodes);
+  for (INode* node : nodes) names.Append(ORV_String(node->GetName()));
+}
+
+void ORV_MAXInterface::GetSelectionSetNames(ORV_Table<ORV_String>& names) {
+  Interface* host = Host();
+  for (int i = 0; i < host->GetNumNamedSelSets(); ++i) names.Append(ORV_String(host->GetNamedSelSetName(i)));
+}
+
+void ORV_MAXInterface::GetSelectionSetObjects(int index, ORV_Table<ORV_String>& names) {
+  Interface* host = Host();
+  if (index < 0 || index >= host->GetNumNamedSelSets()) return;
+  for (int j = 0; j < host->GetNamedSelSetItemCount(index); ++j)
+    if (INode* node = host->GetNamedSelSetItem(index, j)) names.Append(ORV_String(node->GetName()));
+}
+
 void ORV_MAXInterface::DisableAccelerators() { Host()->DisableAccelerators(); }
 
 void ORV_MAXInterface::EnableAccelerators() { Host()->EnableAccelerators(); }

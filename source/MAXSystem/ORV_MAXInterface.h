@@ -103,6 +103,9 @@ class ORV_MAXInterface : public ORV_HostInterface {
   void HoldPut(const std::function<void()>& undo, const std::function<void()>& redo) override;
   void HoldAccept(const char* name) override;
   void HoldCancel() override;
+  void GetSceneObjectNames(int32_t time, bool geometry, bool lights, ORV_Table<ORV_String>& names) override;
+  void GetSelectionSetNames(ORV_Table<ORV_String>& names) override;
+  void GetSelectionSetObjects(int index, ORV_Table<ORV_String>& names) override;
 
   // The system's chunks (ORV_SceneChunks) into a main scene file, once per
   // save object: a save object seen last time (the file holds them already)

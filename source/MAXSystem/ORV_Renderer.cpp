@@ -6,6 +6,7 @@
 #include "MAXSystem/ORV_RenderInstance.h"
 #include "MAXSystem/ORV_RenderLight.h"
 #include "MAXSystem/ORV_RenderMapEnums.h"
+#include "MAXSystem/ORV_RenderParamDlg.h"
 #include "MAXSystem/ORV_RenderShadeContext.h"
 #include "MAXSystem/Orv_RenderHelpers.h"
 #include "MAXSystem/Orv_SceneEnumeration.h"
@@ -518,3 +519,7 @@ ORV_RenderClassDesc orv_RenderClassDesc;
 }  // namespace
 
 ClassDesc* Orv_GetRenderClassDesc() { return &orv_RenderClassDesc; }
+
+RenderParamDialog* ORV_Renderer::CreateParamDialog(RenderParamPanel* panel, bool inProgress) {
+  return new ORV_RenderParamDlg(m_Params, panel, inProgress);
+}

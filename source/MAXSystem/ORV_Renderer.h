@@ -67,6 +67,9 @@ class ORV_Renderer : public Renderer {
              RendProgressCallback* prog = nullptr, ViewParams* viewPar = nullptr) override;
   void Close(ORV_WindowHandle hwnd) override;
   void ResetParams() override { m_Params.SetDefaults(); }
+  // The rollup "Orvane Renderer" (ORV_RenderParamDlg): editable, or read-only
+  // while a render is in progress.
+  RenderParamDialog* CreateParamDialog(RenderParamPanel* panel, bool inProgress) override;
   // A new renderer with this one's settings.
   ORV_Renderer* Clone() const;
 

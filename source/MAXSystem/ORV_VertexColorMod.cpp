@@ -16,6 +16,7 @@
 #include "host/Interface.h"
 #include "host/Mesh.h"
 #include "host/TriObject.h"
+#include "interface/ORV_DialogTemplates.h"
 
 namespace {
 
@@ -237,4 +238,18 @@ bool Orv_WriteVertexColors(TimeValue t, INode* node, const ORV_Instance& instanc
   mod->NotifyDependents(FOREVER(), PART_VERTCOLOR, REFMSG_CHANGE, 0xfffffff0u, true);
   if (mustDelete) tri->MaybeAutoDelete();
   return true;
+}
+
+void ORV_VertexColorMod::BeginEditParams(Interface* ip, uint32_t, ReferenceTarget*) {
+  const ORV_DialogTemplate* dialog = Orv_FindDialogTemplate(ORV_IDD_VERTEXCOLOR);
+  if (!ip || !dialog || m_Rollup) return;
+  m_Rollup = ip->AddRollupPage(*dialog, GetObjectName(), [this](ORV_DialogPage&, const ORV_DialogMessage& message) {
+    if (message.type == ORV_DialogMessageType::Destroy) m_Rollup = nullptr;
+    return false;
+  });
+}
+
+void ORV_VertexColorMod::EndEditParams(Interface* ip, uint32_t, ReferenceTarget*) {
+  if (ip && m_Rollup) ip->DeleteRollupPage(m_Rollup);
+  m_Rollup = nullptr;
 }

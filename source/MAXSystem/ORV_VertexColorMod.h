@@ -18,6 +18,7 @@
 #include "host/Color.h"
 #include "host/Interval.h"
 #include "host/Modifier.h"
+#include "platform/Orv_DialogPage.h"
 
 class ClassDesc;
 class INode;
@@ -43,6 +44,12 @@ class ORV_VertexColorMod : public Modifier {
   Interval LocalValidity(TimeValue) override { return m_Validity; }
   void ModifyObject(TimeValue t, ModContext& mc, ObjectState* os, INode* node) override;
 
+  // Edited in the command panel: one rollup (dialog 102) that says the
+  // system's rollups hold every control.
+  void BeginEditParams(Interface* ip, uint32_t flags, ReferenceTarget* prev) override;
+  void EndEditParams(Interface* ip, uint32_t flags, ReferenceTarget* next) override;
+  ORV_DialogPage* GetRollup() const { return m_Rollup; }
+
   // A new modifier with a copy of the colours and their validity.
   ORV_VertexColorMod* Clone() const;
   IOResult Save(ISave* isave) override;
@@ -53,6 +60,9 @@ class ORV_VertexColorMod : public Modifier {
   ORV_Table<Color> m_Colors;
   Interval m_Validity = NEVER();
   bool m_Created = true;  // the flag given at construction
+
+ private:
+  ORV_DialogPage* m_Rollup = nullptr;  // while the modifier is edited
 };
 
 // The one class descriptor of the modifier.

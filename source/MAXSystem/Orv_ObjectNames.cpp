@@ -6,6 +6,7 @@
 #include <unordered_map>
 #include <vector>
 
+#include "MAXSystem/ORV_DuplicatesDlg.h"
 #include "MAXSystem/Orv_SceneEnumeration.h"
 #include "foundation/ORV_String.h"
 #include "host/INode.h"
@@ -84,6 +85,7 @@ bool Orv_OpenDuplicatesDlg(ORV_System* system, const ORV_Table<INode*>& nodes) {
   const ORV_DuplicatesDlgProc& dialog = DuplicatesDlg();
   if (dialog) return dialog(nodes);
   if (!system) return false;
+  if (ORV_DuplicatesDlg::CanOpen(system)) return ORV_DuplicatesDlg(system).Open(&nodes);
   ORV_Table<INode*> sorted = nodes;
   Orv_SortNodesByName(sorted);
   std::string text = "The following objects have duplicate names:\n";
@@ -118,7 +120,12 @@ void Orv_FixObjectNames(ORV_System* system, bool showProgress) {
   if (nodes.Count() == 0) return;
 
   std::unique_ptr<ORV_RenameProgressView> view;
-  if (showProgress && RenameProgressFactory()) view = RenameProgressFactory()();
+  if (showProgress && RenameProgressFactory()) {
+    view = RenameProgressFactory()();
+  } else if (showProgress && system) {
+    auto window = std::make_unique<ORV_FixDuplicatesView>(system);
+    if (window->IsOpen()) view = std::move(window);
+  }
   if (view) {
     view->SetTitle("Orvane Global Illumination Tools: Fix Duplicates");
     view->SetButtonText(1, "Stop");

@@ -5,12 +5,12 @@
 // operation; they are the work behind the host interface's CheckObjectNames
 // and FixObjectNames.
 //
-// The two windows involved belong to the user interface, which installs them
-// here: the duplicates dialog (it lists the clashing nodes and offers to fix
-// them) and the renaming progress window (dialog 6154). Without a duplicates
-// dialog the same question goes through the system's message box (the names
-// listed, "No" as the default answer, as the dialog's "Close" is); without a
-// progress window the renaming runs silently and cannot be stopped.
+// The two windows involved are the duplicates dialog (1409: it lists the
+// clashing nodes and offers to fix them) and the renaming progress window
+// (6154), both in ORV_DuplicatesDlg.h; a front end may install others here.
+// Without the host's command-panel toolkit the same question goes through the
+// system's message box (the names listed, "No" as the default answer, as the
+// dialog's "Close" is), and the renaming runs silently and cannot be stopped.
 // Host's user-interface thread only.
 
 #include <functional>

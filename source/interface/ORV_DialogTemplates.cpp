@@ -3,6 +3,9 @@
 #include <iterator>
 
 #include "interface/ORV_StringTable.h"
+#include "modules/ORV_HemicubeModule.h"
+#include "modules/ORV_UniformGridModule.h"
+#include "system/ORV_SystemDialogs.h"
 
 namespace {
 
@@ -78,22 +81,22 @@ constexpr ORV_DialogControl kProgress[] = {
 
 // Dialog 124: scene objects on the left, the list on the right.
 constexpr ORV_DialogControl kExclude[] = {
-    {S, C::Static, "Scene Objects", {7, 5, 100, 9}},
-    {ORV_IDC_EXCL_SCENE, C::ListBox, nullptr, {7, 15, 100, 150}, ORV_CTL_MULTISELECT},
-    {ORV_IDC_EXCL_ADD, C::Button, ">", {112, 45, 39, 14}},
-    {ORV_IDC_EXCL_REMOVE, C::Button, "<", {112, 63, 39, 14}},
-    {S, C::Static, "Selection", {112, 100, 39, 8}},
-    {S, C::Static, "Sets", {112, 108, 39, 8}},
-    {ORV_IDC_EXCL_SELSETS, C::ComboBox, nullptr, {112, 118, 39, 13}},
-    {ORV_IDC_EXCL_MODETEXT, C::Static, "Exclude Objects", {156, 5, 100, 9}},
-    {ORV_IDC_EXCL_LIST, C::ListBox, nullptr, {156, 15, 100, 150}, ORV_CTL_MULTISELECT},
-    {ORV_IDC_EXCL_EXCLUDE, C::RadioButton, "Exclude", {7, 170, 50, 10}, ORV_CTL_GROUP},
-    {ORV_IDC_EXCL_INCLUDE, C::RadioButton, "Include", {60, 170, 50, 10}},
-    {ORV_IDC_EXCL_GEOMETRY, C::CheckBox, "Geometry", {7, 184, 50, 10}},
-    {ORV_IDC_EXCL_LIGHTS, C::CheckBox, "Lights", {60, 184, 50, 10}},
-    {ORV_IDC_EXCL_CLEAR, C::Button, "Clear", {156, 168, 48, 14}},
-    {ORV_IDC_EXCL_OK, C::DefButton, "OK", {156, 191, 48, 14}},
-    {ORV_IDC_EXCL_CANCEL, C::Button, "Cancel", {208, 191, 48, 14}},
+    {S, C::Static, "Scene Objects", {7, 5, 95, 9}},
+    {ORV_IDC_EXCL_SCENE, C::ListBox, nullptr, {7, 15, 95, 150}, ORV_CTL_MULTISELECT},
+    {ORV_IDC_EXCL_ADD, C::Button, ">", {108, 45, 47, 14}},
+    {ORV_IDC_EXCL_REMOVE, C::Button, "<", {108, 63, 47, 14}},
+    {S, C::Static, "Selection", {108, 100, 47, 8}},
+    {S, C::Static, "Sets", {108, 108, 47, 8}},
+    {ORV_IDC_EXCL_SELSETS, C::ComboBox, nullptr, {108, 118, 47, 13}},
+    {ORV_IDC_EXCL_MODETEXT, C::Static, "Exclude Objects", {161, 5, 95, 9}},
+    {ORV_IDC_EXCL_LIST, C::ListBox, nullptr, {161, 15, 95, 150}, ORV_CTL_MULTISELECT},
+    {ORV_IDC_EXCL_EXCLUDE, C::RadioButton, "Exclude", {7, 170, 55, 10}, ORV_CTL_GROUP},
+    {ORV_IDC_EXCL_INCLUDE, C::RadioButton, "Include", {64, 170, 55, 10}},
+    {ORV_IDC_EXCL_GEOMETRY, C::CheckBox, "Geometry", {7, 184, 55, 10}},
+    {ORV_IDC_EXCL_LIGHTS, C::CheckBox, "Lights", {64, 184, 55, 10}},
+    {ORV_IDC_EXCL_CLEAR, C::Button, "Clear", {161, 168, 48, 14}},
+    {ORV_IDC_EXCL_OK, C::DefButton, "OK", {161, 191, 46, 14}},
+    {ORV_IDC_EXCL_CANCEL, C::Button, "Cancel", {210, 191, 46, 14}},
 };
 
 // Spinners with their range and step.
@@ -198,10 +201,95 @@ constexpr ORV_DialogControl kFloatingPanel[] = {
     {ORV_IDC_FLOAT_REMOVECOLORS, C::Button, "Remove Vertex Colors", {4, 86, 100, 14}},
 };
 
+// Rollup 101: the renderer's settings.
+constexpr ORV_DialogControl kRenderer[] = {
+    {S, C::GroupBox, "Options", {3, 2, 102, 40}},
+    {S, C::Static, "RayTrace Depth:", {7, 13, 66, 10}},
+    {ORV_IDC_REND_DEPTH, C::IntSpinner, nullptr, {73, 12, 29, 12}, 0, 0, -1, nullptr, 0, 25, 1},
+    {ORV_IDC_REND_REFLECT, C::CheckBox, "Reflect environment", {7, 27, 96, 10}},
+    {S, C::GroupBox, "Antialiasing", {3, 45, 102, 46}},
+    {ORV_IDC_REND_AANONE, C::RadioButton, "None", {7, 55, 94, 10}, ORV_CTL_GROUP},
+    {ORV_IDC_REND_AAMEDIUM, C::RadioButton, "Medium", {7, 66, 94, 10}},
+    {ORV_IDC_REND_AAHIGH, C::RadioButton, "High", {7, 77, 94, 10}},
+};
+
+// Rollup 6155: the renderer's settings while a render runs, values in bold.
+constexpr ORV_DialogControl kRendererBusy[] = {
+    {S, C::Static, "RayTrace Depth:", {4, 5, 84, 10}},
+    {ORV_IDC_REND_SHOWDEPTH, C::Static, "0", {89, 3, 18, 14}, ORV_CTL_BOLD},
+    {S, C::Static, "Anti-Alias Level:", {4, 21, 84, 10}},
+    {ORV_IDC_REND_SHOWAA, C::Static, "0", {89, 19, 18, 14}, ORV_CTL_BOLD},
+    {S, C::Static, "Reflect Environment", {4, 37, 84, 10}},
+    {ORV_IDC_REND_SHOWREFLECT, C::Static, "No", {89, 35, 18, 14}, ORV_CTL_BOLD},
+};
+
+// Rollup 102: the vertex-colour modifier has no controls of its own.
+constexpr ORV_DialogControl kVertexColor[] = {
+    {ORV_IDC_VC_TEXT,
+     C::Static,
+     "Orvane Global Illumination Tools Vertex Color Modifier.  All Controls Are Handled Through The Orvane System.",
+     {4, 4, 100, 54}},
+};
+
+// Dialog 1409: the objects whose names clash, and the offer to fix them.
+constexpr ORV_DialogControl kDuplicates[] = {
+    {S, C::Static, "The fallowing objects have duplicate names:", {7, 6, 296, 9}},
+    {ORV_IDC_DUP_LIST, C::ListView, nullptr, {7, 17, 296, 110}},
+    {S, C::Static, "Orvane can't process the scene until all objects in the scene have a", {7, 131, 296, 9}},
+    {S, C::Static, "unique name.", {7, 140, 296, 9}},
+    {ORV_IDC_DUP_FIX, C::Button, "Fix Object Names", {7, 154, 80, 14}},
+    {ORV_IDC_DUP_CLOSE, C::DefButton, "Close", {253, 154, 50, 14}},
+};
+
+// Dialog 6154: the renaming as it goes.
+constexpr ORV_DialogControl kFixDuplicates[] = {
+    {S, C::Static, "Duplicate Object Name Fixes", {7, 6, 160, 9}},
+    {ORV_IDC_DUP_RENAMES, C::ListView, nullptr, {7, 17, 160, 120}},
+    {ORV_IDC_DUP_CLOSE, C::DefButton, "Stop", {117, 142, 50, 14}},
+};
+
+// Dialog 121: the system log with Close and Save.
+constexpr ORV_DialogControl kInfoWindow[] = {
+    {ORV_IDC_INFO_CLOSE, C::DefButton, "Close", {218, 150, 50, 14}},
+    {ORV_IDC_INFO_TEXT, C::Edit, nullptr, {5, 3, 264, 141}, ORV_CTL_READONLY | ORV_CTL_MULTILINE | ORV_CTL_NOWRAP},
+    {ORV_IDC_INFO_SAVE, C::Button, "Save Info...", {161, 150, 50, 14}},
+};
+
+// Dialog 107: the about picture at the top, the product's name below it.
+constexpr ORV_DialogControl kAbout[] = {
+    {ORV_IDC_ABOUT_PICTURE, C::Picture, nullptr, {0, 0, 307, 148}},
+    {S, C::Static, "Orvane Global Illumination Tools", {6, 153, 295, 12}},
+};
+
+// A module's spinner with its tooltip text.
+constexpr ORV_DialogControl ModuleSpinner(int id, ORV_DialogRect rect, const char* tip, double low, double high) {
+  return {id, C::IntSpinner, nullptr, rect, 0, 0, -1, tip, low, high, 1.0};
+}
+
+// Rollup 1405: the hemicube module's resolution.
+constexpr ORV_DialogControl kHemicubePanel[] = {
+    {S, C::Static, "Resolution:", {4, 6, 58, 10}},
+    ModuleSpinner(ORV_IDC_HEMICUBE_RESOLUTION, {64, 5, 40, 12}, "Hemicube Resolution", 10, 2000),
+};
+
+// Rollup 1406: the uniform grid's subdivisions.
+constexpr ORV_DialogControl kGridPanel[] = {
+    {S, C::Static, "X Subdivisions:", {4, 6, 64, 10}},
+    ModuleSpinner(ORV_IDC_GRID_X, {68, 5, 36, 12}, "Width Subdivisions", 1, 2000),
+    {S, C::Static, "Y Subdivisions:", {4, 20, 64, 10}},
+    ModuleSpinner(ORV_IDC_GRID_Y, {68, 19, 36, 12}, "Height Subdivisions", 1, 2000),
+    {S, C::Static, "Z Subdivisions:", {4, 34, 64, 10}},
+    ModuleSpinner(ORV_IDC_GRID_Z, {68, 33, 36, 12}, "Depth Subdivisions", 1, 2000),
+};
+
 // Sorted by id.
 constexpr ORV_DialogTemplate kTemplates[] = {
+    {ORV_IDD_RENDERER, "Orvane Renderer", 108, 94, kRenderer, std::size(kRenderer), Orv_LoadString},
+    {ORV_IDD_VERTEXCOLOR, "Orvane Vertex Color", 108, 62, kVertexColor, std::size(kVertexColor), Orv_LoadString},
     {ORV_IDD_PROGRESS, "Orvane Progress...", 186, 62, kProgress, std::size(kProgress), Orv_LoadString},
-    {ORV_IDD_ABOUT, "About Orvane Global Illumination Tools", 307, 170, nullptr, 0, Orv_LoadString},
+    {ORV_IDD_ABOUT, "About Orvane Global Illumination Tools", 307, 170, kAbout, std::size(kAbout), Orv_LoadString},
+    {ORV_IDD_INFOWINDOW, "Orvane Global Illumination Tools:  Summary Information", 276, 173, kInfoWindow,
+     std::size(kInfoWindow), Orv_LoadString},
     {ORV_IDD_EXCLUDE, "Exclude/Include", 263, 212, kExclude, std::size(kExclude), Orv_LoadString},
     {ORV_IDD_RADPROGRESS, "Orvane Radiosity Solver Progress...", 455, 210, kRadProgress, std::size(kRadProgress),
      Orv_LoadString},
@@ -212,6 +300,13 @@ constexpr ORV_DialogTemplate kTemplates[] = {
     {ORV_IDD_PANEL_MESHING, "Global Meshing Options", 108, 86, kPanelMeshing, std::size(kPanelMeshing), Orv_LoadString},
     {ORV_IDD_FLOATING_PANEL, "Orvane System Controls", 108, 104, kFloatingPanel, std::size(kFloatingPanel),
      Orv_LoadString},
+    {ORV_IDD_HEMICUBE_PANEL, "Hemicube", 108, 22, kHemicubePanel, std::size(kHemicubePanel), Orv_LoadString},
+    {ORV_IDD_GRID_PANEL, "Uniform Space Subdivision", 108, 50, kGridPanel, std::size(kGridPanel), Orv_LoadString},
+    {ORV_IDD_DUPLICATES, "Orvane Global Illumination Tools", 310, 174, kDuplicates, std::size(kDuplicates),
+     Orv_LoadString},
+    {ORV_IDD_FIXDUPLICATES, "Orvane Global Illumination Tools: Fix Duplicates", 174, 162, kFixDuplicates,
+     std::size(kFixDuplicates), Orv_LoadString},
+    {ORV_IDD_RENDERER_BUSY, "Orvane Renderer", 108, 52, kRendererBusy, std::size(kRendererBusy), Orv_LoadString},
 };
 
 }  // namespace
@@ -221,6 +316,8 @@ const ORV_DialogTemplate* Orv_FindDialogTemplate(int dialogId) {
     if (dialog.id == dialogId) return &dialog;
   return nullptr;
 }
+
+const ORV_DialogTemplate* Orv_SystemDialogTemplate(int dialogId) { return Orv_FindDialogTemplate(dialogId); }
 
 std::vector<int> Orv_DialogTemplateIds() {
   std::vector<int> ids;

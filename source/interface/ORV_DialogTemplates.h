@@ -15,7 +15,12 @@
 #include "platform/Orv_DialogTemplate.h"
 
 enum : int {
+  ORV_IDD_RENDERER = 101,           // rollup "Orvane Renderer", editable
+  ORV_IDD_VERTEXCOLOR = 102,        // rollup of the vertex-colour modifier
+  ORV_IDD_RENDERER_BUSY = 6155,     // rollup "Orvane Renderer" while a render runs
   ORV_IDD_EXCLUDE = 124,            // "Exclude/Include"
+  ORV_IDD_DUPLICATES = 1409,        // "Orvane Global Illumination Tools": the clashing names
+  ORV_IDD_FIXDUPLICATES = 6154,     // "Orvane Global Illumination Tools: Fix Duplicates"
   ORV_IDD_ABOUT = 107,              // "About Orvane Global Illumination Tools"
   ORV_IDD_PANEL_CONTROLS = 1390,    // rollup "System Controls"
   ORV_IDD_PANEL_SETTINGS = 1383,    // rollup "System Settings"
@@ -39,6 +44,27 @@ enum : int {
   ORV_IDC_EXCL_LIGHTS = 1322,
   ORV_IDC_EXCL_CLEAR = 1323,
   ORV_IDC_EXCL_SELSETS = 1349
+};
+
+// Controls of the renderer's rollups (101, 6155) and the modifier's (102).
+enum : int {
+  ORV_IDC_REND_DEPTH = 1110,  // spinner with its edit
+  ORV_IDC_REND_REFLECT = 1004,
+  ORV_IDC_REND_AANONE = 1001,
+  ORV_IDC_REND_AAMEDIUM = 1002,
+  ORV_IDC_REND_AAHIGH = 1003,
+  ORV_IDC_REND_SHOWDEPTH = 1006,
+  ORV_IDC_REND_SHOWAA = 1007,
+  ORV_IDC_REND_SHOWREFLECT = 1008,
+  ORV_IDC_VC_TEXT = 1009
+};
+
+// Controls of dialogs 1409 and 6154.
+enum : int {
+  ORV_IDC_DUP_CLOSE = 1,  // "Close" (1409); "Stop", then "Close" (6154)
+  ORV_IDC_DUP_FIX = 2,    // "Fix Object Names"
+  ORV_IDC_DUP_LIST = 1278,
+  ORV_IDC_DUP_RENAMES = 1395
 };
 
 // Controls of the system panels.

@@ -6,9 +6,11 @@
 #include <vector>
 
 #include "interface/ORV_DialogTemplates.h"
+#include "interface/ORV_ExcludeDialog.h"
 #include "interface/ORV_StringTable.h"
 #include "modules/ORV_Module.h"
 #include "modules/ORV_ObjectTypes.h"
+#include "modules/ORV_RollupHost.h"
 #include "platform/Orv_CommandPanel.h"
 #include "system/ORV_System.h"
 
@@ -362,37 +364,12 @@ void ORV_SystemPanels::SetupSpinners(ORV_DialogPage& page) {
 }
 
 void ORV_SystemPanels::SpinnerMessage(ORV_DialogPage& page, const ORV_DialogMessage& message) {
-  ORV_System& system = System();
-  ORV_HostInterface* host = system.GetHostInterface();
-  if (!host) return;
+  ORV_System* system = &System();
   const Spinner& spinner = *FindSpinner(page.Template().id, message.id);
-  switch (message.notification) {
-    case ORV_NOTIFY_BUTTONDOWN: host->HoldBegin(); break;
-    case ORV_NOTIFY_CHANGE: {
-      if (!host->IsHolding()) host->HoldBegin();
-      const double before = spinner.get(system);
-      spinner.set(system, page.GetSpinnerValue(message.id));
-      const double after = spinner.get(system);
-      if (after != before) {
-        ORV_System* target = &system;
-        auto set = spinner.set;
-        host->HoldPut([target, set, before] { set(*target, before); }, [target, set, after] { set(*target, after); });
-      }
-      break;
-    }
-    case ORV_NOTIFY_BUTTONUP:
-      if (message.accepted)
-        host->HoldAccept(Orv_LoadString(kParameterChange));
-      else
-        host->HoldCancel();
-      break;
-    case ORV_NOTIFY_ENTER:
-      if (host->IsHolding()) host->HoldAccept(Orv_LoadString(kParameterChange));
-      break;
-    default: break;
-  }
-  // A setter that refused the value leaves the spinner showing the setting.
-  page.SetSpinnerValue(message.id, spinner.get(system));
+  auto set = spinner.set;
+  auto get = spinner.get;
+  Orv_CreateRollupHost(system)->SpinnerMessage(
+      page, message, [system, get] { return get(*system); }, [system, set](double v) { set(*system, v); });
 }
 
 bool ORV_SystemPanels::CheckBoxClicked(ORV_DialogPage& page, int id) {
@@ -465,7 +442,14 @@ void ORV_SystemPanels::SettingsCommand(ORV_DialogPage& page, const ORV_DialogMes
       return;
     }
     case ORV_IDC_SET_GLOBALEXCLUDE:
-    case ORV_IDC_SET_PRIORITYLIST: system.UpdateDialogs(); return;
+    case ORV_IDC_SET_PRIORITYLIST: {
+      const bool global = id == ORV_IDC_SET_GLOBALEXCLUDE;
+      ORV_ExcludeDialog dialog;
+      dialog.Display(&system, global ? system.m_GlobalExclude : system.m_PriorityList, system.GetRootWindow(),
+                     global ? ORV_ExcludeDialog::ORV_EXCL_GLOBAL : ORV_ExcludeDialog::ORV_EXCL_PRIORITY);
+      system.UpdateDialogs();
+      return;
+    }
     case ORV_IDC_SET_IMPORTBROWSE: Browse(false); return;
     case ORV_IDC_SET_EXPORTBROWSE: Browse(true); return;
     case ORV_IDC_SET_IMPORTFILE:

@@ -17,6 +17,18 @@ const char* const kPresetKey = "Hemicube_Resolution";
 
 ORV_HemicubeModule* Orv_GetHemicubeModule() { return &orv_HemicubeModule; }
 
+ORV_HemicubeModule::ORV_HemicubeModule()
+    : m_Panel(std::make_unique<ORV_SpinnerRollup>(
+          ORV_IDD_HEMICUBE_PANEL, "Hemicube",
+          std::vector<ORV_RollupSpinner>{{ORV_IDC_HEMICUBE_RESOLUTION, &m_Resolution, ORV_HEMICUBE_PANELMINRESOLUTION,
+                                          ORV_HEMICUBE_PANELMAXRESOLUTION}})) {}
+
+ORV_HemicubeModule::~ORV_HemicubeModule() = default;
+
+void ORV_HemicubeModule::AddPanel(Interface*) { m_Panel->Add(nullptr); }
+
+void ORV_HemicubeModule::RemovePanel(Interface*) { m_Panel->Remove(); }
+
 ORV_Object* ORV_HemicubeModule::CreateWorker() {
   ORV_HemicubeDistribution* worker = new (std::nothrow) ORV_HemicubeDistribution;
   if (worker) worker->SetResolution(m_Resolution);

@@ -8,14 +8,20 @@
 // registered with the system as the second built-in module.
 
 #include <cstdint>
+#include <memory>
 
 #include "modules/ORV_Module.h"
+#include "modules/ORV_SpinnerRollup.h"
 
 inline constexpr int32_t ORV_HEMICUBE_DEFAULTRESOLUTION = 320;
 // Range of the resolution the module holds (the panel's spinner range; the
 // worker raises anything below its own minimum further).
 inline constexpr int32_t ORV_HEMICUBE_PANELMINRESOLUTION = 10;
 inline constexpr int32_t ORV_HEMICUBE_PANELMAXRESOLUTION = 2000;
+
+// The module's rollup "Hemicube": one spinner, the resolution.
+inline constexpr int ORV_IDD_HEMICUBE_PANEL = 1405;
+inline constexpr int ORV_IDC_HEMICUBE_RESOLUTION = 1010;
 
 class ORV_HemicubeModule : public ORV_Module {
  public:
@@ -28,8 +34,15 @@ class ORV_HemicubeModule : public ORV_Module {
   const char* GetName() const override { return "Hemicube"; }
   const char* GetTypeName() const override { return "Hemicube"; }
 
+  ORV_HemicubeModule();
+  ~ORV_HemicubeModule() override;
+
   // A new hemicube worker with the module's resolution; null without memory.
   ORV_Object* CreateWorker() override;
+  // The rollup "Hemicube" with the resolution's spinner (10 to 2000).
+  void AddPanel(Interface* ip) override;
+  void RemovePanel(Interface* ip) override;
+  ORV_SpinnerRollup* GetPanel() const { return m_Panel.get(); }
   // The resolution into the open chunk; true when it was written.
   bool SaveScene(ISave* isave) override;
   // The resolution from the open chunk; true (and stored) when it was read,
@@ -45,6 +58,9 @@ class ORV_HemicubeModule : public ORV_Module {
   void SetResolution(int32_t r);
 
   int32_t m_Resolution = ORV_HEMICUBE_DEFAULTRESOLUTION;
+
+ private:
+  std::unique_ptr<ORV_SpinnerRollup> m_Panel;
 };
 
 // The library's hemicube module.

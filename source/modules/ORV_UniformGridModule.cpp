@@ -13,6 +13,24 @@ const char* const kPresetKeys[3] = {"UnfirmSpaceSubdivision_XResolution", "Unfir
 
 }  // namespace
 
+ORV_UniformGridModule::~ORV_UniformGridModule() = default;
+
+void ORV_UniformGridModule::AddPanel(Interface*) {
+  if (!m_Panel) {
+    constexpr int32_t low = 1, high = 2000;
+    m_Panel = std::make_unique<ORV_SpinnerRollup>(
+        ORV_IDD_GRID_PANEL, GetName(),
+        std::vector<ORV_RollupSpinner>{{ORV_IDC_GRID_X, &m_XResolution, low, high},
+                                       {ORV_IDC_GRID_Y, &m_YResolution, low, high},
+                                       {ORV_IDC_GRID_Z, &m_ZResolution, low, high}});
+  }
+  m_Panel->Add(m_System);
+}
+
+void ORV_UniformGridModule::RemovePanel(Interface*) {
+  if (m_Panel) m_Panel->Remove();
+}
+
 ORV_Object* ORV_UniformGridModule::CreateWorker() {
   return new ORV_UniformGrid(this, m_System ? m_System : Orv_GetSharedSystem());
 }

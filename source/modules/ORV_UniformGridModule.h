@@ -9,10 +9,18 @@
 // library.
 
 #include <cstdint>
+#include <memory>
 
 #include "modules/ORV_Module.h"
+#include "modules/ORV_SpinnerRollup.h"
 
 class ORV_System;
+
+// The module's rollup: the X, Y and Z subdivision spinners.
+inline constexpr int ORV_IDD_GRID_PANEL = 1406;
+inline constexpr int ORV_IDC_GRID_X = 1011;
+inline constexpr int ORV_IDC_GRID_Y = 1012;
+inline constexpr int ORV_IDC_GRID_Z = 1013;
 
 class ORV_UniformGridModule : public ORV_Module {
  public:
@@ -31,8 +39,14 @@ class ORV_UniformGridModule : public ORV_Module {
   const char* GetName() const override { return "Uniform Space Subdivision"; }
   const char* GetTypeName() const override { return "Uniform Space Subdivision"; }
 
+  ~ORV_UniformGridModule() override;
+
   // A new ORV_UniformGrid reading this module's parameters.
   ORV_Object* CreateWorker() override;
+  // The rollup with the three resolutions' spinners (1 to 2000 each).
+  void AddPanel(Interface* ip) override;
+  void RemovePanel(Interface* ip) override;
+  ORV_SpinnerRollup* GetPanel() const { return m_Panel.get(); }
   // The resolutions into the open chunk; true when all were written.
   bool SaveScene(ISave* isave) override;
   // The resolutions from the open chunk; true (and stored) when all three
@@ -50,5 +64,6 @@ class ORV_UniformGridModule : public ORV_Module {
   int32_t m_ObjectSpace = 1;
 
  private:
-  ORV_System* m_System = nullptr;  // null: the shared system
+  ORV_System* m_System = nullptr;              // null: the shared system
+  std::unique_ptr<ORV_SpinnerRollup> m_Panel;  // made when first shown
 };

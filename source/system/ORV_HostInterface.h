@@ -102,6 +102,16 @@ class ORV_HostInterface {
   virtual void HoldAccept(const char* /*name*/) {}
   virtual void HoldCancel() {}
 
+  // What the exclude dialog lists: the names of the scene's geometry nodes
+  // (hidden ones too) and of its switched-on standard lights at the time,
+  // appended in scene order.
+  virtual void GetSceneObjectNames(int32_t /*time*/, bool /*geometry*/, bool /*lights*/,
+                                   ORV_Table<ORV_String>& /*names*/) {}
+  // The names of the host's named selection sets, in the host's order, and
+  // the names of the objects of set index (none for an unknown index).
+  virtual void GetSelectionSetNames(ORV_Table<ORV_String>& /*names*/) {}
+  virtual void GetSelectionSetObjects(int /*index*/, ORV_Table<ORV_String>& /*names*/) {}
+
   // The system deletes its implementation through this interface.
   virtual ~ORV_HostInterface() = default;
 };

@@ -38,7 +38,11 @@ ORV_Solver* SolverAt(ORV_ModuleManager& manager, int i) { return static_cast<ORV
 
 }  // namespace
 
-ORV_System::ORV_System() : m_Environment(new ORV_Environment(this)), m_ProgressDlg(Orv_CreateProgressDlg(this)) {
+ORV_System::ORV_System()
+    : m_Environment(new ORV_Environment(this)),
+      m_ProgressDlg(Orv_CreateProgressDlg(this)),
+      m_InfoWindow(this),
+      m_AboutDlg(this) {
   m_GlobalExclude.m_Include = false;
   Reset();
   m_DistributionModule = nullptr;
@@ -55,6 +59,9 @@ ORV_System::ORV_System() : m_Environment(new ORV_Environment(this)), m_ProgressD
 }
 
 ORV_System::~ORV_System() {
+  // The windows leave the host while it is still there.
+  m_InfoWindow.Close();
+  m_AboutDlg.Hide();
   EndSolutionWorker(m_Importer);
   EndSolutionWorker(m_Exporter);
   if (this == &orv_SharedSystem) ORV_BuiltinModuleList::Shared().Attach(nullptr);

@@ -8,6 +8,9 @@
 
 #include "interface/ORV_DialogTemplates.h"
 #include "interface/ORV_StringTable.h"
+#include "modules/ORV_HemicubeModule.h"
+#include "modules/ORV_UniformGridModule.h"
+#include "system/ORV_SystemDialogs.h"
 
 namespace {
 
@@ -15,9 +18,11 @@ using C = ORV_ControlClass;
 
 TEST(DialogTemplates, EveryTemplateIsSound) {
   const std::vector<int> ids = Orv_DialogTemplateIds();
-  EXPECT_EQ(ids, (std::vector<int>{ORV_IDD_PROGRESS, ORV_IDD_ABOUT, ORV_IDD_EXCLUDE, ORV_IDD_RADPROGRESS,
-                                   ORV_IDD_PANEL_SETTINGS, ORV_IDD_PANEL_CONTROLS, ORV_IDD_PANEL_COMPONENTS,
-                                   ORV_IDD_PANEL_MESHING, ORV_IDD_FLOATING_PANEL}));
+  EXPECT_EQ(ids, (std::vector<int>{ORV_IDD_RENDERER, ORV_IDD_VERTEXCOLOR, ORV_IDD_PROGRESS, ORV_IDD_ABOUT,
+                                   ORV_IDD_INFOWINDOW, ORV_IDD_EXCLUDE, ORV_IDD_RADPROGRESS, ORV_IDD_PANEL_SETTINGS,
+                                   ORV_IDD_PANEL_CONTROLS, ORV_IDD_PANEL_COMPONENTS, ORV_IDD_PANEL_MESHING,
+                                   ORV_IDD_FLOATING_PANEL, ORV_IDD_HEMICUBE_PANEL, ORV_IDD_GRID_PANEL,
+                                   ORV_IDD_DUPLICATES, ORV_IDD_FIXDUPLICATES, ORV_IDD_RENDERER_BUSY}));
   for (size_t i = 1; i < ids.size(); ++i) EXPECT_LT(ids[i - 1], ids[i]);
   for (int id : ids) {
     const ORV_DialogTemplate* dialog = Orv_FindDialogTemplate(id);
@@ -133,6 +138,19 @@ TEST(DialogTemplates, SmallDialogsHoldTheirControls) {
   EXPECT_STREQ(about.caption, "About Orvane Global Illumination Tools");
   EXPECT_EQ(about.cx, 307);
   EXPECT_EQ(about.cy, 170);
+  ExpectControls(ORV_IDD_ABOUT, {{ORV_IDC_ABOUT_PICTURE, C::Picture, "", nullptr}});
+  const ORV_DialogTemplate& info = *Orv_FindDialogTemplate(ORV_IDD_INFOWINDOW);
+  EXPECT_STREQ(info.caption, "Orvane Global Illumination Tools:  Summary Information");
+  EXPECT_EQ(info.cx, 276);
+  EXPECT_EQ(info.cy, 173);
+  ExpectControls(ORV_IDD_INFOWINDOW, {{ORV_IDC_INFO_CLOSE, C::DefButton, "Close", nullptr},
+                                      {ORV_IDC_INFO_TEXT, C::Edit, "", nullptr},
+                                      {ORV_IDC_INFO_SAVE, C::Button, "Save Info...", nullptr}});
+  const ORV_DialogControl& text = *info.Find(ORV_IDC_INFO_TEXT);
+  EXPECT_EQ(text.flags, unsigned(ORV_CTL_READONLY | ORV_CTL_MULTILINE | ORV_CTL_NOWRAP));
+  EXPECT_EQ(text.rect.x, 5);
+  EXPECT_EQ(text.rect.cx, 264);
+  EXPECT_EQ(text.rect.cy, 141);
 }
 
 TEST(DialogTemplates, PanelSpinnersHaveTheirRangesAndSteps) {

@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <vector>
 
 #include "platform/Orv_HeadlessCommandPanel.h"
@@ -117,6 +118,92 @@ TEST(HeadlessCommandPanelTest, AHandlerMayDeleteItsOwnPage) {
       0);
   EXPECT_TRUE(page->Send({ORV_DialogMessageType::Close}));
   EXPECT_EQ(panel.GetNumPages(), 0);
+}
+
+const ORV_DialogControl kModalControls[] = {
+    {1, C::DefButton, "OK", {2, 2, 40, 14}},
+    {2, C::Button, "Cancel", {44, 2, 40, 14}},
+    {20, C::ListBox, nullptr, {2, 20, 60, 40}, ORV_CTL_MULTISELECT},
+    {21, C::ListView, nullptr, {2, 62, 90, 30}},
+    {22, C::Picture, nullptr, {64, 20, 30, 30}},
+};
+const ORV_DialogTemplate kModal{902, "Modal", 100, 100, kModalControls, std::size(kModalControls)};
+
+TEST(HeadlessCommandPanelTest, AModalDialogEndsWithItsButtonOrTheCloseBox) {
+  ORV_HeadlessCommandPanel panel;
+  struct Case {
+    std::function<void(ORV_HeadlessDialogPage&)> user;
+    int code;
+  };
+  const Case cases[] = {
+      {[](ORV_HeadlessDialogPage& p) {
+         p.Send({ORV_DialogMessageType::Command, 1});
+       },
+       1},
+      {[](ORV_HeadlessDialogPage& p) {
+         p.Send({ORV_DialogMessageType::Command, 2});
+       },
+       2},
+      {[](ORV_HeadlessDialogPage& p) { p.EndDialog(7); }, 7},
+      {[](ORV_HeadlessDialogPage&) {}, 2},  // nobody acts: the close box
+  };
+  for (const Case& c : cases) {
+    std::vector<ORV_DialogMessageType> seen;
+    panel.SetModalUser(c.user);
+    const int code = panel.RunModalDialog(kModal, nullptr, [&seen](ORV_DialogPage&, const ORV_DialogMessage& m) {
+      seen.push_back(m.type);
+      return false;
+    });
+    EXPECT_EQ(code, c.code);
+    ASSERT_GE(seen.size(), 2u);
+    EXPECT_EQ(seen.front(), ORV_DialogMessageType::Init);
+    EXPECT_EQ(seen.back(), ORV_DialogMessageType::Destroy);
+  }
+  const ORV_DialogControl twice[] = {{5, C::Static, "a", {0, 0, 5, 5}}, {5, C::Static, "b", {0, 6, 5, 5}}};
+  EXPECT_EQ(panel.RunModalDialog({903, "Faulty", 100, 100, twice, 2}, nullptr, {}), -1);
+}
+
+TEST(HeadlessCommandPanelTest, ListsPicturesAndCaptionsKeepTheirState) {
+  ORV_HeadlessCommandPanel panel;
+  auto page = panel.CreateDialog(kModal, nullptr, {});
+  auto& headless = static_cast<ORV_HeadlessDialogPage&>(*page);
+  EXPECT_EQ(page->GetCaption(), "Modal");
+  page->SetCaption("Other");
+  EXPECT_EQ(page->GetCaption(), "Other");
+  for (const char* item : {"a", "b", "c"}) page->AddString(20, item);
+  page->SetItemSelected(20, 2, true);
+  page->SetItemSelected(20, 0, true);
+  page->SetItemSelected(20, 9, true);  // no such item
+  EXPECT_EQ(page->GetSelectedItems(20), (std::vector<int>{0, 2}));
+  page->ResetContent(20);
+  EXPECT_TRUE(page->GetSelectedItems(20).empty());
+
+  page->AddColumn(21, "Name", 100);
+  page->AddColumn(21, "New", 80);
+  EXPECT_EQ(page->AddRow(21, {"x"}), 0);
+  page->SetCell(21, 0, 1, "y");
+  page->SetCell(21, 3, 1, "z");  // no such row
+  EXPECT_EQ(page->GetCell(21, 0, 0), "x");
+  EXPECT_EQ(page->GetCell(21, 0, 1), "y");
+  EXPECT_EQ(headless.GetRowCount(21), 1);
+  EXPECT_EQ(headless.GetColumnWidth(21, 1), 80);
+
+  const unsigned char png[] = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1a, '\n', 0};
+  EXPECT_FALSE(page->SetItemImage(22, png + 1, sizeof png - 1));
+  EXPECT_FALSE(page->SetItemImage(20, png, sizeof png));
+  EXPECT_TRUE(page->SetItemImage(22, png, sizeof png));
+  EXPECT_EQ(headless.GetItemImageSize(22), sizeof png);
+}
+
+TEST(HeadlessCommandPanelTest, ADeletedDialogIsNoLongerShown) {
+  ORV_HeadlessCommandPanel panel;
+  auto first = panel.CreateDialog(kModal, nullptr, {});
+  panel.ShowDialog(*first, true);
+  EXPECT_TRUE(panel.IsDialogShown(*first));
+  first.reset();
+  // A new dialog, perhaps at the same address, starts hidden.
+  auto second = panel.CreateDialog(kModal, nullptr, {});
+  EXPECT_FALSE(panel.IsDialogShown(*second));
 }
 
 }  // namespace

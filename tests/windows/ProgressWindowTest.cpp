@@ -40,7 +40,8 @@ bool TakesFocus(ORV_ControlClass type) {
     case ORV_ControlClass::Static:
     case ORV_ControlClass::GroupBox:
     case ORV_ControlClass::ProgressBar:
-    case ORV_ControlClass::Frame: return false;
+    case ORV_ControlClass::Frame:
+    case ORV_ControlClass::Picture: return false;
     default: return true;
   }
 }
