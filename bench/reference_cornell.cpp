@@ -79,6 +79,7 @@ double Seconds(std::chrono::steady_clock::time_point since) {
 // true when it exits with 0.
 bool RunPinned(const std::vector<std::string>& args) {
   std::vector<char*> argv;
+  argv.reserve(args.size() + 1);
   for (const std::string& a : args) argv.push_back(const_cast<char*>(a.c_str()));
   argv.push_back(nullptr);
   cpu_set_t allowed, one;
