@@ -16,6 +16,12 @@
 // samples per pixel, ORV_REFERENCE_THREADS its threads (default: every
 // hardware thread). ORV_PROGRAM_ARGS adds settings to the program's command
 // line, to measure other settings against the same reference.
+//
+// Beside the counters, a table on standard error breaks the comparison down
+// by surface (the object and the side its face looks to, as the camera ray
+// through each pixel's centre meets it): pixels, relative RMSE and mean
+// brightness ratio on that surface, and its share of the image's squared
+// error, to tell which surfaces the remaining error lies on.
 
 #include <benchmark/benchmark.h>
 #include <sched.h>
@@ -26,6 +32,7 @@
 #include <cerrno>
 #include <chrono>
 #include <cmath>
+#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <sstream>
@@ -35,6 +42,7 @@
 #include "host/Bitmap.h"
 #include "host/BitmapIO.h"
 #include "host/CornellBox.h"
+#include "host/INode.h"
 #include "host/Interface.h"
 #include "host/PluginManager.h"
 #include "host/ReadWholeFile.h"
@@ -71,6 +79,7 @@ double Seconds(std::chrono::steady_clock::time_point since) {
 // true when it exits with 0.
 bool RunPinned(const std::vector<std::string>& args) {
   std::vector<char*> argv;
+  argv.reserve(args.size() + 1);
   for (const std::string& a : args) argv.push_back(const_cast<char*>(a.c_str()));
   argv.push_back(nullptr);
   cpu_set_t allowed, one;
@@ -108,7 +117,74 @@ struct Reference {
   CachedPathImage cached;
   bool fromCache = false;
   std::string error;
+  // The surface each pixel's centre shows (-1: none), named in surfaceNames.
+  std::vector<int> pixelSurface;
+  std::vector<std::string> surfaceNames;
 };
+
+// The side a face looks to: its normal's largest axis with its sign.
+const char* FaceSide(const Point3& n) {
+  const float a[3] = {std::fabs(n.x), std::fabs(n.y), std::fabs(n.z)};
+  const int axis = a[0] >= a[1] && a[0] >= a[2] ? 0 : (a[1] >= a[2] ? 1 : 2);
+  static const char* const sides[3][2] = {{"+x", "-x"}, {"+y", "-y"}, {"+z", "-z"}};
+  const float v = axis == 0 ? n.x : (axis == 1 ? n.y : n.z);
+  return sides[axis][v >= 0.0f ? 0 : 1];
+}
+
+// Labels every pixel with the surface its centre shows: the node's name and
+// the side its face looks to.
+void LabelPixels(const PathScene& scene, const PathCamera& camera, Reference& r) {
+  r.pixelSurface.assign(size_t(kSize) * kSize, -1);
+  r.surfaceNames.clear();
+  for (int y = 0; y < kSize; ++y)
+    for (int x = 0; x < kSize; ++x) {
+      Point3 o, d;
+      camera.Ray(float(x) + 0.5f, float(y) + 0.5f, o, d);
+      float t = 0.0f;
+      int triangle = -1;
+      if (!scene.Intersect(o, d, 0.0f, 1e30f, t, triangle)) continue;
+      const PathTriangle& tri = scene.Triangle(triangle);
+      const std::string name = std::string(tri.node ? tri.node->GetName() : "?") + " " + FaceSide(tri.normal);
+      auto it = std::find(r.surfaceNames.begin(), r.surfaceNames.end(), name);
+      if (it == r.surfaceNames.end()) it = r.surfaceNames.insert(r.surfaceNames.end(), name);
+      r.pixelSurface[size_t(y) * kSize + size_t(x)] = int(it - r.surfaceNames.begin());
+    }
+}
+
+// The per-surface table: pixels that see an emitter are left out, as in the
+// image's figures.
+void PrintSurfaceTable(const std::vector<Color>& image, const PathImage& reference, const Reference& r) {
+  struct Sums {
+    double image = 0, reference = 0, squared = 0;
+    size_t pixels = 0;
+  };
+  std::vector<Sums> sums(r.surfaceNames.size());
+  double total = 0.0;
+  for (size_t i = 0; i < image.size() && i < r.pixelSurface.size(); ++i) {
+    if (reference.emitterCoverage[i] > 0.0f) continue;
+    double squared = 0.0;
+    for (int k = 0; k < 3; ++k)
+      squared += (image[i][k] - reference.pixels[i][k]) * (image[i][k] - reference.pixels[i][k]);
+    total += squared;
+    if (r.pixelSurface[i] < 0) continue;
+    Sums& s = sums[size_t(r.pixelSurface[i])];
+    ++s.pixels;
+    s.squared += squared;
+    for (int k = 0; k < 3; ++k) {
+      s.image += image[i][k];
+      s.reference += reference.pixels[i][k];
+    }
+  }
+  std::fprintf(stderr, "%-18s %8s %9s %11s %12s\n", "surface", "pixels", "rel_rmse", "brightness", "error_share");
+  for (size_t k = 0; k < sums.size(); ++k) {
+    const Sums& s = sums[k];
+    if (s.pixels == 0 || !(s.reference > 0.0)) continue;
+    const double values = 3.0 * double(s.pixels);
+    std::fprintf(stderr, "%-18s %8zu %9.4f %11.4f %12.4f\n", r.surfaceNames[k].c_str(), s.pixels,
+                 std::sqrt(s.squared / values) / (s.reference / values), s.image / s.reference,
+                 total > 0.0 ? s.squared / total : 0.0);
+  }
+}
 
 // A digest of what the reference image depends on: the path tracer's code,
 // the scene's triangles and surfaces, the camera's rays and the settings.
@@ -159,6 +235,7 @@ const Reference& CornellReference(const std::filesystem::path& cacheFile) {
       r.cached.samples = options.samplesPerPixel;
       if (!SavePathImage(cacheFile.string(), key, r.cached)) r.error = "cannot write " + cacheFile.string();
     }
+    LabelPixels(*scene, camera, r);
     ip->Reset();
     return r;
   }();
@@ -204,6 +281,7 @@ void BM_ProgramAgainstReference(benchmark::State& state) {
   }
   const PathImage& reference = ref.cached.image;
   const ReferenceComparison c = CompareWithReference(pixels, reference);
+  PrintSurfaceTable(pixels, reference, ref);
   if (!SavePng(pixels, kSize, kSize, dir / "program.png", error) ||
       !SavePng(reference.pixels, kSize, kSize, dir / "reference.png", error)) {
     state.SkipWithError(error.c_str());

@@ -29,17 +29,10 @@ void Orv_AddSceneArgument(CLI::App& app, ORV_SceneOptions& options) {
       ->check(Orv_Number(0.0, false));
 }
 
-void Orv_AddCalcOptions(CLI::App& app, ORV_CalcOptions& o) {
-  const char* group = "Calculation";
-  app.add_option_function<int>(
-         "--steps", [&o](const int& v) { o.steps = v; }, "Most shooting steps (default 2000)")
-      ->check(Orv_WholeNumber(1, 1000000))
-      ->group(group);
-  app.add_option_function<float>(
-         "--completion", [&o](const float& v) { o.completion = v; },
-         "Stop at this percentage of the light sent (default 93)")
-      ->check(Orv_Number(0.0, false, 100.0))
-      ->group(group);
+namespace {
+
+// The meshing options of the calculation group.
+void AddMeshingOptions(CLI::App& app, ORV_CalcOptions& o, const char* group) {
   app.add_flag_function(
          "--meshing,!--no-meshing", [&o](int64_t n) { o.meshing = n > 0; },
          "Initial meshing passes on or off (default on)")
@@ -69,6 +62,28 @@ void Orv_AddCalcOptions(CLI::App& app, ORV_CalcOptions& o) {
          "Elements at or below this area are never refined (default 10)")
       ->check(Orv_Number(0.0, false))
       ->group(group);
+  app.add_option_function<int>(
+         "--contact-levels", [&o](const int& v) { o.contactLevels = v; },
+         "Subdivisions of the elements along the lines where another object touches or cuts a "
+         "surface, with meshing on (default 1; 0: none)")
+      ->check(Orv_WholeNumber(0, ORV_APP_MAX_CONTACT_LEVELS))
+      ->group(group);
+}
+
+}  // namespace
+
+void Orv_AddCalcOptions(CLI::App& app, ORV_CalcOptions& o) {
+  const char* group = "Calculation";
+  app.add_option_function<int>(
+         "--steps", [&o](const int& v) { o.steps = v; }, "Most shooting steps (default 2000)")
+      ->check(Orv_WholeNumber(1, 1000000))
+      ->group(group);
+  app.add_option_function<float>(
+         "--completion", [&o](const float& v) { o.completion = v; },
+         "Stop at this percentage of the light sent (default 94)")
+      ->check(Orv_Number(0.0, false, 100.0))
+      ->group(group);
+  AddMeshingOptions(app, o, group);
   app.add_flag_function(
          "--specular,!--no-specular", [&o](int64_t n) { o.specular = n > 0; },
          "Trace specular (caustic) light paths on or off (default off)")
@@ -85,7 +100,7 @@ void Orv_AddCalcOptions(CLI::App& app, ORV_CalcOptions& o) {
   app.add_option_function<int>(
          "--hemicube-resolution", [&o](const int& v) { o.hemicubeResolution = v; },
          "Pixels across the hemicube's top face, which judges what a shooting patch sees "
-         "(default 100)")
+         "(default 80)")
       ->check(Orv_WholeNumber(ORV_HEMICUBE_PANELMINRESOLUTION, ORV_HEMICUBE_PANELMAXRESOLUTION))
       ->group(group);
   app.add_option_function<int>(

@@ -24,18 +24,24 @@ struct ORV_AppCommonOptions {
 // of the patch limit: patches shoot, elements receive, and receivers finer
 // than the shooters gain most for the time. Adaptive refinement is off: on
 // top of that meshing it costs a third more time for a small gain. The
-// calculation stops at 93% of the light sent, the ambient term standing in
+// calculation stops at 94% of the light sent, the ambient term standing in
 // for the rest; the step limit is high enough not to stop it sooner.
-inline constexpr float ORV_APP_DEFAULT_COMPLETION = 93.0f;
+inline constexpr float ORV_APP_DEFAULT_COMPLETION = 94.0f;
 inline constexpr int ORV_APP_DEFAULT_STEPS = 2000;
 inline constexpr bool ORV_APP_DEFAULT_MESHING = true;
 inline constexpr float ORV_APP_DEFAULT_ELEMENTS_PER_PATCH = 6.0f;
 inline constexpr bool ORV_APP_DEFAULT_ADAPTIVE = false;
+// Elements along the lines where another object stands on a surface are
+// subdivided once more: an element across the foot of a block holds lit and
+// hidden parts, and the light beside the block came out dark. A second level
+// gains a little more for a fifth more time.
+inline constexpr int ORV_APP_DEFAULT_CONTACT_LEVELS = 1;
+inline constexpr int ORV_APP_MAX_CONTACT_LEVELS = 6;
 // The hemicube's resolution in the program's calculations: the light a
 // receiver gets comes from closed forms, so the hemicube only judges what
 // the shooter sees, and at this resolution the Cornell box comes out as
 // well as at 320 in about half the time.
-inline constexpr int ORV_APP_DEFAULT_HEMICUBE_RESOLUTION = 100;
+inline constexpr int ORV_APP_DEFAULT_HEMICUBE_RESOLUTION = 80;
 
 // The calculation.
 struct ORV_CalcOptions {
@@ -45,6 +51,7 @@ struct ORV_CalcOptions {
   std::optional<int> minSubdivisions;  // UseMinSubs + MinSubdivisions
   std::optional<float> maxArea;        // UseMaxArea + MaxSurfaceArea
   std::optional<bool> adaptive;        // DoAdaptiveMeshing
+  std::optional<int> contactLevels;    // ContactLevels
   std::optional<float> tolerance;      // AdaptiveTolerance
   std::optional<float> minArea;        // MinSurfaceArea
   std::optional<bool> specular;        // DoSpecular

@@ -313,6 +313,7 @@ void ORV_AppSession::ApplyProgramDefaults(bool ambientByDefault) {
   m_System->SetStopConvergence(1.0f - ORV_APP_DEFAULT_COMPLETION / 100.0f);
   m_System->SetDoMeshing(ORV_APP_DEFAULT_MESHING);
   m_System->SetDoAdaptiveMeshing(ORV_APP_DEFAULT_ADAPTIVE);
+  m_System->m_ContactLevels = ORV_APP_DEFAULT_CONTACT_LEVELS;
   if (ambientByDefault) m_System->SetUseAmbience(true);
   Orv_GetHemicubeModule()->SetResolution(ORV_APP_DEFAULT_HEMICUBE_RESOLUTION);
 }
@@ -334,6 +335,7 @@ void ORV_AppSession::ApplyGivenOptions(const ORV_CalcOptions& o) {
     s.SetMaxSurfaceArea(*o.maxArea);
   }
   if (o.adaptive) s.SetDoAdaptiveMeshing(*o.adaptive);
+  if (o.contactLevels) s.m_ContactLevels = *o.contactLevels;
   if (o.tolerance) s.SetAdaptiveTolerance(*o.tolerance);
   if (o.minArea) s.SetMinSurfaceArea(*o.minArea);
   if (o.specular) s.SetDoSpecular(*o.specular);

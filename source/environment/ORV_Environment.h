@@ -73,6 +73,10 @@ class ORV_Environment {
   ORV_Element* RestoreBisected(ORV_Element* e);
   // Makes every surface mesh conform: balancing, then anchoring.
   void FixMeshing();
+  // Subdivides, up to levels times, every element that a face of another
+  // object touches or cuts along a line through its inside (the footprint
+  // of a block on the floor); true when any was. FixMeshing must follow.
+  bool RefineContacts(int levels);
 
   // Exitance statistics and resets.
   void FindMaxIntensity();

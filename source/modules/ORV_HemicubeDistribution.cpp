@@ -54,6 +54,53 @@ ORV_Vector3 ElementCentre(const ORV_Element* e) {
   return (e->m_Vertex[0]->m_Position + e->m_Vertex[1]->m_Position + e->m_Vertex[2]->m_Position) * (1.0f / 3.0f);
 }
 
+bool HasCorners(const ORV_Element* e) { return e && e->m_Vertex[0] && e->m_Vertex[1] && e->m_Vertex[2]; }
+
+// An element that has received light in this calculation.
+bool IsLit(const ORV_Element* e) { return HasCorners(e) && e->m_Lit && !e->m_Hidden && !e->IsDead(); }
+
+// Whether a shooter sends from its lit elements only: it holds received
+// light (not its own emission), and some of its elements have received
+// none (a floor patch reaching under a block, or in a shadow no shot has
+// reached yet), so its energy lies on the others.
+bool ShootsFromLitPart(const ORV_Patch* p) {
+  if ((p->m_State & ORV_PATCH_DIRECTSOURCE) || p->m_Elements.Count() < 2) return false;
+  bool lit = false, unlit = false;
+  for (const ORV_Element* e : p->m_Elements) {
+    if (IsLit(e))
+      lit = true;
+    else if (HasCorners(e) && !e->IsDead())
+      unlit = true;
+  }
+  return lit && unlit;
+}
+
+// The hemicube's eye: the patch's centre, or, for a shooter that sends from
+// its lit part, the centre of the lit element nearest that part's centroid
+// (the patch's centre may lie under the block).
+ORV_Vector3 ShootingEye(const ORV_Patch* p) {
+  if (!ShootsFromLitPart(p)) return PatchCentre(p);
+  ORV_Vector3 centroid(0.0f, 0.0f, 0.0f);
+  float area = 0.0f;
+  for (const ORV_Element* e : p->m_Elements)
+    if (IsLit(e)) {
+      centroid += ElementCentre(e) * e->m_Area;
+      area += e->m_Area;
+    }
+  centroid *= 1.0f / area;
+  ORV_Vector3 eye = PatchCentre(p);
+  float nearest = -1.0f;
+  for (const ORV_Element* e : p->m_Elements)
+    if (IsLit(e)) {
+      const float d = (ElementCentre(e) - centroid).Magnitude();
+      if (nearest < 0.0f || d < nearest) {
+        nearest = d;
+        eye = ElementCentre(e);
+      }
+    }
+  return eye;
+}
+
 // Fills the running sums of every unfolded row of a quadrant table: entry
 // (i, c) of a row of 2h + 1 sums holds the first c pixels of row i.
 void FillRowSums(float* sums, const float* table, int32_t h) {
@@ -142,6 +189,13 @@ struct ORV_HemicubeDistribution::ShooterShape {
   float size = 0.0f;     // TriangleSize
   float area = 0.0f;
   float planeTolerance = 0.0f;
+};
+
+// A triangle the shot sends from, and how much more than the patch's
+// unshot exitance it sends.
+struct ORV_HemicubeDistribution::ShootingPart {
+  ShooterShape shape;
+  float scale = 1.0f;
 };
 
 ORV_HemicubeDistribution::~ORV_HemicubeDistribution() { FreeBuffers(); }
@@ -514,11 +568,11 @@ void ORV_HemicubeDistribution::ComputeFactors(ORV_Patch* shooter) {
   if (m_Coverage) std::fill(m_Coverage, m_Coverage + m_FactorCount, 0.0f);
   ORV_Environment* env = m_State ? m_State->GetEnvironment() : nullptr;
   if (!env || !HasCorners(shooter)) return;
-  if (!SetupFrame(PatchCentre(shooter), PatchNormal(shooter))) {
+  const ORV_Vector3 eye = ShootingEye(shooter);
+  if (!SetupFrame(eye, PatchNormal(shooter))) {
     // Degenerate shading normal: fall back to the triangle's own.
-    if (!SetupFrame(PatchCentre(shooter),
-                    Orv_CalcGeometricNormal(shooter->m_Vertex[0]->m_Position, shooter->m_Vertex[1]->m_Position,
-                                            shooter->m_Vertex[2]->m_Position)))
+    if (!SetupFrame(eye, Orv_CalcGeometricNormal(shooter->m_Vertex[0]->m_Position, shooter->m_Vertex[1]->m_Position,
+                                                 shooter->m_Vertex[2]->m_Position)))
       return;
   }
   try {
@@ -566,19 +620,70 @@ void ORV_HemicubeDistribution::Distribute(ORV_Patch* shooter) {
 
   SetStatus(m_System, "Distributing Diffuse Energy...");
   const ORV_Color3 source = m_State->m_SourceEnergy;
-  ShooterShape shape;
-  for (int k = 0; k < 3; ++k) shape.corner[k] = shooter->m_Vertex[k]->m_Position;
-  shape.centre = PatchCentre(shooter);
-  shape.centroid = (shape.corner[0] + shape.corner[1] + shape.corner[2]) * (1.0f / 3.0f);
-  shape.normal = Orv_CalcGeometricNormal(shape.corner[0], shape.corner[1], shape.corner[2]);
-  if (shape.normal % PatchNormal(shooter) < 0.0f) shape.normal = -shape.normal;
-  shape.size = TriangleSize(shape.corner[0], shape.corner[1], shape.corner[2], shape.centroid);
-  shape.area = shooter->m_Area;
-  shape.planeTolerance = kPlaneTolerance * std::max({(shape.corner[1] - shape.corner[0]).Magnitude(),
-                                                     (shape.corner[2] - shape.corner[1]).Magnitude(),
-                                                     (shape.corner[0] - shape.corner[2]).Magnitude()});
   ORV_Color3 unsentPower(0.0f, 0.0f, 0.0f);
   float capturedPower = 0.0f;  // of the shot, what reached a receiver
+  for (const ShootingPart& part : ShootingParts(shooter)) {
+    // Every part adds to the patches' unshot energy: the sum after the last
+    // one is the shot's.
+    unsentPower = ORV_Color3(0.0f, 0.0f, 0.0f);
+    capturedPower += HandOut(part.shape, shooter, source * part.scale, unsentPower);
+  }
+
+  // Ambient term: the unsent energy spread over the environment.
+  env->UpdateAmbient(unsentPower, Power(source) * shooter->m_Area, capturedPower);
+
+  if (specular) {
+    SetStatus(m_System, "Distributing Specular Energy...");
+    DistributeSpecular(shooter);
+  }
+
+  SetStatus(m_System, "Calculating Global Illumination Step...");
+}
+
+ORV_HemicubeDistribution::ShooterShape ORV_HemicubeDistribution::MakeShape(const ORV_Vector3 (&corner)[3],
+                                                                           const ORV_Vector3& facing,
+                                                                           const ORV_Vector3& eye, float area) {
+  ShooterShape shape;
+  for (int k = 0; k < 3; ++k) shape.corner[k] = corner[k];
+  shape.centre = eye;
+  shape.centroid = (corner[0] + corner[1] + corner[2]) * (1.0f / 3.0f);
+  shape.normal = Orv_CalcGeometricNormal(corner[0], corner[1], corner[2]);
+  if (shape.normal % facing < 0.0f) shape.normal = -shape.normal;
+  shape.size = TriangleSize(corner[0], corner[1], corner[2], shape.centroid);
+  shape.area = area;
+  shape.planeTolerance =
+      kPlaneTolerance * std::max({(corner[1] - corner[0]).Magnitude(), (corner[2] - corner[1]).Magnitude(),
+                                  (corner[0] - corner[2]).Magnitude()});
+  return shape;
+}
+
+std::vector<ORV_HemicubeDistribution::ShootingPart> ORV_HemicubeDistribution::ShootingParts(const ORV_Patch* shooter) {
+  const ORV_Vector3 eye = ShootingEye(shooter);
+  const ORV_Vector3 facing = PatchNormal(shooter);
+  std::vector<ShootingPart> parts;
+  if (!ShootsFromLitPart(shooter)) {
+    const ORV_Vector3 corner[3] = {shooter->m_Vertex[0]->m_Position, shooter->m_Vertex[1]->m_Position,
+                                   shooter->m_Vertex[2]->m_Position};
+    parts.push_back({MakeShape(corner, facing, eye, shooter->m_Area), 1.0f});
+    return parts;
+  }
+  // The patch's energy came in on its lit elements only: they send it all,
+  // at the patch's exitance times its area over theirs.
+  float lit = 0.0f;
+  for (const ORV_Element* e : shooter->m_Elements)
+    if (IsLit(e)) {
+      const ORV_Vector3 corner[3] = {e->m_Vertex[0]->m_Position, e->m_Vertex[1]->m_Position,
+                                     e->m_Vertex[2]->m_Position};
+      parts.push_back({MakeShape(corner, facing, eye, e->m_Area), 1.0f});
+      lit += e->m_Area;
+    }
+  for (ShootingPart& part : parts) part.scale = shooter->m_Area / lit;
+  return parts;
+}
+float ORV_HemicubeDistribution::HandOut(const ShooterShape& shape, ORV_Patch* shooter, const ORV_Color3& source,
+                                        ORV_Color3& unsentPower) {
+  ORV_Environment* env = m_State->GetEnvironment();
+  float capturedPower = 0.0f;
   try {
     // The work per element runs on every thread; what adds up (a patch's
     // unshot energy, a vertex's gathered factors, the shot's totals) is
@@ -611,19 +716,10 @@ void ORV_HemicubeDistribution::Distribute(ORV_Patch* shooter) {
       if (gather.weight > 0.0) m_SlotVertices[i]->m_Exitance += source * static_cast<float>(gather.sum / gather.weight);
     });
   } catch (const std::bad_alloc&) {
-    // Out of memory before anything was handed out: the shot gives nothing.
+    // Out of memory before anything was handed out: this part gives nothing.
   }
   ForgetVertexSlots();
-
-  // Ambient term: the unsent energy spread evenly over the environment.
-  env->UpdateAmbient(unsentPower, Power(source) * shape.area, capturedPower);
-
-  if (specular) {
-    SetStatus(m_System, "Distributing Specular Energy...");
-    DistributeSpecular(shooter);
-  }
-
-  SetStatus(m_System, "Calculating Global Illumination Step...");
+  return capturedPower;
 }
 
 void ORV_HemicubeDistribution::ListPatches(const ORV_Environment& env, const ORV_Patch* shooterPatch,

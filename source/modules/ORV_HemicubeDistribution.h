@@ -194,6 +194,15 @@ class ORV_HemicubeDistribution : public ORV_DistributionMethod {
     std::vector<PointSample> samples;
   };
   struct ShooterShape;
+  struct ShootingPart;
+  static ShooterShape MakeShape(const ORV_Vector3 (&corner)[3], const ORV_Vector3& facing, const ORV_Vector3& eye,
+                                float area);
+  // The triangles the shot sends from: the whole patch, or, when only some
+  // of its elements hold received light, each of those.
+  static std::vector<ShootingPart> ShootingParts(const ORV_Patch* shooter);
+  // Hands the shot of one part out to every receiver; adds the unsent
+  // power after it to unsentPower and returns the power received.
+  float HandOut(const ShooterShape& shape, ORV_Patch* shooter, const ORV_Color3& source, ORV_Color3& unsentPower);
 
   // The elements every face draws, with their numbers.
   void ListDrawnElements(const ORV_Environment& env, const ORV_Patch* shooter);

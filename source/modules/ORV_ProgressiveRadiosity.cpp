@@ -399,6 +399,9 @@ bool ORV_ProgressiveRadiosity::InitialMeshing() {
   bool changed = false;
   if ((env->m_Flags & ORV_CRITERIA_MINSUBDIVISIONS) && !MinimumSubdivisionPass(changed)) return false;
   if ((env->m_Flags & ORV_CRITERIA_MAXAREA) && !MaximumAreaPass(changed)) return false;
+  // The light stops where another object stands on a surface: the mesh
+  // follows those lines more closely.
+  if (m_State->m_ContactLevels > 0 && env->RefineContacts(m_State->m_ContactLevels)) changed = true;
   if (changed) env->FixMeshing();
   return true;
 }

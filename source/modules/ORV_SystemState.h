@@ -96,6 +96,10 @@ class ORV_SystemState {
 
   // Meshing settings.
   bool m_DoMeshing = false;
+  // Subdivisions of the elements along contact lines (another object's face
+  // touching or cutting a surface) in the initial meshing; 0 leaves the
+  // meshing to its passes. A setting of the program's run, not stored.
+  int32_t m_ContactLevels = 0;
   bool m_UseMinSubs = false;
   int32_t m_MinSubdivisions = 1;
   bool m_UseMaxArea = false;

@@ -1,8 +1,8 @@
 // The program's own calculation defaults, which differ from the system's:
-// stop at 93% of the light sent within 2000 steps, meshing into elements of
-// a sixth of the patch area without adaptive refinement, the ambient term on
-// for the commands that write light, the hemicube at 100 pixels; and the
-// user's settings over them.
+// stop at 94% of the light sent within 2000 steps, meshing into elements of
+// a sixth of the patch area without adaptive refinement and once more along
+// contact lines, the ambient term on for the commands that write light, the
+// hemicube at 80 pixels; and the user's settings over them.
 
 #include <gtest/gtest.h>
 
@@ -26,6 +26,7 @@ TEST(CalcDefaultsTest, TheProgramsDefaultsApplyUnlessTheUserSetsOtherwise) {
   EXPECT_EQ(system.m_MaxSteps, ORV_APP_DEFAULT_STEPS);
   EXPECT_EQ(system.m_DoMeshing, ORV_APP_DEFAULT_MESHING);
   EXPECT_EQ(system.m_DoAdaptiveMeshing, ORV_APP_DEFAULT_ADAPTIVE);
+  EXPECT_EQ(system.m_ContactLevels, ORV_APP_DEFAULT_CONTACT_LEVELS);
   EXPECT_FALSE(system.m_UseMaxArea);  // no scene divided yet
   EXPECT_TRUE(system.m_UseAmbience);
   EXPECT_EQ(Orv_GetHemicubeModule()->m_Resolution, ORV_APP_DEFAULT_HEMICUBE_RESOLUTION);
@@ -43,11 +44,13 @@ TEST(CalcDefaultsTest, TheProgramsDefaultsApplyUnlessTheUserSetsOtherwise) {
   chosen.steps = 50;
   chosen.meshing = false;
   chosen.adaptive = true;
+  chosen.contactLevels = 0;
   session.ApplyProgramDefaults(true);
   ASSERT_TRUE(session.ApplySettings(chosen, error)) << error;
   EXPECT_EQ(system.m_MaxSteps, 50);
   EXPECT_FALSE(system.m_DoMeshing);
   EXPECT_TRUE(system.m_DoAdaptiveMeshing);
+  EXPECT_EQ(system.m_ContactLevels, 0);
   EXPECT_NEAR(system.m_StopConvergence, 0.1f, 1e-6f);
   EXPECT_FALSE(system.m_UseAmbience);
   EXPECT_EQ(Orv_GetHemicubeModule()->m_Resolution, 320);

@@ -93,7 +93,7 @@ class HemicubeShot : public ::testing::Test {
   // An instance of cells x cells squares covering [x0, x0 + size]^2 at
   // height z, its normals along normalZ, reflectance rho.
   ORV_Instance* Plate(const char* name, int cells, float x0, float size, float z, float normalZ, float rho = 0.5f) {
-    MeshDesc spec = orv_test::GridMesh(cells, cells, size / cells);
+    MeshDesc spec = orv_test::GridMesh(cells, cells, size / static_cast<float>(cells));
     spec.name = name;
     for (ORV_Vector3& p : spec.positions) p = ORV_Vector3(p.x + x0, p.y + x0, z);
     ORV_Instance* inst = orv_test::AddInstance(*m_Env, spec);
@@ -408,4 +408,64 @@ TEST_F(HemicubeShot, DistributeWithoutInitDoesNothing) {
   m_Worker.Distribute(shooter);
   EXPECT_EQ(Reflected(plate).r, 0.0f);
   EXPECT_EQ(m_Worker.GetFactorCount(), 0);
+}
+
+namespace {
+
+// The shooter cut into four elements, of which only those listed are lit.
+void LightOnly(ORV_Environment& env, ORV_Patch* shooter, std::initializer_list<int> lit) {
+  if (shooter->m_Elements.Count() == 1) env.SubdivideElement(0, shooter->m_Elements[0]);
+  ASSERT_EQ(shooter->m_Elements.Count(), 4);
+  for (int k = 0; k < 4; ++k) shooter->m_Elements[k]->m_Lit = false;
+  for (int k : lit) shooter->m_Elements[k]->m_Lit = true;
+}
+
+ORV_Vector3 Centre(const ORV_Element* e) {
+  return (e->m_Vertex[0]->m_Position + e->m_Vertex[1]->m_Position + e->m_Vertex[2]->m_Position) * (1.0f / 3.0f);
+}
+
+}  // namespace
+
+// A patch whose light came in on some of its elements only (a floor patch
+// reaching under a block) sends it from those: a receiver just above a lit
+// element takes the patch's light over the lit area, one above an unlit
+// element little; the power sent stays the same.
+TEST_F(HemicubeShot, APartlyLitShooterSendsFromItsLitElements) {
+  ORV_Patch* shooter = Shooter();
+  ORV_Instance* room = Plate("Far", 1, -10.0f, 20.0f, 1.0f, -1.0f);
+  LightOnly(*m_Env, shooter, {0});
+  // Halfway from the elements' centres (the lit one is the hemicube's eye)
+  // to the patch's corners A and C.
+  const ORV_Vector3 lit = (Centre(shooter->m_Elements[0]) + shooter->m_Vertex[0]->m_Position) * 0.5f;
+  const ORV_Vector3 unlit = (Centre(shooter->m_Elements[2]) + shooter->m_Vertex[2]->m_Position) * 0.5f;
+  ORV_Instance* overLit = Plate("OverLit", 1, -0.002f, 0.004f, 0.002f, -1.0f);
+  ORV_Instance* overUnlit = Plate("OverUnlit", 1, -0.002f, 0.004f, 0.002f, -1.0f);
+  for (ORV_Vertex* v : overLit->m_Surfaces[0]->m_Vertices) v->m_Position += ORV_Vector3(lit.x, lit.y, 0.0f);
+  for (ORV_Vertex* v : overUnlit->m_Surfaces[0]->m_Vertices) v->m_Position += ORV_Vector3(unlit.x, unlit.y, 0.0f);
+  Shoot(shooter);
+  const float partLit[3] = {Reflected(overLit).r, Reflected(overUnlit).r, Reflected(room).r};
+  for (ORV_Instance* plate : {room, overLit, overUnlit})
+    for (ORV_Patch* p : plate->m_Patches) p->m_Unshot = ORV_Color3(0, 0, 0);
+  LightOnly(*m_Env, shooter, {0, 1, 2, 3});
+  Shoot(shooter);
+  const float wholeLit[3] = {Reflected(overLit).r, Reflected(overUnlit).r, Reflected(room).r};
+  // Right above an element, it fills most of the view: four times the light.
+  EXPECT_GT(partLit[0], 3.0f * wholeLit[0]);
+  EXPECT_LT(partLit[1], 0.25f * wholeLit[1]);
+  // A far receiver sees the patch as a point: the same light either way.
+  EXPECT_NEAR(partLit[2], wholeLit[2], 0.02f * wholeLit[2]);
+}
+
+// The patch's centre lies in an unlit element under a lid: the hemicube looks
+// from a lit element instead, and the light reaches past the lid.
+TEST_F(HemicubeShot, APartlyLitShooterLooksFromItsLitPart) {
+  ORV_Patch* shooter = Shooter();
+  ORV_Instance* plate = Plate("Plate", 1, -1.0f, 2.0f, 1.0f, -1.0f);
+  LightOnly(*m_Env, shooter, {0, 1, 2});
+  const ORV_Vector3 middle = Centre(shooter->m_Elements[3]);
+  ORV_Instance* lid = Plate("Lid", 1, -0.004f, 0.008f, 0.0005f, -1.0f);
+  for (ORV_Vertex* v : lid->m_Surfaces[0]->m_Vertices) v->m_Position += ORV_Vector3(middle.x, middle.y, 0.0f);
+  Shoot(shooter);
+  const double expected = orv_hemi_test::SquareFactor(1.0, 1.0) * shooter->m_Area * 0.999 * 0.5;
+  EXPECT_NEAR(Reflected(plate).r, expected, 0.05 * expected);
 }

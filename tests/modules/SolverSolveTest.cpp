@@ -161,6 +161,28 @@ TEST_F(SolverSolveTest, AContinuedCalculationKeepsItsMeshesAndStartsFromFreshEmi
   EXPECT_EQ(System().m_StepsDone, 25);
 }
 
+// With contact levels, the initial meshing also refines the floor where the
+// blocks stand on it.
+TEST_F(SolverSolveTest, ContactLevelsRefineTheMeshWhereObjectsStandOnSurfaces) {
+  System().m_DoMeshing = true;
+  System().m_UseMinSubs = true;
+  System().m_MinSubdivisions = 1;
+  System().m_DoAdaptiveMeshing = false;
+  System().m_ContactLevels = 2;
+  Render();
+  ORV_Environment& env = *System().GetEnvironment();
+  EXPECT_GT(env.NumElements(), 4 * env.NumPatches());
+  const ORV_Instance* floor = env.GetInstanceByName(m_Box.floor->GetName());
+  ASSERT_NE(floor, nullptr);
+  int finer = 0;
+  for (const ORV_Patch* p : floor->m_Patches)
+    for (const ORV_Element* e : p->m_Elements)
+      if (e->m_Area < p->m_Area / 4.0f * 0.99f) ++finer;
+  EXPECT_GT(finer, 0);
+  // Without contact levels the same meshing gives four elements a patch
+  // (AContinuedCalculationKeepsItsMeshesAndStartsFromFreshEmission).
+}
+
 TEST_F(SolverSolveTest, AnEnvironmentThatCannotBeBuiltIsReportedWithItsErrorText) {
   ORV_ScriptedResponder responder;
   ORV_ScopedResponder scope(&responder);
