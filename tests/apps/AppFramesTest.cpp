@@ -161,10 +161,11 @@ TEST_F(AppFrames, ResumeRendersOnlyTheMissingFrames) {
 }
 
 TEST_F(AppFrames, ACtrlCLeavesOnlyWholeFrames) {
+  // Stopped once the third frame is written, while the later ones are drawn.
   const RunResult stopped =
-      RunOrvane({"render", "-q", "--frames", "0-119", "-o", "c_###.png", "--width", "96", "--height", "96", "--steps",
-                 "40", "--antialias", "none", "--save", "stopped.orv"},
-                m_Folder, 800);
+      RunOrvaneStoppedAt({"render", "-q", "--frames", "0-119", "-o", "c_###.png", "--width", "96", "--height", "96",
+                          "--steps", "40", "--antialias", "none", "--save", "stopped.orv"},
+                         m_Folder, "c_002.png", 60000);
   EXPECT_EQ(stopped.code, 1) << stopped.err;
   // The solution file of a stopped run is not written.
   EXPECT_FALSE(fs::exists(Path("stopped.orv")));

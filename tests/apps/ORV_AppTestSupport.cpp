@@ -153,6 +153,18 @@ RunResult RunOrvaneWithin(const std::vector<std::string>& args, const std::strin
   return Finish(StartProgram(ORV_APP_PROGRAM, args, folder, outPath, errPath), limitMs, outPath, errPath);
 }
 
+RunResult RunOrvaneStoppedAt(const std::vector<std::string>& args, const std::string& folder, const std::string& file,
+                             int limitMs) {
+  const std::string outPath = folder + "/.stdout", errPath = folder + "/.stderr";
+  const pid_t pid = StartProgram(ORV_APP_PROGRAM, args, folder, outPath, errPath);
+  if (pid > 0) {
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(limitMs);
+    while (!std::filesystem::exists(folder + "/" + file) && std::chrono::steady_clock::now() < deadline) usleep(1000);
+    kill(pid, SIGINT);
+  }
+  return Finish(pid, 0, outPath, errPath);
+}
+
 ValidatorResult ValidateGltf(const std::vector<std::string>& files) {
   ValidatorResult result;
   const std::string node = FindOnPath("node");

@@ -32,6 +32,11 @@ struct RunResult {
 RunResult RunOrvane(const std::vector<std::string>& args, const std::string& folder, int interruptAfterMs = 0);
 // The same, killed (SIGKILL) when it runs longer than limitMs.
 RunResult RunOrvaneWithin(const std::vector<std::string>& args, const std::string& folder, int limitMs);
+// The same, sent SIGINT (Ctrl-C) as soon as file appears in folder (at the
+// latest after limitMs): a stop in the middle of the work, however fast the
+// machine.
+RunResult RunOrvaneStoppedAt(const std::vector<std::string>& args, const std::string& folder, const std::string& file,
+                             int limitMs);
 
 // A new empty folder under the system's temporary folder; removed by the
 // caller with RemoveFolder.
