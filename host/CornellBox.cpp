@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "host/GenCamera.h"
+#include "host/HostPi.h"
 #include "host/INode.h"
 #include "host/Interface.h"
 #include "host/MaterialConversion.h"
@@ -75,6 +76,27 @@ std::vector<Quad> Block(const Point3 top[4], float height) {
 
 }  // namespace
 
+void AddCornellFlyThrough(Interface* ip, INode* camera) {
+  // The camera turns about a vertical axis through the room's middle; the
+  // offsets are whole millimetres, so frame 0 is the published view exactly.
+  const Point3 pivot(278.0f, 280.0f, 274.0f);
+  TransformTracks tracks;
+  tracks.pre = camera->GetLocalTM(0);
+  tracks.pre.SetTrans(tracks.pre.GetTrans() - pivot);
+  const int tpf = ip->GetTicksPerFrame();
+  const float degree = HOST_PI / 180.0f;
+  const Point3 up(0.0f, 0.0f, 1.0f);
+  tracks.rotation = {{0, Quat(), KeyInterp::Linear},
+                     {40 * tpf, QuatFromAxisAngle(up, 15.0f * degree), KeyInterp::Linear},
+                     {80 * tpf, QuatFromAxisAngle(up, -15.0f * degree), KeyInterp::Linear},
+                     {119 * tpf, Quat(), KeyInterp::Linear}};
+  tracks.position = {{0, pivot, KeyInterp::Linear},
+                     {60 * tpf, pivot + Point3(0.0f, 0.0f, 60.0f), KeyInterp::Linear},
+                     {119 * tpf, pivot, KeyInterp::Linear}};
+  camera->SetTransformTracks(std::move(tracks));
+  ip->SetAnimRange(Interval(0, 119 * tpf));
+}
+
 CornellBoxNodes BuildCornellBox(Interface* ip) {
   CornellBoxNodes n;
   if (!ip) return n;
@@ -124,6 +146,7 @@ CornellBoxNodes BuildCornellBox(Interface* ip) {
   n.camera = ip->CreateObjectNode(cam, "Camera");
   // Looking along +y (into the room) with z up: the camera's -Z is +y.
   n.camera->SetNodeTM(0, Matrix3(Point3(1, 0, 0), Point3(0, 0, 1), Point3(0, -1, 0), P(278.0f, 273.0f, -800.0f)));
+  AddCornellFlyThrough(ip, n.camera);
   ViewExp* vp = ip->GetActiveViewport();
   vp->SetClientSize(512, 512);
   vp->SetFromCamera(n.camera, ip->GetTime());

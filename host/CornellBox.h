@@ -26,6 +26,13 @@ struct CornellBoxNodes {
   INode* camera = nullptr;
 };
 
-// Adds the box to the scene (names made unique) and points the active
-// viewport through its camera. Returns the nodes made.
+// The built-in fly-through: the camera turns 15 degrees to one side by
+// frame 40, to the other by frame 80 and back by frame 119, rising 60 mm
+// by frame 60 and sinking again; frame 0 is the published view. The
+// animation range becomes frames 0 to 119.
+void AddCornellFlyThrough(Interface* ip, INode* camera);
+
+// Adds the box to the scene (names made unique), with the fly-through on its
+// camera, and points the active viewport through the camera. Returns the
+// nodes made.
 CornellBoxNodes BuildCornellBox(Interface* ip);

@@ -44,7 +44,7 @@ void INode::AttachChild(INode* child, bool keepWorldTM) {
   child->Detach();
   child->m_Parent = this;
   m_Children.push_back(child);
-  if (keepWorldTM && child->m_LocalKeys.size() <= 1) child->SetNodeTM(0, world);
+  if (keepWorldTM && child->m_LocalKeys.size() <= 1 && !child->m_Tracks) child->SetNodeTM(0, world);
 }
 
 void INode::Detach() {
@@ -55,6 +55,7 @@ void INode::Detach() {
 }
 
 Matrix3 INode::GetLocalTM(TimeValue t, Interval* valid) const {
+  if (m_Tracks) return m_Tracks->Evaluate(t, valid);
   if (m_LocalKeys.empty()) return Matrix3();
   // The last key at or before t holds until the next key; before the first key
   // the first one holds.
@@ -85,16 +86,24 @@ void INode::SetNodeTM(TimeValue t, const Matrix3& worldTM) {
 }
 
 void INode::SetLocalTM(const Matrix3& tm) {
+  m_Tracks.reset();
   m_LocalKeys.clear();
   m_LocalKeys.push_back({0, tm});
 }
 
 void INode::AddLocalTMKey(TimeValue t, const Matrix3& tm) {
+  m_Tracks.reset();
   auto it = std::find_if(m_LocalKeys.begin(), m_LocalKeys.end(), [t](const TMKey& k) { return k.time >= t; });
   if (it != m_LocalKeys.end() && it->time == t)
     it->tm = tm;
   else
     m_LocalKeys.insert(it, {t, tm});
+}
+
+void INode::SetTransformTracks(TransformTracks tracks) {
+  tracks.Sort();
+  m_LocalKeys.clear();
+  m_Tracks = std::make_unique<TransformTracks>(std::move(tracks));
 }
 
 std::vector<std::pair<TimeValue, Matrix3>> INode::GetLocalTMKeys() const {

@@ -6,6 +6,7 @@
 // belongs to its parent, which deletes its children with itself.
 
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <utility>
 #include <vector>
@@ -14,6 +15,7 @@
 #include "host/Matrix3.h"
 #include "host/ObjectState.h"
 #include "host/ReferenceTarget.h"
+#include "host/TransformTracks.h"
 
 class Object;
 class Mtl;
@@ -59,12 +61,17 @@ class INode : public ReferenceMaker {
   Matrix3 GetNodeTM(TimeValue t, Interval* valid = nullptr) const;
   Matrix3 GetObjectTM(TimeValue t, Interval* valid = nullptr) const;
   Matrix3 GetParentTM(TimeValue t, Interval* valid = nullptr) const;
-  // Sets a constant world placement (removing any keys).
+  // Sets a constant world placement (removing any keys and tracks).
   void SetNodeTM(TimeValue t, const Matrix3& worldTM);
-  // The transform relative to the parent; constant, or stepped between keys.
+  // The transform relative to the parent: constant, stepped between keys,
+  // or given by keyframe tracks. Each setter replaces what the others set.
   void SetLocalTM(const Matrix3& tm);
   // Adds a key: from time t on (until the next key) the local transform is tm.
   void AddLocalTMKey(TimeValue t, const Matrix3& tm);
+  // Position, rotation and scale tracks (sorted here).
+  void SetTransformTracks(TransformTracks tracks);
+  // The node's tracks, or null when its transform has none.
+  const TransformTracks* GetTransformTracks() const { return m_Tracks.get(); }
   Matrix3 GetLocalTM(TimeValue t, Interval* valid = nullptr) const;
   // The keys of the local transform, in time order.
   std::vector<std::pair<TimeValue, Matrix3>> GetLocalTMKeys() const;
@@ -100,6 +107,7 @@ class INode : public ReferenceMaker {
   INode* m_Parent = nullptr;
   std::vector<INode*> m_Children;
   std::vector<TMKey> m_LocalKeys;  // sorted by time; empty means identity
+  std::unique_ptr<TransformTracks> m_Tracks;  // when set, the local transform
   Matrix3 m_ObjectOffset;
   float m_Visibility = 1.0f;
   bool m_Hidden = false;

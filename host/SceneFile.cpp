@@ -21,7 +21,7 @@
 namespace {
 
 constexpr uint16_t kHeader = 0x0001, kSettings = 0x0010, kTargets = 0x0020, kTarget = 0x0021, kTargetData = 0x0022,
-                   kNodes = 0x0030, kNode = 0x0031, kSelSets = 0x0040, kSelSet = 0x0041, kRenderer = 0x0050;
+                   kNodes = 0x0030, kNode = 0x0031, kNodeTracks = 0x0032, kSelSets = 0x0040, kSelSet = 0x0041, kRenderer = 0x0050;
 const char kMagic[8] = {'O', 'R', 'V', 'S', 'C', 'E', 'N', 'E'};
 constexpr uint32_t kVersion = 1;
 constexpr uint32_t kMaxTargets = 1u << 24;
@@ -40,6 +40,53 @@ void CollectTargets(ReferenceTarget* t, std::unordered_map<ReferenceTarget*, int
   ids.emplace(t, int(order.size()));
   order.push_back(t);
   for (int i = 0; i < t->NumRefs(); ++i) CollectTargets(t->GetReference(i), ids, order);
+}
+
+// A node's keyframe tracks: the fixed frames, then each track as a count and
+// its keys (time, interpolation, value).
+template <class T>
+void PutTrack(ChunkWriter& w, const std::vector<AnimKey<T>>& keys) {
+  PutValue(&w, uint32_t(keys.size()));
+  for (const AnimKey<T>& k : keys) {
+    PutValue(&w, k.time);
+    PutValue(&w, uint8_t(k.interp));
+    PutValue(&w, k.value);
+  }
+}
+
+void SaveTracks(ChunkWriter& w, const TransformTracks& tracks) {
+  w.BeginChunk(kNodeTracks);
+  PutValue(&w, tracks.pre);
+  PutValue(&w, tracks.post);
+  PutTrack(w, tracks.position);
+  PutTrack(w, tracks.rotation);
+  PutTrack(w, tracks.scale);
+  w.EndChunk();
+}
+
+template <class T>
+bool GetTrack(ChunkReader& r, std::vector<AnimKey<T>>& keys) {
+  uint32_t count = 0;
+  constexpr uint64_t keyBytes = sizeof(TimeValue) + 1 + sizeof(T);
+  if (GetValue(&r, count) != IO_OK || uint64_t(count) * keyBytes > r.BytesLeft()) return false;
+  keys.resize(count);
+  for (AnimKey<T>& k : keys) {
+    uint8_t interp = 0;
+    if (GetValue(&r, k.time) != IO_OK || GetValue(&r, interp) != IO_OK || GetValue(&r, k.value) != IO_OK ||
+        interp > uint8_t(KeyInterp::Linear))
+      return false;
+    k.interp = KeyInterp(interp);
+  }
+  return true;
+}
+
+bool LoadTracks(ChunkReader& r, INode* node) {
+  TransformTracks tracks;
+  if (GetValue(&r, tracks.pre) != IO_OK || GetValue(&r, tracks.post) != IO_OK || !GetTrack(r, tracks.position) ||
+      !GetTrack(r, tracks.rotation) || !GetTrack(r, tracks.scale))
+    return false;
+  node->SetTransformTracks(std::move(tracks));
+  return true;
 }
 
 struct StagedNode {
@@ -89,6 +136,7 @@ void SaveNodes(ChunkWriter& w, const std::vector<INode*>& nodes, std::unordered_
       PutValue(&w, t);
       PutValue(&w, tm);
     }
+    if (const TransformTracks* tracks = node->GetTransformTracks()) SaveTracks(w, *tracks);
     w.EndChunk();
   }
   w.EndChunk();
@@ -261,6 +309,13 @@ bool LoadNode(ChunkReader& r, SceneStage& stage) {
     Matrix3 tm;
     if (GetValue(&r, t) != IO_OK || GetValue(&r, tm) != IO_OK) return false;
     node->AddLocalTMKey(t, tm);
+  }
+  // Files of before the tracks end the node here.
+  while (r.BytesLeft() > 0) {
+    if (r.OpenChunk() != IO_OK) return false;
+    const bool ok = r.CurChunkID() != kNodeTracks || LoadTracks(r, node);
+    r.CloseChunk();
+    if (!ok) return false;
   }
   if (parent >= 0) stage.nodes[size_t(parent)].node->AttachChild(node, false);
   node->SetObjectRef(obj);

@@ -4,6 +4,7 @@
 #include <assimp/postprocess.h>
 #include <assimp/scene.h>
 #include <assimp/Importer.hpp>
+#include <assimp/anim.h>
 
 #include <algorithm>
 #include <cctype>
@@ -31,6 +32,7 @@
 #include "host/Notify.h"
 #include "host/RecordingIOSystem.h"
 #include "host/StdMat.h"
+#include "host/TransformTracks.h"
 #include "host/TriObject.h"
 
 namespace fs = std::filesystem;
@@ -266,6 +268,7 @@ class Importer {
       m_Materials[i]->AddRef();  // held by the importer until the end
     }
     m_Result.materials = int(m_Scene->mNumMaterials);
+    CollectChannels();
     const aiNode* root = m_Scene->mRootNode;
     // The file's root becomes the staging node itself; its transform and the
     // axis and unit conversion go to its children.
@@ -285,6 +288,7 @@ class Importer {
     for (auto& [node, parent] : order) nodes.push_back(node);
     ConvertNodeMaterials(nodes);
     for (auto& [node, parent] : order) node->Detach();
+    if (m_Result.animated > 0) SetAnimRange(m_Ip->GetRootNode()->NumberOfChildren() == 0);
     for (auto& [node, parent] : order) {
       std::string name = node->GetName();
       m_Ip->MakeNameUnique(name);
@@ -311,6 +315,7 @@ class Importer {
     Matrix3 local = ToMatrix3(an->mTransformation);
     if (extra) local = local * *extra;
     node->SetLocalTM(local);
+    ApplyChannel(an, node, extra ? *extra : Matrix3());
     BuildNode(an, node, Matrix3(), false);
     for (unsigned i = 0; i < an->mNumChildren; ++i) Convert(an->mChildren[i], node, nullptr);
   }
@@ -474,7 +479,72 @@ class Importer {
     return child;
   }
 
-  void Place(INode* node, const Matrix3& frame) { node->SetLocalTM(frame * node->GetLocalTM(0)); }
+  // An animated holder keeps its tracks, the frame put before them.
+  void Place(INode* node, const Matrix3& frame) {
+    if (const TransformTracks* animated = node->GetTransformTracks()) {
+      TransformTracks tracks = *animated;
+      tracks.pre = frame * tracks.pre;
+      node->SetTransformTracks(std::move(tracks));
+      return;
+    }
+    node->SetLocalTM(frame * node->GetLocalTM(0));
+  }
+
+  // The node channels of the file's first animation (further animations are
+  // other clips of the same scene), by node name.
+  void CollectChannels() {
+    if (m_Scene->mNumAnimations == 0 || !m_Scene->mAnimations[0]) return;
+    const aiAnimation* anim = m_Scene->mAnimations[0];
+    m_TicksPerSecond = anim->mTicksPerSecond > 0.0 ? anim->mTicksPerSecond : 25.0;
+    for (unsigned i = 0; i < anim->mNumChannels; ++i)
+      if (const aiNodeAnim* channel = anim->mChannels[i]) m_Channels.emplace(channel->mNodeName.C_Str(), channel);
+  }
+
+  TimeValue HostTime(double animTicks) {
+    const double ticks = std::round(animTicks / m_TicksPerSecond * TIME_TICKSPERSEC);
+    const TimeValue t = TimeValue(std::clamp(ticks, -1e9, 1e9));
+    m_FirstKey = std::min(m_FirstKey, t);
+    m_LastKey = std::max(m_LastKey, t);
+    return t;
+  }
+
+  template <class T, class K, class Convert>
+  void ConvertKeys(const K* keys, unsigned count, const T& still, std::vector<AnimKey<T>>& out, Convert convert) {
+    for (unsigned k = 0; k < count; ++k) out.push_back({HostTime(keys[k].mTime), convert(keys[k].mValue)});
+    // A channel without keys of a kind keeps the node's own value.
+    if (out.empty()) out.push_back({0, still});
+  }
+
+  // Keyframe tracks for node when the animation has a channel of its name;
+  // post is the fixed frame after the node's own transform.
+  void ApplyChannel(const aiNode* an, INode* node, const Matrix3& post) {
+    auto found = m_Channels.find(an->mName.C_Str());
+    if (found == m_Channels.end()) return;
+    const aiNodeAnim* ch = found->second;
+    aiVector3D scaling, position;
+    aiQuaternion rotation;
+    an->mTransformation.Decompose(scaling, rotation, position);
+    TransformTracks tracks;
+    tracks.post = post;
+    auto point = [](const aiVector3D& v) { return ToPoint3(v); };
+    auto quat = [](const aiQuaternion& q) { return Quat(q.x, q.y, q.z, q.w).Normalized(); };
+    ConvertKeys(ch->mPositionKeys, ch->mNumPositionKeys, ToPoint3(position), tracks.position, point);
+    ConvertKeys(ch->mRotationKeys, ch->mNumRotationKeys, quat(rotation), tracks.rotation, quat);
+    ConvertKeys(ch->mScalingKeys, ch->mNumScalingKeys, ToPoint3(scaling), tracks.scale, point);
+    node->SetTransformTracks(std::move(tracks));
+    ++m_Result.animated;
+  }
+
+  // The animation range: the keys' frames in an empty scene, else the
+  // range grown to hold them.
+  void SetAnimRange(bool emptyScene) {
+    const int tpf = m_Ip->GetTicksPerFrame();
+    const TimeValue first = TimeValue(std::floor(double(m_FirstKey) / tpf)) * tpf;
+    const TimeValue last = TimeValue(std::ceil(double(m_LastKey) / tpf)) * tpf;
+    const Interval now = m_Ip->GetAnimRange();
+    m_Ip->SetAnimRange(emptyScene ? Interval(first, std::max(last, first + tpf))
+                                  : Interval(std::min(first, now.Start()), std::max(last, now.End())));
+  }
 
   void AttachLightsAndCameras(const Matrix3& rootTM) {
     m_RootTM = ToMatrix3(m_Scene->mRootNode->mTransformation) * rootTM;
@@ -547,6 +617,9 @@ class Importer {
   std::vector<float> m_EmissiveStrengths;
   std::multimap<std::string, INode*> m_NodeByName;
   Matrix3 m_RootTM;
+  std::multimap<std::string, const aiNodeAnim*> m_Channels;
+  double m_TicksPerSecond = 25.0;
+  TimeValue m_FirstKey = TIME_PosInfinity, m_LastKey = TIME_NegInfinity;
 };
 
 // The file's unit in metres (0 when the file does not say) and its up axis

@@ -11,7 +11,10 @@
 // reflectivity and opacity; an installed material converter
 // (MaterialConversion.h) may then replace them before the nodes enter the
 // scene. Point, spot and directional lights and cameras
-// arrive with their nodes; names are made unique; Y-up files are turned to
+// arrive with their nodes; the node channels of the file's first animation
+// become keyframe tracks (linear, rotations by spherical interpolation;
+// cameras and lights follow their nodes), and the animation range grows to
+// hold their keys; names are made unique; Y-up files are turned to
 // the host's Z-up; the file's unit becomes the system unit of an empty scene
 // and is converted into the system unit otherwise.
 //
@@ -32,6 +35,7 @@ struct SceneImportResult {
   int materials = 0;
   int lights = 0;
   int cameras = 0;
+  int animated = 0;  // nodes with keyframe tracks
   INode* firstCamera = nullptr;
   // Every file the scene was read from: the scene file, the files it refers
   // to (buffers, material libraries) and the texture maps found on disk.
