@@ -72,7 +72,7 @@ std::string Orv_FarmFindProgram(const std::string& program) {
   const char* path = std::getenv("PATH");
   std::istringstream dirs(path ? path : "/usr/local/bin:/usr/bin:/bin");
   for (std::string dir; std::getline(dirs, dir, ':');) {
-    const std::string candidate = (dir.empty() ? std::string(".") : dir) + "/" + program;
+    std::string candidate = (dir.empty() ? std::string(".") : dir) + "/" + program;
     if (IsExecutable(candidate)) return candidate;
   }
   return std::string();
@@ -89,6 +89,7 @@ ORV_FarmRun Orv_FarmRunProgram(const std::string& program, const std::vector<std
   std::vector<std::string> words{program};
   words.insert(words.end(), args.begin(), args.end());
   std::vector<char*> argv;
+  argv.reserve(words.size() + 1);
   for (std::string& w : words) argv.push_back(w.data());
   argv.push_back(nullptr);
   int outPipe[2], errPipe[2];
