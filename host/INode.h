@@ -106,7 +106,7 @@ class INode : public ReferenceMaker {
   bool m_IsRoot = false;
   INode* m_Parent = nullptr;
   std::vector<INode*> m_Children;
-  std::vector<TMKey> m_LocalKeys;  // sorted by time; empty means identity
+  std::vector<TMKey> m_LocalKeys;             // sorted by time; empty means identity
   std::unique_ptr<TransformTracks> m_Tracks;  // when set, the local transform
   Matrix3 m_ObjectOffset;
   float m_Visibility = 1.0f;

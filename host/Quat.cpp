@@ -39,6 +39,5 @@ Quat Slerp(const Quat& a, const Quat& b, float u) {
     wa = std::sin((1.0f - u) * angle) / s;
     wb = std::sin(u * angle) / s;
   }
-  return Quat(wa * a.x + wb * end.x, wa * a.y + wb * end.y, wa * a.z + wb * end.z, wa * a.w + wb * end.w)
-      .Normalized();
+  return Quat(wa * a.x + wb * end.x, wa * a.y + wb * end.y, wa * a.z + wb * end.z, wa * a.w + wb * end.w).Normalized();
 }

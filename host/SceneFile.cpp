@@ -21,7 +21,8 @@
 namespace {
 
 constexpr uint16_t kHeader = 0x0001, kSettings = 0x0010, kTargets = 0x0020, kTarget = 0x0021, kTargetData = 0x0022,
-                   kNodes = 0x0030, kNode = 0x0031, kNodeTracks = 0x0032, kSelSets = 0x0040, kSelSet = 0x0041, kRenderer = 0x0050;
+                   kNodes = 0x0030, kNode = 0x0031, kNodeTracks = 0x0032, kSelSets = 0x0040, kSelSet = 0x0041,
+                   kRenderer = 0x0050;
 const char kMagic[8] = {'O', 'R', 'V', 'S', 'C', 'E', 'N', 'E'};
 constexpr uint32_t kVersion = 1;
 constexpr uint32_t kMaxTargets = 1u << 24;

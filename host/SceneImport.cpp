@@ -1,10 +1,10 @@
 #include "host/SceneImport.h"
 
+#include <assimp/anim.h>
 #include <assimp/material.h>
 #include <assimp/postprocess.h>
 #include <assimp/scene.h>
 #include <assimp/Importer.hpp>
-#include <assimp/anim.h>
 
 #include <algorithm>
 #include <cctype>

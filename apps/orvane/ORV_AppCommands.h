@@ -28,7 +28,8 @@ bool Orv_AppLog(const ORV_AppCommonOptions& common, const ORV_SceneOptions& scen
 bool Orv_AppPresets(const ORV_AppCommonOptions& common, std::string& error);
 
 // orvane render [SCENE] -o IMAGE: the calculation and the image through the
-// renderer, written as .png, .exr or .hdr.
+// renderer, written as .png, .exr or .hdr; one frame with --frame, frames
+// with --frames (ORV_AppFrames.h).
 bool Orv_AppRender(const ORV_AppCommonOptions& common, const ORV_SceneOptions& scene, const ORV_CalcOptions& calc,
                    const ORV_ImageOptions& image, std::string& error);
 
@@ -36,6 +37,10 @@ bool Orv_AppRender(const ORV_AppCommonOptions& common, const ORV_SceneOptions& s
 // solution are in the session, for callers that hold a session of their own.
 // The camera of --camera (empty: the scene's first camera, null if none).
 bool Orv_AppRenderCamera(ORV_AppSession& session, const std::string& name, INode*& camera, std::string& error);
+// The production renderer with the image options, the scene stored to
+// saveScene (when not empty) and the system's light in the scene.
+bool Orv_AppPrepareRenderer(ORV_AppSession& session, const ORV_ImageOptions& image, const std::string& saveScene,
+                            std::string& error);
 // Renders through camera (null: a view framing the scene), calculating
 // first when calculate is set; stores the solution in save (when not empty)
 // and writes the image to output.

@@ -146,3 +146,21 @@ void Orv_AddImageOptions(CLI::App& app, ORV_ImageOptions& o) {
       ->check(Orv_Number(0.1, false, 10.0))
       ->group(group);
 }
+
+void Orv_AddFrameOptions(CLI::App& app, ORV_ImageOptions& o) {
+  const char* group = "Animation";
+  CLI::Option* frame = app.add_option_function<int>(
+                              "--frame", [&o](const int& v) { o.frame = v; },
+                              "Render this frame of the animation (host time frame x ticks per frame)")
+                           ->group(group);
+  CLI::Option* frames =
+      app.add_option(
+             "--frames", o.frames,
+             "Render frames A to B (every STEP-th, default 1) of the animation: A-B[:STEP]; -o then needs a run "
+             "of # for the zero-padded frame number (out_####.exr)")
+          ->group(group);
+  frame->excludes(frames);
+  app.add_flag("--resume", o.resume,
+               "With --frames: skip the frames whose image is already there (a killed run goes on where it stopped)")
+      ->group(group);
+}

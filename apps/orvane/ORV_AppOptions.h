@@ -70,6 +70,12 @@ struct ORV_ImageOptions {
   std::optional<bool> reflectEnvironment;
   std::string camera;  // empty: the scene's first camera, else the active view
   float gamma = 2.2f;  // PNG encoding
+  // Animation: one frame (the host's time; unset: the scene's own time), or
+  // a range "A-B[:STEP]" written through an output pattern with a run of #;
+  // resume skips the frames whose image is already there.
+  std::optional<int> frame;
+  std::string frames;
+  bool resume = false;
 };
 
 // The scene argument and the solution files.
@@ -92,6 +98,8 @@ void Orv_AddCommonOptions(CLI::App& app, ORV_AppCommonOptions& options);
 void Orv_AddWindowOption(CLI::App& app, ORV_AppCommonOptions& options);
 void Orv_AddCalcOptions(CLI::App& app, ORV_CalcOptions& options);
 void Orv_AddImageOptions(CLI::App& app, ORV_ImageOptions& options);
+// --frame, --frames and --resume of render.
+void Orv_AddFrameOptions(CLI::App& app, ORV_ImageOptions& options);
 // --preset, --save-preset and --save-scene.
 void Orv_AddSetupOptions(CLI::App& app, ORV_CalcOptions& calc, ORV_SceneOptions& scene);
 // The optional SCENE argument and --patch-area.

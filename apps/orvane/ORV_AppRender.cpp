@@ -10,6 +10,8 @@
 
 #include "MAXSystem/ORV_Renderer.h"
 #include "apps/orvane/ORV_AppCommands.h"
+#include "apps/orvane/ORV_AppFrames.h"
+#include "apps/orvane/ORV_AppRenderCycle.h"
 #include "apps/orvane/ORV_AppSession.h"
 #include "apps/orvane/ORV_AppTessellate.h"
 #include "apps/orvane/ORV_AppWindows.h"
@@ -114,49 +116,72 @@ std::string WithMessage(ORV_AppSession& session, size_t before, const std::strin
   return session.Responder().Messages().size() > before ? what + ": " + session.Responder().Latest() : what;
 }
 
-// One frame through the renderer into bitmap; the calculation runs inside
-// it unless a stored solution stands in.
-bool RenderFrame(ORV_AppSession& session, ORV_Renderer& renderer, INode* camera, const ORV_ImageOptions& image,
-                 bool calculate, Bitmap& bitmap, std::string& error) {
-  ORV_System& system = session.System();
-  Interface* ip = GetCOREInterface();
+}  // namespace
+
+ORV_AppRenderCycle::ORV_AppRenderCycle(ORV_AppSession& session, INode* camera, const ORV_ImageOptions& image)
+    : m_Session(session), m_Camera(camera), m_Image(image), m_Renderer(ProductionRenderer(session.System(), image)) {
+  if (!camera) m_View = DefaultView(GetCOREInterface());
+}
+
+ORV_AppRenderCycle::~ORV_AppRenderCycle() { Close(); }
+
+bool ORV_AppRenderCycle::Open(std::string& error) {
   RendParams rp;
-  rp.width = image.width;
-  rp.height = image.height;
-  rp.regxmax = image.width - 1;
-  rp.regymax = image.height - 1;
+  rp.width = m_Image.width;
+  rp.height = m_Image.height;
+  rp.regxmax = m_Image.width - 1;
+  rp.regymax = m_Image.height - 1;
   // Questions (missing maps) go to the terminal, answered Yes with --yes.
   rp.nonInteractive = false;
-  ViewParams view = camera ? ViewParams() : DefaultView(ip);
-  const size_t before = session.Responder().Messages().size();
-  if (calculate) system.m_SolutionReady = false;
-  if (!renderer.Open(ip->GetRootNode(), camera, camera ? nullptr : &view, rp, nullptr)) {
+  if (!m_Renderer->Open(GetCOREInterface()->GetRootNode(), m_Camera, m_Camera ? nullptr : &m_View, rp, nullptr)) {
     error = "the renderer could not start";
     return false;
   }
+  m_Open = true;
+  return true;
+}
+
+void ORV_AppRenderCycle::Close() {
+  if (m_Open) m_Renderer->Close(nullptr);
+  m_Open = false;
+}
+
+bool ORV_AppRenderCycle::Frame(TimeValue t, Bitmap& bitmap, std::string& error) {
+  ORV_System& system = m_Session.System();
+  const size_t before = m_Session.Responder().Messages().size();
   FrameRendParams frp;
-  frp.regxmax = rp.regxmax;
-  frp.regymax = rp.regymax;
+  frp.regxmax = m_Image.width - 1;
+  frp.regymax = m_Image.height - 1;
   bool rendered, stopped;
   {
     RowProgress progress(&system);
-    rendered = renderer.Render(session.Time(), &bitmap, frp, nullptr, &progress) != 0;
+    rendered = m_Renderer->Render(t, &bitmap, frp, nullptr, &progress) != 0;
     stopped = progress.Stopped();
   }
-  renderer.Close(nullptr);
   if (stopped) {
     error = "interrupted";
     return false;
   }
   if (!rendered) {
-    error = WithMessage(session, before, "the render was abandoned");
+    error = WithMessage(m_Session, before, "the render was abandoned");
     return false;
   }
   if (!system.m_SolutionReady) {
-    error = WithMessage(session, before, "the calculation failed");
+    error = WithMessage(m_Session, before, "the calculation failed");
     return false;
   }
-  return session.SolutionHasLight(error);
+  return m_Session.SolutionHasLight(error);
+}
+
+namespace {
+
+// One frame through the renderer into bitmap; the calculation runs inside
+// it unless a stored solution stands in.
+bool RenderFrame(ORV_AppSession& session, INode* camera, const ORV_ImageOptions& image, bool calculate, Bitmap& bitmap,
+                 std::string& error) {
+  if (calculate) session.System().m_SolutionReady = false;
+  ORV_AppRenderCycle cycle(session, camera, image);
+  return cycle.Open(error) && cycle.Frame(session.Time(), bitmap, error);
 }
 
 }  // namespace
@@ -172,6 +197,11 @@ bool Orv_AppRenderCamera(ORV_AppSession& session, const std::string& name, INode
 
 bool Orv_AppRender(const ORV_AppCommonOptions& common, const ORV_SceneOptions& scene, const ORV_CalcOptions& calc,
                    const ORV_ImageOptions& image, std::string& error) {
+  if (!image.frames.empty()) return Orv_AppRenderFrames(common, scene, calc, image, error);
+  if (image.resume) {
+    error = "--resume needs --frames";
+    return false;
+  }
   if (!Orv_AppCheckImagePath(scene.output, error)) return false;
   if (common.window && !ORV_AppWindows::CanShow(error)) return false;
   if (!scene.save.empty() && !Orv_AppCheckSolutionPath(scene.save, true, error)) return false;
@@ -181,22 +211,36 @@ bool Orv_AppRender(const ORV_AppCommonOptions& common, const ORV_SceneOptions& s
   ORV_AppSession session(common);
   INode* camera = nullptr;
   session.ApplyProgramDefaults(true);
-  if (!session.LoadSceneWriting(scene, {scene.output}, error) ||
-      !Orv_AppRenderCamera(session, image.camera, camera, error) || !session.ApplySettings(calc, error))
+  if (!session.LoadSceneWriting(scene, {scene.output}, error)) return false;
+  if (image.frame) {
+    if (!Orv_AppCheckFrame(*image.frame, error)) return false;
+    Interface* ip = GetCOREInterface();
+    ip->SetTime(int32_t(int64_t(*image.frame) * ip->GetTicksPerFrame()), false);
+  }
+  if (!Orv_AppRenderCamera(session, image.camera, camera, error) || !session.ApplySettings(calc, error) ||
+      !Orv_AppPrepareRenderer(session, image, scene.saveScene, error))
     return false;
-  // The renderer goes into the scene file with its settings.
-  ProductionRenderer(session.System(), image);
-  if (!scene.saveScene.empty() && !session.SaveScene(scene.saveScene, error)) return false;
   if (!scene.load.empty() && !session.LoadSolution(scene.load, error)) return false;
   if (!Orv_AppRenderImage(session, camera, image, scene.load.empty(), scene.save, scene.output, error)) return false;
   session.Responder().PrintNotes(stderr);
   return true;
 }
 
+bool Orv_AppPrepareRenderer(ORV_AppSession& session, const ORV_ImageOptions& image, const std::string& saveScene,
+                            std::string& error) {
+  // The renderer goes into the scene file with its settings.
+  ProductionRenderer(session.System(), image);
+  if (!saveScene.empty() && !session.SaveScene(saveScene, error)) return false;
+  // The light through which the renderer receives the solution (its class
+  // comes with the plug-in).
+  session.System().SetEnableOrvane(true, true);
+  return true;
+}
+
 bool Orv_AppRenderImage(ORV_AppSession& session, INode* camera, const ORV_ImageOptions& image, bool calculate,
                         const std::string& save, const std::string& output, std::string& error) {
   ORV_System& system = session.System();
-  ORV_Renderer& renderer = *ProductionRenderer(system, image);
+  ProductionRenderer(system, image);
   // The light through which the renderer receives the solution (its class
   // comes with the plug-in).
   system.SetEnableOrvane(true, true);
@@ -205,7 +249,7 @@ bool Orv_AppRenderImage(ORV_AppSession& session, INode* camera, const ORV_ImageO
     error = "cannot make a " + std::to_string(image.width) + " x " + std::to_string(image.height) + " image";
     return false;
   }
-  if (!RenderFrame(session, renderer, camera, image, calculate, bitmap, error)) return false;
+  if (!RenderFrame(session, camera, image, calculate, bitmap, error)) return false;
   if (!save.empty() && !session.SaveSolution(save, error)) return false;
 
   BitmapWriteOptions options;

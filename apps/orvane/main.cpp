@@ -79,6 +79,7 @@ Commands AddCommands(CLI::App& app, Options& options) {
   Orv_AddCalcOptions(*render, calc);
   Orv_AddSetupOptions(*render, calc, scene);
   Orv_AddImageOptions(*render, image);
+  Orv_AddFrameOptions(*render, image);
   Orv_AddWindowOption(*render, common);
   CLI::App* solve = command("solve", "Calculate the solution and print the system log", nullptr, false, true);
   Orv_AddCalcOptions(*solve, calc);

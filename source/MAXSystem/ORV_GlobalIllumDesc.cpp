@@ -40,7 +40,11 @@ int ORV_GlobalIllumDesc::Update(TimeValue t, const RendContext& rc, RenderGlobal
   m_RenderTime = t;
   m_System->RenderBegin(t, 0);
   m_System->UpdateSystemView(1, 1);
-  if (ORV_MAXInterface* host = MAXInterface()) Orv_Matrix4ToMAXMatrix3(m_System->m_ViewMatrix, host->m_IdentityTM);
+  if (ORV_MAXInterface* host = MAXInterface()) {
+    Orv_Matrix4ToMAXMatrix3(m_System->m_ViewMatrix, host->m_IdentityTM);
+    // The shading contexts of the frame before are gone with it.
+    host->m_RenderSC = nullptr;
+  }
   m_System->FrameBegin(t, &rc, rgc);
   SetShadingFlags();
   return 1;

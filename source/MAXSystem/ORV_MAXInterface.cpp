@@ -63,6 +63,15 @@ bool InstanceChanged(TimeValue t, INode* node, const ORV_Instance& instance, boo
   return changed;
 }
 
+// Whether the environment's validity interval holds at t. An empty interval
+// says nothing (the geometry check decides) and the reset interval is
+// unlimited.
+bool IntervalHolds(const ORV_Interval& valid, int32_t t) {
+  if (valid.Start() > valid.End()) return true;
+  if (valid.Start() <= ORV_ENV_INTERVALSTART && valid.End() >= ORV_ENV_INTERVALEND) return true;
+  return valid.Start() <= t && t <= valid.End();
+}
+
 }  // namespace
 
 ORV_MAXInterface::ORV_MAXInterface(ORV_System* system) : m_System(system) {
@@ -209,6 +218,9 @@ uint8_t ORV_MAXInterface::ValidateEnvironment(int32_t time) {
   ORV_Table<INode*> nodes;
   Orv_EnumerateRadGeometry(time, Host()->GetRootNode(), nodes, m_System);
   if (nodes.Count() != count) return result(ORV_ENV_REBUILD);
+  // Past its validity interval the scene has moved (animated transforms),
+  // also where the geometry check would not see it.
+  if (!IntervalHolds(environment->m_Interval, time)) return result(ORV_ENV_UPDATE);
 
   uint8_t state = ORV_ENV_VALID;
   const int32_t ticks = GetTicksPerFrame();
@@ -305,6 +317,11 @@ void ORV_MAXInterface::FrameBegin(int32_t time, const RendContext* rc, RenderGlo
     m_System->m_HostFlag = false;
   }
   GetObjectReferences(time, m_ObjectRefs, m_Bounds, m_Validity);
+  // The instances refer to this frame's references from now on (the
+  // previous frame's are gone).
+  ORV_Lock lock(m_System->m_EnvironmentLock);
+  for (ORV_Instance* instance : m_System->GetEnvironment()->m_Instances)
+    if (instance) instance->m_ObjectRef = GetObjectRef(instance->m_Name);
 }
 
 void ORV_MAXInterface::RenderEnd(int32_t) {

@@ -24,7 +24,9 @@ constexpr float kDegree = 3.14159265f / 180.0f;
 
 TransformTracks Moving(KeyInterp interp) {
   TransformTracks tracks;
-  tracks.position = {{100, Point3(0, 0, 0), interp}, {200, Point3(10, 0, 0), interp}, {300, Point3(10, 0, 0), interp},
+  tracks.position = {{100, Point3(0, 0, 0), interp},
+                     {200, Point3(10, 0, 0), interp},
+                     {300, Point3(10, 0, 0), interp},
                      {400, Point3(20, 0, 0), interp}};
   return tracks;
 }
@@ -54,12 +56,12 @@ TEST(TransformTracksTest, ValidityIsTheSpanOfTheSameTransform) {
     TimeValue t;
     Interval expected;
   } cases[] = {
-      {KeyInterp::Linear, 50, Interval(TIME_NegInfinity, 100)},  // before the first key
+      {KeyInterp::Linear, 50, Interval(TIME_NegInfinity, 100)},   // before the first key
       {KeyInterp::Linear, 100, Interval(TIME_NegInfinity, 100)},  // on it, moving after it
-      {KeyInterp::Linear, 150, Interval(150, 150)},              // moving: the instant only
-      {KeyInterp::Linear, 250, Interval(200, 300)},              // two equal keys hold up to the move
-      {KeyInterp::Step, 150, Interval(TIME_NegInfinity, 199)},  // held from before the keys to the next
-      {KeyInterp::Step, 350, Interval(200, 399)},  // 200 and 300 hold the same value
+      {KeyInterp::Linear, 150, Interval(150, 150)},               // moving: the instant only
+      {KeyInterp::Linear, 250, Interval(200, 300)},               // two equal keys hold up to the move
+      {KeyInterp::Step, 150, Interval(TIME_NegInfinity, 199)},    // held from before the keys to the next
+      {KeyInterp::Step, 350, Interval(200, 399)},                 // 200 and 300 hold the same value
       {KeyInterp::Linear, 400, Interval(400, TIME_PosInfinity)},  // after the last key
   };
   for (const Case& c : cases) {
