@@ -296,3 +296,7 @@ bool Orv_AppCheckFrame(int frame, std::string& error) {
   range.first = range.last = frame;
   return CheckAnimationRange(range, "--frame " + std::to_string(frame), error);
 }
+
+bool Orv_AppCheckFrameRange(const ORV_FrameRange& range, const std::string& option, std::string& error) {
+  return CheckAnimationRange(range, option, error);
+}

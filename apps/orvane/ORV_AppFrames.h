@@ -28,6 +28,9 @@ bool Orv_AppCheckFramePattern(const std::string& pattern, std::string& error);
 // number, zero-padded to the run's length (wider numbers are not cut).
 std::string Orv_AppFramePath(const std::string& pattern, int frame);
 
+// The range inside the scene's animation range; option names it in the
+// reason ("--frames 1-200"). False with the reason.
+bool Orv_AppCheckFrameRange(const ORV_FrameRange& range, const std::string& option, std::string& error);
 // --frame N: the frame inside the scene's animation range. False with the reason.
 bool Orv_AppCheckFrame(int frame, std::string& error);
 // orvane render --frames A-B[:STEP] -o PATTERN [--resume].

@@ -15,7 +15,7 @@ bool AllDigits(const std::string& text) {
 }  // namespace
 
 std::string Orv_FarmRecordText(const ORV_FarmRecord& record) {
-  return "job=" + record.job + "\nframes=" + record.frames.Text() + "\npattern=" + record.pattern +
+  return "job=" + record.job + "\nframes=" + Orv_FarmRangeText(record.frames) + "\npattern=" + record.pattern +
          "\ntasks=" + std::to_string(record.tasks) + "\n";
 }
 
@@ -38,7 +38,7 @@ bool Orv_FarmReadRecord(const std::string& folder, ORV_FarmRecord& record, std::
     if (key == "pattern") read.pattern = value;
     if (key == "tasks") tasks = value;
   }
-  const bool ok = AllDigits(read.job) && Orv_FarmParseFrames(frames, read.frames, why) &&
+  const bool ok = AllDigits(read.job) && Orv_AppParseFrames(frames, read.frames, why) &&
                   Orv_FarmCheckPattern(read.pattern, why) && AllDigits(tasks) && tasks.size() < 7;
   if (!ok) {
     error = path.substr(0, 200) + " is damaged" + (why.empty() ? std::string() : ": " + why);

@@ -5,11 +5,11 @@
 
 #include <string>
 
-#include "apps/orvane/ORV_FarmFrames.h"
+#include "apps/orvane/ORV_FarmShares.h"
 
 struct ORV_FarmRecord {
   std::string job;  // Slurm's job id (digits)
-  ORV_FarmFrames frames;
+  ORV_FrameRange frames;
   std::string pattern;
   int tasks = 1;
 };

@@ -38,9 +38,9 @@ std::string RenderLine(const ORV_FarmScriptSpec& spec) {
 }  // namespace
 
 std::string Orv_FarmScriptText(const ORV_FarmScriptSpec& spec) {
-  const ORV_FarmFrames& f = spec.frames;
+  const ORV_FrameRange& f = spec.frames;
   std::string text = "#!/bin/sh\n";
-  text += "# Frames " + f.Text() + " in " + std::to_string(spec.tasks) +
+  text += "# Frames " + Orv_FarmRangeText(f) + " in " + std::to_string(spec.tasks) +
           " tasks, written by orvane farm submit. Task i renders frames first + i * step, then every tasks * step.\n";
   text += "#SBATCH --job-name=" + spec.jobName + "\n";
   text += "#SBATCH --array=0-" + std::to_string(spec.tasks - 1) + "\n";

@@ -1,7 +1,7 @@
 #pragma once
 // The batch script of a farm job: a Slurm job array whose every task works
 // out its share of the frames from SLURM_ARRAY_TASK_ID (strided, see
-// ORV_FarmFrames.h) and runs `orvane render` over it with --resume, so a task
+// ORV_FarmShares.h) and runs `orvane render` over it with --resume, so a task
 // that is run again skips the frames it already wrote.
 //
 // The scene, the folder and every option are outside input: they reach the
@@ -14,14 +14,14 @@
 #include <string>
 #include <vector>
 
-#include "apps/orvane/ORV_FarmFrames.h"
+#include "apps/orvane/ORV_FarmShares.h"
 
 struct ORV_FarmScriptSpec {
   std::string program;  // the absolute path of the orvane program the tasks run
   std::string scene;    // the scene the tasks load (empty: the built-in Cornell box)
   std::string folder;   // the absolute path of the job's folder
   std::string pattern;  // the frames' file names in the folder
-  ORV_FarmFrames frames;
+  ORV_FrameRange frames;
   int tasks = 1;
   std::string jobName;                     // checked with Orv_FarmCheckName
   std::string partition;                   // empty: the cluster's default; checked with Orv_FarmCheckName

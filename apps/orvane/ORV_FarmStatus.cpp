@@ -77,8 +77,8 @@ std::string MissingFrames(const ORV_FarmRecord& record, const std::string& folde
     if (++pieces == 21) text += ", ...";
     runStart = -1;
   };
-  for (int frame : record.frames.List()) {
-    if (IsRegularFile(folder + "/" + Orv_FarmFrameName(record.pattern, frame))) {
+  for (int frame : record.frames.Frames()) {
+    if (IsRegularFile(folder + "/" + Orv_AppFramePath(record.pattern, frame))) {
       ++present;
       flush();
     } else {
@@ -123,7 +123,7 @@ bool Orv_AppFarmStatus(const ORV_FarmStatusOptions& options, std::string& error)
   }
   int present = 0;
   const std::string missing = MissingFrames(record, folder, present);
-  std::printf("frames: %d of %d in %s (%s)%s%s\n", present, record.frames.Count(), folder.c_str(),
+  std::printf("frames: %d of %d in %s (%s)%s%s\n", present, Orv_FarmFrameCount(record.frames), folder.c_str(),
               record.pattern.c_str(), missing.empty() ? "" : "; missing ", missing.c_str());
   return true;
 }

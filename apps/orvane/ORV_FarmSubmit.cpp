@@ -24,8 +24,8 @@ namespace {
 
 std::string Shown(const std::string& text) { return "'" + text.substr(0, 200) + "'"; }
 
-bool CheckRequest(const ORV_FarmSubmitOptions& options, ORV_FarmFrames& frames, std::string& error) {
-  if (!Orv_FarmParseFrames(options.frames, frames, error) || !Orv_FarmCheckPattern(options.pattern, error) ||
+bool CheckRequest(const ORV_FarmSubmitOptions& options, ORV_FrameRange& frames, std::string& error) {
+  if (!Orv_AppParseFrames(options.frames, frames, error) || !Orv_FarmCheckPattern(options.pattern, error) ||
       !Orv_FarmCheckName("job name", options.name, error))
     return false;
   if (!options.partition.empty() && !Orv_FarmCheckName("partition", options.partition, error)) return false;
@@ -77,22 +77,11 @@ bool ReadRenderOptions(const std::vector<std::string>& tokens, ORV_CalcOptions& 
   return true;
 }
 
-// The scene's animation must hold the frames.
-bool CheckAnimation(const ORV_FarmFrames& frames, std::string& error) {
-  Interface* ip = GetCOREInterface();
-  const int tpf = ip->GetTicksPerFrame();
-  const int first = ip->GetAnimRange().Start() / tpf, last = ip->GetAnimRange().End() / tpf;
-  if (frames.first >= first && frames.last <= last) return true;
-  error = "frames " + frames.Text() + " lie outside the scene's animation (frames " + std::to_string(first) + "-" +
-          std::to_string(last) + ")";
-  return false;
-}
-
 // Loads the scene, checks the frames and calculates the first of them. When
 // the solution holds for every frame (the scene's objects and lights do not
 // change; a camera may move) it goes into the folder for every task to load,
 // and solution names it; otherwise solution is left empty.
-bool SolveOnce(const ORV_AppCommonOptions& common, const ORV_FarmSubmitOptions& options, const ORV_FarmFrames& frames,
+bool SolveOnce(const ORV_AppCommonOptions& common, const ORV_FarmSubmitOptions& options, const ORV_FrameRange& frames,
                const std::string& folder, std::string& solution, std::string& error) {
   ORV_CalcOptions calc;
   ORV_SceneOptions scene;
@@ -103,8 +92,8 @@ bool SolveOnce(const ORV_AppCommonOptions& common, const ORV_FarmSubmitOptions& 
   session.ApplyProgramDefaults(true);
   const std::vector<std::string> outputs{solutionPath, folder + "/" + ORV_FARM_SCRIPT_NAME,
                                          folder + "/" + ORV_FARM_RECORD_NAME};
-  if (!session.LoadSceneWriting(scene, outputs, error) || !CheckAnimation(frames, error) ||
-      !session.ApplySettings(calc, error))
+  if (!session.LoadSceneWriting(scene, outputs, error) ||
+      !Orv_AppCheckFrameRange(frames, "--frames " + options.frames, error) || !session.ApplySettings(calc, error))
     return false;
   Interface* ip = GetCOREInterface();
   const int tpf = ip->GetTicksPerFrame();
@@ -113,12 +102,13 @@ bool SolveOnce(const ORV_AppCommonOptions& common, const ORV_FarmSubmitOptions& 
   const ORV_Interval valid = session.System().GetEnvironment()->m_Interval;
   solution.clear();
   if (valid.Start() > frames.first * tpf || valid.End() < frames.last * tpf) {
-    session.Status("The scene changes within frames " + frames.Text() + ": each task calculates its own frames");
+    session.Status("The scene changes within frames " + Orv_FarmRangeText(frames) +
+                   ": each task calculates its own frames");
     return true;
   }
   if (!session.SaveSolution(solutionPath, error)) return false;
-  session.Status("The scene holds still over frames " + frames.Text() + ": calculated once, every task loads " +
-                 solutionPath);
+  session.Status("The scene holds still over frames " + Orv_FarmRangeText(frames) +
+                 ": calculated once, every task loads " + solutionPath);
   solution = ORV_FARM_SOLUTION_NAME;
   return true;
 }
@@ -157,7 +147,7 @@ bool Orv_AppFarmSubmit(const ORV_AppCommonOptions& common, const ORV_FarmSubmitO
   if (!SolveOnce(common, options, spec.frames, spec.folder, spec.solution, error)) return false;
   spec.program = ProgramPath();
   spec.pattern = options.pattern;
-  spec.tasks = std::min(options.tasks, spec.frames.Count());
+  spec.tasks = std::min(options.tasks, Orv_FarmFrameCount(spec.frames));
   spec.jobName = options.name;
   spec.partition = options.partition;
   spec.cpusPerTask = options.cpusPerTask;
@@ -168,7 +158,7 @@ bool Orv_AppFarmSubmit(const ORV_AppCommonOptions& common, const ORV_FarmSubmitO
   record.pattern = spec.pattern;
   record.tasks = spec.tasks;
   if (!Orv_FarmWriteRecord(spec.folder, record, error)) return false;
-  std::printf("Submitted job %s: frames %s in %d tasks into %s\n", record.job.c_str(), spec.frames.Text().c_str(),
-              spec.tasks, spec.folder.c_str());
+  std::printf("Submitted job %s: frames %s in %d tasks into %s\n", record.job.c_str(),
+              Orv_FarmRangeText(spec.frames).c_str(), spec.tasks, spec.folder.c_str());
   return true;
 }

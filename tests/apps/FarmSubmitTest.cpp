@@ -61,8 +61,8 @@ TEST_F(FarmSubmitTest, BadRequestsEndWithOneLineAndNothingSubmitted) {
   };
   const Case cases[] = {
       {{"--frames", "1-12", "-o", "job", "--pattern", "frame.exr"}, "has no # for the frame number"},
-      {{"--frames", "1-200", "-o", "job"}, "frames 1-200 lie outside the scene's animation (frames 0-119)"},
-      {{"--frames", "12-1", "-o", "job"}, "ends before it starts"},
+      {{"--frames", "1-200", "-o", "job"}, "--frames 1-200 lies outside the scene's animation range, frames 0 to 119"},
+      {{"--frames", "12-1", "-o", "job"}, "the last frame comes before the first"},
       {{"--frames", "1-12", "-o", "job"}, "sbatch is not installed or not on PATH", false},
       {{"--frames", "1-12", "-o", "a-file"}, "is not a folder"},
       {{"--frames", "1-12", "-o", "job", "--", "--bogus"}, "render option after --"},

@@ -17,8 +17,8 @@
 #include <thread>
 
 #include "ORV_AppTestSupport.h"
-#include "apps/orvane/ORV_FarmFrames.h"
 #include "apps/orvane/ORV_FarmProcess.h"
+#include "apps/orvane/ORV_FarmShares.h"
 #include "tests/support/ScratchDir.h"
 
 namespace {
@@ -92,9 +92,11 @@ TEST_F(FarmClusterTest, ThreeTasksRenderTwelveFramesAsALocalRenderDoes) {
   render.insert(render.end(), image.begin(), image.end());
   const RunResult rendered = RunOrvaneWithin(render, local, 120000);
   ASSERT_EQ(rendered.code, 0) << rendered.err;
+  // The camera flies: the frames are not all one picture.
+  EXPECT_NE(ReadAll(folder + "/frame_0001.exr"), ReadAll(folder + "/frame_0012.exr"));
   for (int frame = 1; frame <= 12; ++frame) {
-    const std::string farmFrame = ReadAll(folder + "/" + Orv_FarmFrameName("frame_####.exr", frame));
-    const std::string localFrame = ReadAll(local + "/" + Orv_FarmFrameName("local_####.exr", frame));
+    const std::string farmFrame = ReadAll(folder + "/" + Orv_AppFramePath("frame_####.exr", frame));
+    const std::string localFrame = ReadAll(local + "/" + Orv_AppFramePath("local_####.exr", frame));
     EXPECT_FALSE(farmFrame.empty()) << "frame " << frame;
     EXPECT_TRUE(farmFrame == localFrame) << "frame " << frame << " differs from the local render";
   }
