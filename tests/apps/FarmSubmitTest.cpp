@@ -14,6 +14,10 @@
 #include <vector>
 
 #include "ORV_AppTestSupport.h"
+#include "apps/orvane/ORV_AppSession.h"
+#include "host/INode.h"
+#include "host/Interface.h"
+#include "host/TransformTracks.h"
 #include "tests/support/ScratchDir.h"
 
 namespace {
@@ -103,6 +107,36 @@ TEST_F(FarmSubmitTest, AStillSceneIsSolvedOnceAndTheJobRecorded) {
   const std::string script = ReadAll(folder + "/farm.sbatch");
   EXPECT_NE(script.find("--load \"$folder\"/'farm-solution.orv'"), std::string::npos) << script;
   EXPECT_EQ(ReadAll(dir.File("sbatch-args")), "--parsable\n" + folder + "/farm.sbatch\n");
+}
+
+// The built-in box with its short block sliding over the first frames, as
+// an .orvscene: no one solution holds for them all.
+TEST_F(FarmSubmitTest, AMovingSceneLeavesTheCalculationToEachTask) {
+  const std::string scene = dir.File("moving.orvscene");
+  {
+    ORV_AppSession session(ORV_AppCommonOptions{true, true});
+    std::string error;
+    ASSERT_TRUE(session.LoadScene("", error)) << error;
+    INode* block = GetCOREInterface()->GetINodeByName("ShortBlock");
+    ASSERT_NE(block, nullptr);
+    TransformTracks tracks;
+    const Point3 at = block->GetLocalTM(0).GetTrans();
+    const int tpf = GetCOREInterface()->GetTicksPerFrame();
+    tracks.position = {{0, at, KeyInterp::Linear}, {10 * tpf, at + Point3(50.0f, 0.0f, 0.0f), KeyInterp::Linear}};
+    block->SetTransformTracks(std::move(tracks));
+    ASSERT_TRUE(session.SaveScene(scene, error)) << error;
+  }
+  UseSbatch("echo 78\n");
+  const std::string folder = dir.File("job");
+  const RunResult run =
+      RunOrvane({"farm", "submit", scene, "--frames", "0-9", "-o", folder, "--tasks", "2"}, dir.Path());
+  ASSERT_EQ(run.code, 0) << run.err;
+  EXPECT_NE(run.err.find("The scene changes within frames 0-9: each task calculates its own frames"), std::string::npos)
+      << run.err;
+  EXPECT_FALSE(std::filesystem::exists(folder + "/farm-solution.orv"));
+  const std::string script = ReadAll(folder + "/farm.sbatch");
+  EXPECT_EQ(script.find("--load"), std::string::npos) << script;
+  EXPECT_NE(script.find("scene='" + scene + "'"), std::string::npos) << script;
 }
 
 TEST_F(FarmSubmitTest, ARefusedJobIsAnErrorAndLeavesTheOldRecord) {
