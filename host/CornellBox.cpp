@@ -87,11 +87,11 @@ void AddCornellFlyThrough(Interface* ip, INode* camera) {
   const float degree = HOST_PI / 180.0f;
   const Point3 up(0.0f, 0.0f, 1.0f);
   tracks.rotation = {{0, Quat(), KeyInterp::Linear},
-                     {40 * tpf, QuatFromAxisAngle(up, 15.0f * degree), KeyInterp::Linear},
-                     {80 * tpf, QuatFromAxisAngle(up, -15.0f * degree), KeyInterp::Linear},
+                     {40 * tpf, QuatFromAxisAngle(up, 8.0f * degree), KeyInterp::Linear},
+                     {80 * tpf, QuatFromAxisAngle(up, -8.0f * degree), KeyInterp::Linear},
                      {119 * tpf, Quat(), KeyInterp::Linear}};
   tracks.position = {{0, pivot, KeyInterp::Linear},
-                     {60 * tpf, pivot + Point3(0.0f, 0.0f, 60.0f), KeyInterp::Linear},
+                     {60 * tpf, pivot + Point3(0.0f, 0.0f, 40.0f), KeyInterp::Linear},
                      {119 * tpf, pivot, KeyInterp::Linear}};
   camera->SetTransformTracks(std::move(tracks));
   ip->SetAnimRange(Interval(0, 119 * tpf));

@@ -26,8 +26,8 @@ struct CornellBoxNodes {
   INode* camera = nullptr;
 };
 
-// The built-in fly-through: the camera turns 15 degrees to one side by
-// frame 40, to the other by frame 80 and back by frame 119, rising 60 mm
+// The built-in fly-through: the camera turns 8 degrees to one side by
+// frame 40, to the other by frame 80 and back by frame 119, rising 40 mm
 // by frame 60 and sinking again; frame 0 is the published view. The
 // animation range becomes frames 0 to 119.
 void AddCornellFlyThrough(Interface* ip, INode* camera);

@@ -16,6 +16,7 @@
 #include <map>
 #include <memory>
 #include <numeric>
+#include <set>
 #include <unordered_map>
 #include <vector>
 
@@ -259,6 +260,8 @@ class Importer {
   // glTF: the emissiveStrength of each material, in file order (assimp
   // keeps that order and does not read the extension).
   void SetEmissiveStrengths(std::vector<float> strengths) { m_EmissiveStrengths = std::move(strengths); }
+  // glTF: the node paths whose keys are held, not blended (GltfStepChannels).
+  void SetStepChannels(std::set<std::string> steps) { m_StepChannels = std::move(steps); }
 
   void Run(const Matrix3& rootTM) {
     m_Materials.assign(m_Scene->mNumMaterials, nullptr);
@@ -515,6 +518,12 @@ class Importer {
     if (out.empty()) out.push_back({0, still});
   }
 
+  template <class T>
+  void HoldIfStepped(const std::string& channel, std::vector<AnimKey<T>>& keys) const {
+    if (m_StepChannels.count(channel))
+      for (AnimKey<T>& k : keys) k.interp = KeyInterp::Step;
+  }
+
   // Keyframe tracks for node when the animation has a channel of its name;
   // post is the fixed frame after the node's own transform.
   void ApplyChannel(const aiNode* an, INode* node, const Matrix3& post) {
@@ -531,6 +540,10 @@ class Importer {
     ConvertKeys(ch->mPositionKeys, ch->mNumPositionKeys, ToPoint3(position), tracks.position, point);
     ConvertKeys(ch->mRotationKeys, ch->mNumRotationKeys, quat(rotation), tracks.rotation, quat);
     ConvertKeys(ch->mScalingKeys, ch->mNumScalingKeys, ToPoint3(scaling), tracks.scale, point);
+    const std::string name = an->mName.C_Str();
+    HoldIfStepped(name + "/translation", tracks.position);
+    HoldIfStepped(name + "/rotation", tracks.rotation);
+    HoldIfStepped(name + "/scale", tracks.scale);
     node->SetTransformTracks(std::move(tracks));
     ++m_Result.animated;
   }
@@ -618,6 +631,7 @@ class Importer {
   std::multimap<std::string, INode*> m_NodeByName;
   Matrix3 m_RootTM;
   std::multimap<std::string, const aiNodeAnim*> m_Channels;
+  std::set<std::string> m_StepChannels;
   double m_TicksPerSecond = 25.0;
   TimeValue m_FirstKey = TIME_PosInfinity, m_LastKey = TIME_NegInfinity;
 };
@@ -758,6 +772,40 @@ std::vector<float> GltfEmissiveStrengths(const std::string& path) {
   return strengths;
 }
 
+// glTF: the node paths ("Name/translation", "Name/rotation", "Name/scale")
+// that the first animation moves in steps (assimp gives every sampler as
+// linear keys).
+std::set<std::string> GltfStepChannels(const std::string& path) {
+  nlohmann::json json;
+  std::string ignored;
+  std::set<std::string> steps;
+  if (!ReadGltfJson(path, json, ignored) || !json.contains("animations") || !json["animations"].is_array() ||
+      json["animations"].empty() || !json.contains("nodes") || !json["nodes"].is_array())
+    return steps;
+  const nlohmann::json& anim = json["animations"][0];
+  const nlohmann::json& nodes = json["nodes"];
+  if (!anim.is_object() || !anim.contains("channels") || !anim.contains("samplers") || !anim["samplers"].is_array() ||
+      !anim["channels"].is_array())
+    return steps;
+  for (const nlohmann::json& channel : anim["channels"]) {
+    if (!channel.is_object() || !channel.contains("sampler") || !channel["sampler"].is_number_unsigned() ||
+        !channel.contains("target") || !channel["target"].is_object())
+      continue;
+    const nlohmann::json& target = channel["target"];
+    const size_t sampler = channel["sampler"].get<size_t>();
+    if (sampler >= anim["samplers"].size() || !target.contains("node") || !target["node"].is_number_unsigned() ||
+        !target.contains("path") || !target["path"].is_string())
+      continue;
+    const nlohmann::json& s = anim["samplers"][sampler];
+    const size_t node = target["node"].get<size_t>();
+    if (!s.is_object() || s.value("interpolation", std::string()) != "STEP" || node >= nodes.size() ||
+        !nodes[node].is_object() || !nodes[node].contains("name") || !nodes[node]["name"].is_string())
+      continue;
+    steps.insert(nodes[node]["name"].get<std::string>() + "/" + target["path"].get<std::string>());
+  }
+  return steps;
+}
+
 }  // namespace
 
 bool IsSceneFileSupported(const std::string& path) {
@@ -872,7 +920,10 @@ bool ImportScene(const std::string& path, Interface* ip, SceneImportResult& resu
     Matrix3 conv = FileToHost(scene, ext, ip);
     const bool gltf = ext == ".gltf" || ext == ".glb";
     Importer imp(ip, scene, fs::path(path).parent_path(), gltf, result);
-    if (gltf) imp.SetEmissiveStrengths(GltfEmissiveStrengths(path));
+    if (gltf) {
+      imp.SetEmissiveStrengths(GltfEmissiveStrengths(path));
+      imp.SetStepChannels(GltfStepChannels(path));
+    }
     imp.Run(conv);
     imp.Commit();
     result.files.insert(result.files.begin(), opened.begin(), opened.end());

@@ -10,12 +10,12 @@
 // transparency are carried in the material's self-illumination colour,
 // reflectivity and opacity; an installed material converter
 // (MaterialConversion.h) may then replace them before the nodes enter the
-// scene. Point, spot and directional lights and cameras
-// arrive with their nodes; the node channels of the file's first animation
-// become keyframe tracks (linear, rotations by spherical interpolation;
-// cameras and lights follow their nodes), and the animation range grows to
-// hold their keys; names are made unique; Y-up files are turned to
-// the host's Z-up; the file's unit becomes the system unit of an empty scene
+// scene. Point, spot and directional lights and cameras arrive with their
+// nodes. The node channels of the file's first animation become keyframe
+// tracks, linear (rotations by spherical interpolation) except for a glTF
+// sampler's STEP, held from key to key; cameras and lights follow their
+// nodes, and the animation range grows to hold the keys. Names are made
+// unique; Y-up files are turned to the host's Z-up; the file's unit becomes the system unit of an empty scene
 // and is converted into the system unit otherwise.
 //
 // Import never throws and never leaves a partial scene behind: on failure the

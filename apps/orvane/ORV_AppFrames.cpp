@@ -13,6 +13,7 @@
 #include "environment/ORV_Environment.h"
 #include "files/ORV_IOManager.h"
 #include "files/ORV_IOParams.h"
+#include "files/ORV_SolutionWorker.h"
 #include "host/Bitmap.h"
 #include "host/BitmapIO.h"
 #include "host/Interface.h"
@@ -123,7 +124,7 @@ class FrameRun {
         continue;
       }
       if (!OneFrame(frame, path, error)) {
-        error = "frame " + std::to_string(frame) + ": " + error;
+        error.insert(0, "frame " + std::to_string(frame) + ": ");
         return false;
       }
     }
@@ -155,13 +156,7 @@ class FrameRun {
         return false;
       }
     }
-    BitmapWriteOptions options;
-    options.gamma = m_Image.gamma;
-    std::string why;
-    if (!m_Bitmap.Save(path, why, options)) {
-      error = "cannot write " + Quoted(path) + ": " + ORV_AppResponder::OneLine(why);
-      return false;
-    }
+    if (!Orv_AppWriteImage(m_Bitmap, m_Image, path, error)) return false;
     m_Session.Status("Frame " + std::to_string(frame) + ": " + how + ", wrote " + path);
     return true;
   }
@@ -278,7 +273,12 @@ bool Orv_AppRenderFrames(const ORV_AppCommonOptions& common, const ORV_SceneOpti
   Worker importer, exporter;
   if (!OpenSolutionFiles(session.System(), scene, range, importer, exporter, error)) return false;
   FrameRun run(session, camera, image, scene.output);
-  if (!run.Run(range, importer.get(), exporter.get(), error)) return false;
+  if (!run.Run(range, importer.get(), exporter.get(), error)) {
+    // A run that failed or was stopped leaves any earlier solution file as
+    // it was; the images written so far are whole and --resume keeps them.
+    if (auto* file = dynamic_cast<ORV_SolutionWorker*>(exporter.get())) file->m_CBFile.Discard();
+    return false;
+  }
   if (exporter && !exporter->Close()) {
     error = "cannot write solution " + Quoted(scene.save);
     return false;

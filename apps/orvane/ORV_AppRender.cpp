@@ -252,13 +252,17 @@ bool Orv_AppRenderImage(ORV_AppSession& session, INode* camera, const ORV_ImageO
   if (!RenderFrame(session, camera, image, calculate, bitmap, error)) return false;
   if (!save.empty() && !session.SaveSolution(save, error)) return false;
 
+  if (!Orv_AppWriteImage(bitmap, image, output, error)) return false;
+  session.Status("Wrote " + std::to_string(image.width) + " x " + std::to_string(image.height) + " image " + output);
+  return true;
+}
+
+bool Orv_AppWriteImage(const Bitmap& bitmap, const ORV_ImageOptions& image, const std::string& path,
+                       std::string& error) {
   BitmapWriteOptions options;
   options.gamma = image.gamma;
   std::string why;
-  if (!bitmap.Save(output, why, options)) {
-    error = "cannot write " + Quoted(output) + ": " + ORV_AppResponder::OneLine(why);
-    return false;
-  }
-  session.Status("Wrote " + std::to_string(image.width) + " x " + std::to_string(image.height) + " image " + output);
-  return true;
+  if (bitmap.Save(path, why, options)) return true;
+  error = "cannot write " + Quoted(path) + ": " + ORV_AppResponder::OneLine(why);
+  return false;
 }

@@ -39,3 +39,8 @@ class ORV_AppRenderCycle {
   ViewParams m_View;
   bool m_Open = false;
 };
+
+// Writes the image whole (or not at all) by the path's format, PNG with the
+// image's gamma. False with the reason.
+bool Orv_AppWriteImage(const Bitmap& bitmap, const ORV_ImageOptions& image, const std::string& path,
+                       std::string& error);

@@ -18,6 +18,7 @@
 #include "host/ObjLightDesc.h"
 #include "host/RendContext.h"
 #include "host/SampleShadeContext.h"
+#include "host/TransformTracks.h"
 #include "host/TriObject.h"
 #include "interface/ORV_ProgressDlg.h"
 #include "platform/Orv_MessageBox.h"
@@ -337,6 +338,30 @@ TEST_F(MAXInterfaceTest, ParsedEnvironmentsValidateAgainstTheirScene) {
   EXPECT_EQ(m_Host->ValidateEnvironment(0), ORV_ENV_VALID);
   Tri("Extra", 1000.0f);
   EXPECT_EQ(m_Host->ValidateEnvironment(0), ORV_ENV_REBUILD);
+  m_Host->RenderEnd(0);
+}
+
+// An animated object bounds the environment's validity interval: past it the
+// environment needs an update even where the geometry check is off, and
+// each frame's instances refer to that frame's object references.
+TEST_F(MAXInterfaceTest, AnAnimatedObjectValidatesOnlyOverItsInterval) {
+  INode* mover = Tri("Mover");
+  TransformTracks tracks;
+  tracks.position = {{0, Point3(0, 0, 0), KeyInterp::Step}, {480, Point3(5, 0, 0), KeyInterp::Step}};
+  mover->SetTransformTracks(tracks);
+  ASSERT_TRUE(Prepare());
+  ORV_Environment* env = m_System.GetEnvironment();
+  EXPECT_EQ(env->m_Interval.Start(), ORV_ENV_INTERVALSTART);
+  EXPECT_EQ(env->m_Interval.End(), 479);
+  m_System.m_ValidateGeometry = false;
+  EXPECT_EQ(m_Host->ValidateEnvironment(479), ORV_ENV_VALID);
+  EXPECT_EQ(m_Host->ValidateEnvironment(480), ORV_ENV_UPDATE);
+  m_System.m_ValidateGeometry = true;
+
+  ASSERT_EQ(env->m_Instances.Count(), 1);
+  m_Host->FrameBegin(160, nullptr, nullptr);
+  EXPECT_EQ(env->m_Instances[0]->m_ObjectRef, m_Host->GetObjectRef(ORV_String("Mover")));
+  EXPECT_NE(env->m_Instances[0]->m_ObjectRef, nullptr);
   m_Host->RenderEnd(0);
 }
 

@@ -202,6 +202,27 @@ TEST_F(AnimationTest, AGltfAnimationMovesItsNodesAndCamera) {
   EXPECT_TRUE(ExpectNear(cam->GetNodeTM(4800).GetTrans(), start, 1e-4));
 }
 
+TEST_F(AnimationTest, AGltfStepAnimationHoldsEachKey) {
+  std::string text = kAnimatedGltf;
+  const std::string linear = R"({"input": 2, "output": 3, "interpolation": "LINEAR"})";
+  text.replace(text.find(linear), linear.size(), R"({"input": 2, "output": 3, "interpolation": "STEP"})");
+  const std::string path = (dir / "step.gltf").string();
+  std::ofstream(path) << text;
+  SceneImportResult result;
+  std::string error;
+  ASSERT_TRUE(ImportScene(path, ip, result, error)) << error;
+  INode* mover = ip->GetINodeByName("Mover");
+  ASSERT_NE(mover, nullptr);
+  Interval valid = FOREVER();
+  EXPECT_TRUE(ExpectNear(mover->GetObjectTM(2400, &valid).GetTrans(), Point3(0, 0, 0), 1e-5));
+  EXPECT_EQ(valid, Interval(TIME_NegInfinity, 4799));
+  EXPECT_TRUE(ExpectNear(mover->GetObjectTM(4800).GetTrans(), Point3(2, 0, 0), 1e-5));
+  // The camera's sampler stays linear.
+  ASSERT_NE(result.firstCamera, nullptr);
+  const Point3 half = Normalize(result.firstCamera->GetNodeTM(2400).GetRow(2));
+  EXPECT_TRUE(ExpectNear(half, Normalize(Point3(1, -1, 0)), 1e-4));
+}
+
 TEST_F(AnimationTest, TheBuiltInFlyThroughStartsAtThePublishedView) {
   CornellBoxNodes box = BuildCornellBox(ip);
   EXPECT_EQ(ip->GetAnimRange(), Interval(0, 119 * ip->GetTicksPerFrame()));
@@ -211,8 +232,8 @@ TEST_F(AnimationTest, TheBuiltInFlyThroughStartsAtThePublishedView) {
   Interval valid = FOREVER();
   const Matrix3 mid = box.camera->GetNodeTM(40 * 160, &valid);
   EXPECT_EQ(valid, Interval(40 * 160, 40 * 160));
-  // Turned 15 degrees, still aimed at the room's middle.
-  EXPECT_TRUE(ExpectNear(std::acos(DotProd(Normalize(mid.GetRow(2)), Point3(0, -1, 0))), 15 * kDegree, 1e-4));
+  // Turned 8 degrees about the vertical.
+  EXPECT_TRUE(ExpectNear(std::acos(DotProd(Normalize(mid.GetRow(2)), Point3(0, -1, 0))), 8 * kDegree, 1e-4));
   // The room stands still.
   valid = FOREVER();
   box.tallBlock->GetObjectTM(40 * 160, &valid);
