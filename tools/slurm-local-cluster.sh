@@ -20,13 +20,12 @@ usage() {
 action=$1
 dir=$2
 case "$action" in start | stop) ;; *) usage ;; esac
-mkdir -p "$dir"
-dir=$(cd "$dir" && pwd -P)
-
 fail() {
   echo "slurm-local-cluster: $*" >&2
   exit 1
 }
+mkdir -p "$dir" 2>/dev/null || fail "cannot make the folder $dir"
+dir=$(cd "$dir" && pwd -P)
 
 # Stops the daemon whose pid file is given and waits (at most 10 s) for it.
 stop_pid_file() {
