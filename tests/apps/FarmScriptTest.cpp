@@ -62,11 +62,12 @@ TEST_F(FarmScriptTest, AwkwardPathsAndOptionsReachTheTaskAsTheyAre) {
   for (const char* name : awkward) {
     spec.scene = std::string("/scenes/") + name + "/room.glb";
     spec.folder = std::string("/jobs/") + name;
+    spec.pattern = std::string(name) + "_####.exr";
     spec.solution = ORV_FARM_SOLUTION_NAME;
     spec.renderOptions = {"--camera", name, "--width", "64"};
     const std::vector<std::string> args = RunTask(dir, spec, 1);
     const std::vector<std::string> expected = {"render",    spec.scene, "--frames",
-                                               "2-11:3",    "-o",       spec.folder + "/frame_####.exr",
+                                               "2-11:3",    "-o",       spec.folder + "/" + spec.pattern,
                                                "--resume",  "--load",   spec.folder + "/farm-solution.orv",
                                                "--threads", "0",        "--camera",
                                                name,        "--width",  "64"};
