@@ -7,6 +7,7 @@
 #   ./run.sh fuzz [seconds]    build with clang and run every fuzz target
 #   ./run.sh lint [--all]      clang-format and clang-tidy on the files changed against main
 #                              (--all: on the whole tree)
+#   ./run.sh package           build in Release; the Debian package and orvane-setup in dist/
 set -euo pipefail
 cd "$(dirname "$0")"
 ROOT=$(pwd)
@@ -60,6 +61,48 @@ configure_and_build() {  # build-dir build-type extra-cmake-args...
 
 # The tests ./run.sh test --tsan runs.
 TSAN_TESTS='OrvCriticalSection|OrvThread|OrvRand|PrivateProfile|WindowRepaint|RenderCycle|SolverWithPreview|PreviewDrawing|PreviewNavigation|GraphicsDevice'
+
+# The Debian package (cpack) and the setup program with the files of
+# installer/setup-files.txt appended (tools/pack-setup.sh), both in dist/.
+# Both are checked on scratch folders: the package's dependencies resolve and
+# its program, unpacked alone, solves every tutorial; the setup program
+# installs into a clean folder, and the unpacked program without a shell of
+# its own loads the installed one and solves a tutorial from there.
+package() {
+  local dir="$ROOT/build-package" dist="$ROOT/dist"
+  configure_and_build "$dir" Release -DORV_BUILD_TESTS=OFF -DORV_BUILD_BENCH=OFF
+  mkdir -p "$dist"
+  (cd "$dir" && cpack -G DEB -B "$dir/cpack" >/dev/null)
+  local deb
+  deb=$(ls -t "$dir"/cpack/*.deb | head -n 1)
+  cp "$deb" "$dist/"
+  deb="$dist/$(basename "$deb")"
+  local tree="$dir/setup-tree"
+  rm -rf "$tree"
+  cmake --install "$dir" --prefix "$tree" >/dev/null
+  "$ROOT/tools/pack-setup.sh" "$tree" "$dist/orvane-setup"
+
+  local scratch
+  scratch=$(mktemp -d)
+  apt-get install --simulate -qq "$deb" >/dev/null
+  dpkg-deb -x "$deb" "$scratch/root"
+  local program="$scratch/root/usr/bin/orvane"
+  for scene in "$scratch"/root/usr/share/orvane/tutorials/*.orvscene; do
+    ORVANE_REGISTRY="$scratch/none" "$program" solve "$scene" --quiet --preset Draft >/dev/null
+    echo "run.sh: the unpacked package solved $(basename "$scene")"
+  done
+  rm "$scratch"/root/usr/lib/orvane/plugins/OrvTools.so
+  LD_LIBRARY_PATH="$scratch/root/usr/lib" ORVANE_REGISTRY="$scratch/registry" \
+    "$dist/orvane-setup" --unattended --dest "$scratch/host" --accept-license >/dev/null 2>&1
+  ORVANE_REGISTRY="$scratch/registry" "$program" solve "$scratch/host/orvane/tutorials/window-room.orvscene" \
+    --quiet --preset Draft >/dev/null
+  echo "run.sh: orvane-setup installed into a clean folder; the host loaded its shell and solved window-room.orvscene"
+  rm -rf "$scratch"
+
+  echo "Depends: $(dpkg-deb -f "$deb" Depends)"
+  echo "$deb"
+  echo "$dist/orvane-setup"
+}
 
 cmd=${1:-}
 shift || true
@@ -190,6 +233,11 @@ case "$cmd" in
     [ $status -eq 0 ] && echo "run.sh lint: no findings"
     exit $status
     ;;
+  package)
+    PACKAGES+=(dpkg-dev)  # dpkg-shlibdeps: the Debian package's Depends
+    install_missing
+    package
+    ;;
   demo)
     # The built-in Cornell box, calculated and rendered to cornell.png.
     install_missing
@@ -197,7 +245,7 @@ case "$cmd" in
     "$ROOT/build/apps/orvane/orvane" render -o "$ROOT/cornell.png" "$@"
     ;;
   *)
-    echo "usage: ./run.sh demo | test [--sanitize | --tsan] | bench [benchmark options] | fuzz [seconds] | lint [--all]" >&2
+    echo "usage: ./run.sh demo | test [--sanitize | --tsan] | bench [benchmark options] | fuzz [seconds] | lint [--all] | package" >&2
     exit 2
     ;;
 esac

@@ -18,6 +18,8 @@ function(orv_add_test_suite name dir)
   add_executable(${name} ${srcs})
   target_link_libraries(${name} PRIVATE ${ARGN} GTest::gtest GTest::gmock GTest::gtest_main)
   # A test that hangs fails after two minutes instead of holding up the run.
+  # The registry is one of the build's own (none), never the user's, so that
+  # an installation the user registered does not change what the tests see.
   gtest_discover_tests(${name} WORKING_DIRECTORY ${CMAKE_CURRENT_BINARY_DIR} DISCOVERY_TIMEOUT 60
-                       PROPERTIES TIMEOUT 120)
+                       PROPERTIES TIMEOUT 120 ENVIRONMENT "ORVANE_REGISTRY=${CMAKE_BINARY_DIR}/tests/no-registry")
 endfunction()

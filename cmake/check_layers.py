@@ -17,8 +17,8 @@ INCLUDE = re.compile(r'^\s*#\s*include\s*"([^"]+)"')
 
 
 def read_table(path):
-    """(layers as [(name, folder, uses)], pending as {(file, header): line})."""
-    layers, pending = [], {}
+    """The layers as [(name, folder, uses)]."""
+    layers = []
     with open(path, encoding="utf-8") as table:
         for number, line in enumerate(table, 1):
             words = line.split("#", 1)[0].split()
@@ -26,8 +26,6 @@ def read_table(path):
                 continue
             if words[0] == "layer" and len(words) >= 3 and (len(words) == 3 or words[3] == "uses"):
                 layers.append((words[1], words[2].rstrip("/"), words[4:]))
-            elif words[0] == "pending" and len(words) == 3:
-                pending[(words[1], words[2])] = number
             else:
                 raise SystemExit(f"{path}:{number}: cannot read '{line.strip()}'")
     names = {name for name, _, _ in layers}
@@ -35,7 +33,7 @@ def read_table(path):
         for use in uses:
             if "/" not in use and use not in names:
                 raise SystemExit(f"{path}: layer {name} uses unknown layer {use}")
-    return layers, pending
+    return layers
 
 
 def allowed_uses(layers):
@@ -81,9 +79,9 @@ def sources(root, layers):
 
 
 def check(root, table_path):
-    layers, pending = read_table(table_path)
+    layers = read_table(table_path)
     allowed = allowed_uses(layers)
-    findings, used = [], set()
+    findings = []
     for path in sorted(set(sources(root, layers))):
         layer = layer_of(path, layers)
         with open(os.path.join(root, path), encoding="utf-8", errors="replace") as text:
@@ -97,13 +95,7 @@ def check(root, table_path):
                 target_layer = layer_of(target, layers)
                 if target_layer is None or target_layer in allowed[layer] or target in allowed[layer]:
                     continue
-                if (path, match.group(1)) in pending:
-                    used.add((path, match.group(1)))
-                    continue
                 findings.append(f"{path}:{number}: {layer} may not include {match.group(1)} ({target_layer})")
-    for key, number in sorted(pending.items(), key=lambda item: item[1]):
-        if key not in used:
-            findings.append(f"{table_path}:{number}: no longer needed: pending {key[0]} {key[1]}")
     return findings
 
 

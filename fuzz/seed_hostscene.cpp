@@ -1,8 +1,9 @@
 // Writes sample scene files for fuzz_hostscene into the directory given as
-// the argument: an empty scene; the Cornell box; the box with the global
-// illumination light and the renderer, the system's settings away from their
-// defaults; and the same scene whose light carries a setting of the wrong
-// size, a truncated file name and an unknown chunk before a good one.
+// the argument: an empty scene; the Cornell box, whose camera carries
+// keyframe tracks; the box with the global illumination light and the
+// renderer, the system's settings away from their defaults; and the same
+// scene whose light carries a setting of the wrong size, a truncated file
+// name and an unknown chunk before a good one.
 
 #include <cstdio>
 #include <string>

@@ -2,15 +2,13 @@
 
 #include "host/PngCodec.h"
 #include "host/ReadWholeFile.h"
+#include "platform/Orv_JpegDecode.h"
 
 #include <array>
 #include <cmath>
-#include <csetjmp>
 #include <cstdio>
 #include <cstring>
 #include <new>
-
-#include <jpeglib.h>
 
 namespace {
 
@@ -48,66 +46,15 @@ bool DecodePng(const unsigned char* data, size_t size, HostImage& image, std::st
   return true;
 }
 
-struct JpegError {
-  jpeg_error_mgr mgr;
-  std::jmp_buf jump;
-  char message[JMSG_LENGTH_MAX];
-};
-
-void JpegErrorExit(j_common_ptr cinfo) {
-  auto* err = reinterpret_cast<JpegError*>(cinfo->err);
-  (*cinfo->err->format_message)(cinfo, err->message);
-  std::longjmp(err->jump, 1);
-}
-
-void JpegSilent(j_common_ptr) {}
-
-// Kept free of objects with destructors between setjmp and longjmp; rgb is
-// sized before any call that may jump.
-bool DecodeJpegRows(const unsigned char* data, size_t size, std::vector<unsigned char>& rgb, int& w, int& h,
-                    char* message) {
-  jpeg_decompress_struct cinfo;
-  JpegError err;
-  cinfo.err = jpeg_std_error(&err.mgr);
-  err.mgr.error_exit = JpegErrorExit;
-  err.mgr.output_message = JpegSilent;
-  err.message[0] = 0;
-  if (setjmp(err.jump)) {
-    jpeg_destroy_decompress(&cinfo);
-    std::snprintf(message, JMSG_LENGTH_MAX, "%s", err.message);
-    return false;
-  }
-  jpeg_create_decompress(&cinfo);
-  jpeg_mem_src(&cinfo, data, static_cast<unsigned long>(size));
-  jpeg_read_header(&cinfo, TRUE);
-  cinfo.out_color_space = JCS_RGB;
-  jpeg_start_decompress(&cinfo);
-  if (cinfo.output_width == 0 || cinfo.output_height == 0 ||
-      (long long)cinfo.output_width * cinfo.output_height > kMaxImagePixels || cinfo.output_components != 3) {
-    std::snprintf(message, JMSG_LENGTH_MAX, "image too large or not RGB");
-    jpeg_destroy_decompress(&cinfo);
-    return false;
-  }
-  w = int(cinfo.output_width);
-  h = int(cinfo.output_height);
-  rgb.resize(size_t(w) * size_t(h) * 3);
-  while (cinfo.output_scanline < cinfo.output_height) {
-    JSAMPROW row = rgb.data() + size_t(cinfo.output_scanline) * size_t(w) * 3;
-    jpeg_read_scanlines(&cinfo, &row, 1);
-  }
-  jpeg_finish_decompress(&cinfo);
-  jpeg_destroy_decompress(&cinfo);
-  return true;
-}
-
 bool DecodeJpeg(const unsigned char* data, size_t size, HostImage& image, std::string& error) {
-  std::vector<unsigned char> rgb;
-  int w = 0, h = 0;
-  char message[JMSG_LENGTH_MAX] = {};
-  if (!DecodeJpegRows(data, size, rgb, w, h, message)) {
-    error = std::string("cannot decode JPEG image: ") + message;
+  ORV_RgbImage decoded;
+  std::string why;
+  if (!Orv_DecodeJpeg(data, size, kMaxImagePixels, decoded, &why)) {
+    error = "cannot decode JPEG image: " + why;
     return false;
   }
+  const int w = decoded.width, h = decoded.height;
+  const std::vector<unsigned char>& rgb = decoded.rgb;
   image.width = w;
   image.height = h;
   image.rgba.resize(size_t(w) * size_t(h) * 4);

@@ -9,6 +9,7 @@
 #include <functional>
 
 #include "host/Hold.h"
+#include "host/HostInstallation.h"
 #include "host/INode.h"
 #include "host/Notify.h"
 #include "host/Object.h"
@@ -96,9 +97,10 @@ void Interface::Reset() {
   m_Pump = nullptr;
   m_RedrawHook = nullptr;
   m_Viewport = ViewExp();
-  const char* home = std::getenv("ORVANE_HOME");
+  // The named installation, or the working folder when none is named.
+  const std::string home = Orv_HostInstallFolder();
   std::error_code ec;
-  SetInstallDir(home && *home ? std::string(home) : std::filesystem::current_path(ec).string());
+  SetInstallDir(!home.empty() ? home : std::filesystem::current_path(ec).string());
   m_LogSink = nullptr;
   theHold.Reset();  // its restore objects refer to the old scene
   if (notify) BroadcastNotification(NOTIFY_SYSTEM_POST_RESET);

@@ -1,5 +1,7 @@
 #include "installer/ORV_PackTool.h"
 
+#include <sys/stat.h>
+
 #include <cstdio>
 #include <cstring>
 #include <string>
@@ -101,6 +103,12 @@ int WriteArchive(const PackOptions& options) {
   }
   if (!Orv_ReplaceFile(options.output.c_str(), archive.data(), archive.size(), &why))
     return Refuse("cannot write " + options.output + ": " + why);
+  // A program stays one: whoever may read it may run it.
+  struct stat info;
+  const std::string written = Orv_ResolveWriteTarget(options.output).path;
+  if (!options.program.empty() && stat(written.c_str(), &info) == 0 &&
+      chmod(written.c_str(), info.st_mode | ((info.st_mode & 0444) >> 2)) != 0)
+    return Refuse("cannot make " + options.output + " executable");
   return 0;
 }
 

@@ -39,6 +39,7 @@ enum : unsigned int {
   ORV_CTL_GROUP = 0x10,       // radio button: first of a new group
   ORV_CTL_READONLY = 0x20,    // edit: shows text, takes none
   ORV_CTL_EDITABLE = 0x40,    // combo box: the user may type a text of his own
+  ORV_CTL_MULTILINE = 0x80,   // edit: lines of text, wrapped, with a vertical scroll bar
 };
 
 // Ids of controls nobody addresses (labels).

@@ -13,6 +13,7 @@
 #include <QLineEdit>
 #include <QListWidget>
 #include <QMouseEvent>
+#include <QPlainTextEdit>
 #include <QProgressBar>
 #include <QPushButton>
 #include <QRadioButton>
@@ -231,6 +232,12 @@ QWidget* ORV_QtDialog::MakeControl(const ORV_DialogControl& control) {
     case ORV_ControlClass::CheckBox: return new QCheckBox(text, parent);
     case ORV_ControlClass::RadioButton: return new QRadioButton(text, parent);
     case ORV_ControlClass::Edit: {
+      if (control.flags & ORV_CTL_MULTILINE) {
+        auto* lines = new QPlainTextEdit(text, parent);
+        lines->setReadOnly(control.flags & ORV_CTL_READONLY);
+        lines->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+        return lines;
+      }
       auto* edit = new QLineEdit(text, parent);
       edit->setReadOnly(control.flags & ORV_CTL_READONLY);
       return edit;
@@ -306,6 +313,8 @@ void ORV_QtDialog::Connect(const ORV_DialogControl& control, QWidget* widget) {
   } else if (auto* edit = qobject_cast<QLineEdit*>(widget)) {
     QObject::connect(edit, &QLineEdit::textEdited, m_Widget, [command] { command(ORV_NOTIFY_CHANGE); });
     QObject::connect(edit, &QLineEdit::returnPressed, m_Widget, [command] { command(ORV_NOTIFY_ENTER); });
+  } else if (auto* lines = qobject_cast<QPlainTextEdit*>(widget); lines && !lines->isReadOnly()) {
+    QObject::connect(lines, &QPlainTextEdit::textChanged, m_Widget, [command] { command(ORV_NOTIFY_CHANGE); });
   } else if (auto* list = qobject_cast<QAbstractItemView*>(widget)) {
     QObject::connect(list->selectionModel(), &QItemSelectionModel::selectionChanged, m_Widget,
                      [command] { command(ORV_NOTIFY_SELCHANGE); });
@@ -410,6 +419,8 @@ bool ORV_QtDialog::SetItemText(int id, const std::string& text) {
     button->setText(value);
   } else if (auto* edit = qobject_cast<QLineEdit*>(widget)) {
     edit->setText(value);
+  } else if (auto* lines = qobject_cast<QPlainTextEdit*>(widget)) {
+    lines->setPlainText(value);
   } else if (auto* group = qobject_cast<QGroupBox*>(widget)) {
     group->setTitle(value);
   } else if (auto* combo = qobject_cast<QComboBox*>(widget); combo && combo->isEditable()) {
@@ -429,6 +440,8 @@ std::string ORV_QtDialog::GetItemText(int id) const {
     text = button->text();
   else if (auto* edit = qobject_cast<QLineEdit*>(widget))
     text = edit->text();
+  else if (auto* lines = qobject_cast<QPlainTextEdit*>(widget))
+    text = lines->toPlainText();
   else if (auto* group = qobject_cast<QGroupBox*>(widget))
     text = group->title();
   else if (auto* combo = qobject_cast<QComboBox*>(widget))

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "apps/orvane/ORV_AppCommands.h"
+#include "apps/orvane/ORV_AppFrames.h"
 #include "apps/orvane/ORV_AppNumberChecks.h"
 #include "apps/orvane/ORV_AppSession.h"
 #include "environment/ORV_Environment.h"
@@ -176,11 +177,59 @@ void LoadSolution(const std::string& path) {
   Session().Inputs().Add(path);
 }
 
+// frames=(A, B) or (A, B, STEP): the range as the command line's --frames.
+ORV_FrameRange FramesOf(const py::handle& value) {
+  std::vector<int> numbers;
+  try {
+    numbers = value.cast<std::vector<int>>();
+  } catch (const py::cast_error&) {
+    Refuse("frames must be (first, last) or (first, last, step) in whole numbers");
+  }
+  if (numbers.size() != 2 && numbers.size() != 3) Refuse("frames must be (first, last) or (first, last, step)");
+  std::string text = std::to_string(numbers[0]) + "-" + std::to_string(numbers[1]);
+  if (numbers.size() == 3) text += ":" + std::to_string(numbers[2]);
+  ORV_FrameRange range;
+  std::string error;
+  Check(Orv_AppParseFrames(text, range, error), error);
+  return range;
+}
+
+// render(path, frames=...): path is the pattern with a run of #.
+void RenderFrames(const std::string& pattern, const std::optional<std::string>& save, const ORV_FrameRange& range,
+                  const ORV_ImageOptions& image) {
+  std::string error;
+  std::vector<std::string> outputs;
+  Check(Orv_AppFrameOutputs(range, pattern, outputs, error), error);
+  if (save) Check(Orv_AppCheckSolutionPath(*save, true, error), error);
+  if (save) outputs.push_back(*save);
+  CheckOutputs(outputs);
+  ORV_AppSession& session = Session();
+  INode* camera = nullptr;
+  Check(Orv_AppCheckAnimationRange(range, "frames", error), error);
+  Check(Orv_AppRenderCamera(session, image.camera, camera, error), error);
+  ApplySettings();
+  ORV_SceneOptions files;
+  files.output = pattern;
+  files.save = save.value_or("");
+  Require(Orv_AppPrepareRenderer(session, image, "", error), error);
+  Require(Orv_AppRenderFrameRange(session, camera, image, range, files, !HasSolution(session.System()), error), error);
+}
+
 void Render(const std::string& path, const std::optional<std::string>& save, const py::kwargs& settings) {
   ORV_ImageOptions image;
+  std::optional<ORV_FrameRange> frames;
   std::string error;
-  for (const auto& [key, value] : settings)
-    if (!Orv_PySetImageOption(image, key.cast<std::string>(), ValueOf(value), error)) Refuse(error);
+  for (const auto& [key, value] : settings) {
+    const std::string name = key.cast<std::string>();
+    if (name == "frames")
+      frames = FramesOf(value);
+    else if (name == "resume")
+      image.resume = value.cast<bool>();
+    else if (!Orv_PySetImageOption(image, name, ValueOf(value), error))
+      Refuse(error);
+  }
+  if (frames) return RenderFrames(path, save, *frames, image);
+  if (image.resume) Refuse("resume needs frames");
   Check(Orv_AppCheckImagePath(path, error), error);
   if (save) Check(Orv_AppCheckSolutionPath(*save, true, error), error);
   std::vector<std::string> outputs{path};
@@ -296,7 +345,8 @@ void Orv_DefinePythonBindings(py::module_& m) {
   m.def("render", &Render, py::arg("path"), py::kw_only(), py::arg("save") = py::none(),
         "Renders the solution to an image (.png, .exr, .hdr), calculating it first when there is none; "
         "keywords: the command line's image options (width, height, antialias, depth, camera, gamma, "
-        "reflect_environment).");
+        "reflect_environment); frames=(first, last[, step]) renders those frames of the animation to path, "
+        "whose run of # becomes the frame number, and resume=True skips the frames already there.");
   m.def("bake", &Bake, py::arg("path"), py::arg("exposure") = 1.0f,
         "Writes the scene with the solution as vertex colours (.glb, .gltf, .ply). Afterwards the solution "
         "holds the direct light too and no longer suits render or save_solution.");

@@ -1,10 +1,10 @@
 #include "apps/orvane/ORV_AppFrames.h"
 
+#include <cctype>
 #include <climits>
 #include <cstdio>
 #include <filesystem>
 #include <memory>
-#include <regex>
 
 #include "apps/orvane/ORV_AppCommands.h"
 #include "apps/orvane/ORV_AppRenderCycle.h"
@@ -25,6 +25,9 @@ namespace fs = std::filesystem;
 
 namespace {
 
+// Frames of one run at most: each has its file name checked before the work.
+constexpr int64_t kMaxFrames = 1000000;
+
 std::string Quoted(const std::string& text) { return "'" + ORV_AppResponder::OneLine(text, 200) + "'"; }
 
 // The last run of # in the file name part of pattern: its start and length
@@ -38,6 +41,21 @@ void HashRun(const std::string& pattern, size_t& at, size_t& length) {
   while (begin > name && pattern[begin - 1] == '#') --begin;
   at = begin;
   length = end - begin + 1;
+}
+
+// A whole number of at most nine digits, maybe negative, at text[at];
+// at moves past it.
+bool ReadNumber(const std::string& text, size_t& at, int& value) {
+  const bool negative = at < text.size() && text[at] == '-';
+  size_t end = at + (negative ? 1 : 0);
+  const size_t digits = end;
+  int64_t n = 0;
+  while (end < text.size() && end - digits < 9 && std::isdigit(static_cast<unsigned char>(text[end])))
+    n = n * 10 + (text[end++] - '0');
+  if (end == digits || (end < text.size() && std::isdigit(static_cast<unsigned char>(text[end])))) return false;
+  value = int(negative ? -n : n);
+  at = end;
+  return true;
 }
 
 // A frame whose image is already whole: a regular file that reads as an image.
@@ -88,8 +106,9 @@ bool OpenSolutionFiles(ORV_System& system, const ORV_SceneOptions& scene, const 
   return true;
 }
 
-// The frames' range inside the scene's animation range. False with the reason.
-bool CheckAnimationRange(const ORV_FrameRange& range, const std::string& option, std::string& error) {
+}  // namespace
+
+bool Orv_AppCheckAnimationRange(const ORV_FrameRange& range, const std::string& option, std::string& error) {
   const Interface* ip = GetCOREInterface();
   const int tpf = ip->GetTicksPerFrame();
   const int first = ip->GetAnimRange().Start() / tpf, last = ip->GetAnimRange().End() / tpf;
@@ -99,6 +118,8 @@ bool CheckAnimationRange(const ORV_FrameRange& range, const std::string& option,
   return false;
 }
 
+namespace {
+
 struct FrameCounts {
   int solved = 0, kept = 0, loaded = 0, skipped = 0;
 };
@@ -106,8 +127,15 @@ struct FrameCounts {
 // The run after the scene and settings are in the session.
 class FrameRun {
  public:
-  FrameRun(ORV_AppSession& session, INode* camera, const ORV_ImageOptions& image, const std::string& pattern)
-      : m_Session(session), m_Image(image), m_Pattern(pattern), m_Cycle(session, camera, image) {}
+  // calculate: the session's solution is not to be used as it is (the
+  // first frame solves unless one is loaded).
+  FrameRun(ORV_AppSession& session, INode* camera, const ORV_ImageOptions& image, const std::string& pattern,
+           bool calculate)
+      : m_Session(session),
+        m_Image(image),
+        m_Pattern(pattern),
+        m_Cycle(session, camera, image),
+        m_Calculate(calculate) {}
 
   bool Run(const ORV_FrameRange& range, ORV_IOWorker* importer, ORV_IOWorker* exporter, std::string& error) {
     m_Importer = importer;
@@ -143,12 +171,16 @@ class FrameRun {
     m_Opened = true;
     std::string how;
     if (m_Importer && !Serve(frame, t, how, error)) return false;
+    // A calculation of this frame sets the solution's frame: the mark shows it.
     const int solvedBefore = system.m_SolutionFrame;
-    if (!m_Importer && first) system.m_SolutionReady = false;
+    system.m_SolutionFrame = INT_MIN;
+    if (!m_Importer && first && m_Calculate) system.m_SolutionReady = false;
     m_Session.Status("Frame " + std::to_string(frame) + " (time " + std::to_string(t) + ")...");
-    if (!m_Cycle.Frame(t, m_Bitmap, error)) return false;
+    const bool framed = m_Cycle.Frame(t, m_Bitmap, error);
+    const bool solved = system.m_SolutionFrame != INT_MIN;
+    if (!solved) system.m_SolutionFrame = solvedBefore;
+    if (!framed) return false;
     if (!m_Importer) {
-      const bool solved = first || system.m_SolutionFrame != solvedBefore;
       how = solved ? "solved" : "solution kept";
       ++(solved ? m_Counts.solved : m_Counts.kept);
       if (solved && m_Exporter && !m_Exporter->TransferFrame(frame, system.GetEnvironment())) {
@@ -196,6 +228,7 @@ class FrameRun {
   Bitmap m_Bitmap;
   ORV_IOWorker* m_Importer = nullptr;
   ORV_IOWorker* m_Exporter = nullptr;
+  bool m_Calculate;
   bool m_Opened = false;
   FrameCounts m_Counts;
 };
@@ -209,21 +242,25 @@ std::vector<int> ORV_FrameRange::Frames() const {
 }
 
 bool Orv_AppParseFrames(const std::string& text, ORV_FrameRange& range, std::string& error) {
-  static const std::regex form(R"(^(-?[0-9]{1,9})-(-?[0-9]{1,9})(?::(-?[0-9]{1,9}))?$)");
-  std::smatch m;
-  if (!std::regex_match(text, m, form)) {
+  size_t at = 0;
+  bool ok =
+      ReadNumber(text, at, range.first) && at < text.size() && text[at++] == '-' && ReadNumber(text, at, range.last);
+  range.step = 1;
+  if (ok && at < text.size()) ok = text[at++] == ':' && ReadNumber(text, at, range.step);
+  if (!ok || at != text.size()) {
     error = "--frames " + Quoted(text) + " is not a frame range (A-B or A-B:STEP)";
     return false;
   }
-  range.first = std::stoi(m[1].str());
-  range.last = std::stoi(m[2].str());
-  range.step = m[3].matched ? std::stoi(m[3].str()) : 1;
   if (range.last < range.first) {
     error = "--frames " + Quoted(text) + ": the last frame comes before the first";
     return false;
   }
   if (range.step < 1) {
     error = "--frames " + Quoted(text) + ": the step must be 1 or more";
+    return false;
+  }
+  if ((int64_t(range.last) - range.first) / range.step >= kMaxFrames) {
+    error = "--frames " + Quoted(text) + ": more than " + std::to_string(kMaxFrames) + " frames";
     return false;
   }
   return true;
@@ -240,22 +277,32 @@ bool Orv_AppCheckFramePattern(const std::string& pattern, std::string& error) {
 std::string Orv_AppFramePath(const std::string& pattern, int frame) {
   size_t at = 0, length = 0;
   HashRun(pattern, at, length);
-  char number[32];
-  std::snprintf(number, sizeof number, "%0*d", int(length), frame);
+  // The sign takes one place of the run, as printf's zero padding does.
+  std::string number = std::to_string(frame < 0 ? -int64_t(frame) : int64_t(frame));
+  const size_t digits = frame < 0 && length > 0 ? length - 1 : length;
+  if (number.size() < digits) number.insert(0, digits - number.size(), '0');
+  if (frame < 0) number.insert(0, 1, '-');
   return pattern.substr(0, at) + number + pattern.substr(at + length);
+}
+
+bool Orv_AppFrameOutputs(const ORV_FrameRange& range, const std::string& pattern, std::vector<std::string>& outputs,
+                         std::string& error) {
+  if (!Orv_AppCheckFramePattern(pattern, error)) return false;
+  const std::vector<int> frames = range.Frames();
+  outputs.reserve(outputs.size() + frames.size());
+  for (int frame : frames) {
+    outputs.push_back(Orv_AppFramePath(pattern, frame));
+    if (!Orv_AppCheckImagePath(outputs.back(), error)) return false;
+  }
+  return true;
 }
 
 bool Orv_AppRenderFrames(const ORV_AppCommonOptions& common, const ORV_SceneOptions& scene, const ORV_CalcOptions& calc,
                          const ORV_ImageOptions& image, std::string& error) {
   ORV_FrameRange range;
-  if (!Orv_AppParseFrames(image.frames, range, error) || !Orv_AppCheckFramePattern(scene.output, error)) return false;
-  const std::vector<int> frames = range.Frames();
   std::vector<std::string> outputs;
-  outputs.reserve(frames.size() + 1);
-  for (int frame : frames) {
-    outputs.push_back(Orv_AppFramePath(scene.output, frame));
-    if (!Orv_AppCheckImagePath(outputs.back(), error)) return false;
-  }
+  if (!Orv_AppParseFrames(image.frames, range, error) || !Orv_AppFrameOutputs(range, scene.output, outputs, error))
+    return false;
   if (common.window && !ORV_AppWindows::CanShow(error)) return false;
   if (!scene.save.empty() && !Orv_AppCheckSolutionPath(scene.save, true, error)) return false;
   if (!scene.load.empty() && !Orv_AppCheckSolutionPath(scene.load, false, error)) return false;
@@ -266,13 +313,21 @@ bool Orv_AppRenderFrames(const ORV_AppCommonOptions& common, const ORV_SceneOpti
   INode* camera = nullptr;
   session.ApplyProgramDefaults(true);
   if (!session.LoadSceneWriting(scene, outputs, error) ||
-      !CheckAnimationRange(range, "--frames " + image.frames, error) ||
-      !Orv_AppRenderCamera(session, image.camera, camera, error) || !session.ApplySettings(calc, error))
+      !Orv_AppCheckAnimationRange(range, "--frames " + image.frames, error) ||
+      !Orv_AppRenderCamera(session, image.camera, camera, error) || !session.ApplySettings(calc, error) ||
+      !Orv_AppPrepareRenderer(session, image, scene.saveScene, error) ||
+      !Orv_AppRenderFrameRange(session, camera, image, range, scene, true, error))
     return false;
-  if (!Orv_AppPrepareRenderer(session, image, scene.saveScene, error)) return false;
+  session.Responder().PrintNotes(stderr);
+  return true;
+}
+
+bool Orv_AppRenderFrameRange(ORV_AppSession& session, INode* camera, const ORV_ImageOptions& image,
+                             const ORV_FrameRange& range, const ORV_SceneOptions& files, bool calculate,
+                             std::string& error) {
   Worker importer, exporter;
-  if (!OpenSolutionFiles(session.System(), scene, range, importer, exporter, error)) return false;
-  FrameRun run(session, camera, image, scene.output);
+  if (!OpenSolutionFiles(session.System(), files, range, importer, exporter, error)) return false;
+  FrameRun run(session, camera, image, files.output, calculate);
   if (!run.Run(range, importer.get(), exporter.get(), error)) {
     // A run that failed or was stopped leaves any earlier solution file as
     // it was; the images written so far are whole and --resume keeps them.
@@ -280,23 +335,18 @@ bool Orv_AppRenderFrames(const ORV_AppCommonOptions& common, const ORV_SceneOpti
     return false;
   }
   if (exporter && !exporter->Close()) {
-    error = "cannot write solution " + Quoted(scene.save);
+    error = "cannot write solution " + Quoted(files.save);
     return false;
   }
   const FrameCounts& n = run.Counts();
   session.Status("Rendered " + std::to_string(n.solved + n.kept + n.loaded) + " frames: " + std::to_string(n.solved) +
                  " solved, " + std::to_string(n.kept) + " with the solution kept, " + std::to_string(n.loaded) +
                  " read from the stored solution, " + std::to_string(n.skipped) + " already there");
-  session.Responder().PrintNotes(stderr);
   return true;
 }
 
 bool Orv_AppCheckFrame(int frame, std::string& error) {
   ORV_FrameRange range;
   range.first = range.last = frame;
-  return CheckAnimationRange(range, "--frame " + std::to_string(frame), error);
-}
-
-bool Orv_AppCheckFrameRange(const ORV_FrameRange& range, const std::string& option, std::string& error) {
-  return CheckAnimationRange(range, option, error);
+  return Orv_AppCheckAnimationRange(range, "--frame " + std::to_string(frame), error);
 }

@@ -13,6 +13,9 @@
 
 #include "apps/orvane/ORV_AppOptions.h"
 
+class INode;
+class ORV_AppSession;
+
 struct ORV_FrameRange {
   int first = 0;
   int last = 0;
@@ -28,11 +31,21 @@ bool Orv_AppCheckFramePattern(const std::string& pattern, std::string& error);
 // number, zero-padded to the run's length (wider numbers are not cut).
 std::string Orv_AppFramePath(const std::string& pattern, int frame);
 
+// The frames' image paths appended to outputs, each checked as an output
+// (pattern first). False with the reason.
+bool Orv_AppFrameOutputs(const ORV_FrameRange& range, const std::string& pattern, std::vector<std::string>& outputs,
+                         std::string& error);
 // The range inside the scene's animation range; option names it in the
-// reason ("--frames 1-200"). False with the reason.
-bool Orv_AppCheckFrameRange(const ORV_FrameRange& range, const std::string& option, std::string& error);
+// reason. False with the reason.
+bool Orv_AppCheckAnimationRange(const ORV_FrameRange& range, const std::string& option, std::string& error);
 // --frame N: the frame inside the scene's animation range. False with the reason.
 bool Orv_AppCheckFrame(int frame, std::string& error);
+// The frames for a session whose scene, settings and renderer are in place:
+// files.output is the pattern, files.load and files.save (when not empty)
+// the solution files; calculate: any solution in hand is not used as it is.
+bool Orv_AppRenderFrameRange(ORV_AppSession& session, INode* camera, const ORV_ImageOptions& image,
+                             const ORV_FrameRange& range, const ORV_SceneOptions& files, bool calculate,
+                             std::string& error);
 // orvane render --frames A-B[:STEP] -o PATTERN [--resume].
 bool Orv_AppRenderFrames(const ORV_AppCommonOptions& common, const ORV_SceneOptions& scene, const ORV_CalcOptions& calc,
                          const ORV_ImageOptions& image, std::string& error);

@@ -15,6 +15,7 @@
 #include "MAXSystem/ORV_EnvironmentParser.h"
 #include "MAXSystem/ORV_MAXInterface.h"
 #include "MAXSystem/Orv_SceneEnumeration.h"
+#include "apps/orvane/ORV_AppInstallPlaces.h"
 #include "apps/orvane/ORV_AppTessellate.h"
 #include "apps/orvane/ORV_AppWindows.h"
 #include "environment/ORV_Environment.h"
@@ -24,6 +25,7 @@
 #include "files/ORV_IOManager.h"
 #include "host/BitmapTex.h"
 #include "host/CornellBox.h"
+#include "host/HostInstallation.h"
 #include "host/INode.h"
 #include "host/Interface.h"
 #include "host/Mtl.h"
@@ -62,13 +64,6 @@ std::string ImportReason(const std::string& why) {
   const std::string prefix = "cannot read \"";
   const size_t end = why.rfind(prefix, 0) == 0 ? why.find("\": ", prefix.size()) : std::string::npos;
   return ORV_AppResponder::OneLine(end == std::string::npos ? why : why.substr(end + 3));
-}
-
-// The program's own folder, where the presets file it ships lies.
-std::string ProgramFolder() {
-  std::error_code ec;
-  const std::filesystem::path program = std::filesystem::read_symlink("/proc/self/exe", ec);
-  return ec ? std::string() : program.parent_path().string();
 }
 
 // The host's reason for a failed load without the file name it begins with.
@@ -132,10 +127,10 @@ ORV_AppSession::ORV_AppSession(const ORV_AppCommonOptions& common)
   g_Interrupted.store(false);
   m_PreviousInterrupt = std::signal(SIGINT, OnInterrupt);
   GetCOREInterface()->SetMessagePump([] { return !g_Interrupted.load(); });
-  // The presets file is the one beside the program unless ORVANE_HOME names
-  // an installation (with its own plug-in configuration folder).
-  const char* home = std::getenv("ORVANE_HOME");
-  if (!home || !*home) GetCOREInterface()->SetDirOverride(APP_PLUGCFG_DIR, ProgramFolder());
+  // The presets file is the one the program ships (ORV_AppInstallPlaces.h)
+  // unless an installation is named (with its own plug-in configuration
+  // folder).
+  if (Orv_HostInstallFolder().empty()) GetCOREInterface()->SetDirOverride(APP_PLUGCFG_DIR, Orv_AppPresetsFolder());
   if (common.window)
     m_Windows = std::make_unique<ORV_AppWindows>(
         m_Responder, common.yes, [] { return g_Interrupted.load(); }, [] { g_Interrupted.store(true); });
@@ -510,17 +505,30 @@ bool Orv_AppCheckSolutionPath(const std::string& path, bool save, std::string& e
   return true;
 }
 
+namespace {
+
+// The host's start-up over a named installation: its plug-in folder and the
+// folders and files of its plugin.ini. True when the shell was among them.
+bool LoadInstalledShell() {
+  if (Orv_HostInstallFolder().empty()) return false;
+  std::vector<std::string> errors;
+  PluginManager& plugins = PluginManager::Instance();
+  plugins.LoadAll(errors);
+  for (int i = 0; i < plugins.NumPlugins(); ++i)
+    if (std::filesystem::path(plugins.PluginPath(i)).filename() == "OrvTools.so") return true;
+  return false;
+}
+
+}  // namespace
+
 bool Orv_AppLoadShell(std::string& error) {
   namespace fs = std::filesystem;
+  if (LoadInstalledShell()) return true;
   std::error_code ec;
-  const fs::path program = fs::read_symlink("/proc/self/exe", ec);
-  std::vector<fs::path> places;
-  if (!ec) places = {program.parent_path() / "OrvTools.so", program.parent_path() / "plugins" / "OrvTools.so"};
-  places.push_back(ORV_SHELL_BUILD_PATH);
-  for (const fs::path& place : places) {
+  for (const std::string& place : Orv_AppShellPlaces()) {
     if (!fs::is_regular_file(place, ec)) continue;
     std::string why;
-    if (PluginManager::Instance().LoadPlugin(place.string(), why)) return true;
+    if (PluginManager::Instance().LoadPlugin(place, why)) return true;
     error = "cannot load the OrvTools plug-in: " + ORV_AppResponder::OneLine(why);
     return false;
   }

@@ -126,11 +126,14 @@ bool Orv_AppIsStoredScene(const std::string& path);
 // Checks a --save-scene path before any long work. False with the reason.
 bool Orv_AppCheckScenePath(const std::string& path, std::string& error);
 // The presets file: the host's plug-in configuration folder, which is the
-// program's own folder unless ORVANE_HOME names an installation.
+// folder of the presets the program ships (ORV_AppInstallPlaces.h) unless an
+// installation is named (ORVANE_HOME or the registered host path,
+// host/HostInstallation.h).
 std::string Orv_AppPresetsFile();
 
-// Loads the OrvTools plug-in: beside the program (also in plugins/ there),
-// else where the build put it. False with the reason.
+// Loads the OrvTools plug-in: from a named installation's plug-in folders
+// (with the host's other plug-ins there), else from the first of
+// Orv_AppShellPlaces() that holds it. False with the reason.
 bool Orv_AppLoadShell(std::string& error);
 
 // Checks before any long work that path names a file the command can write:

@@ -93,7 +93,7 @@ bool SolveOnce(const ORV_AppCommonOptions& common, const ORV_FarmSubmitOptions& 
   const std::vector<std::string> outputs{solutionPath, folder + "/" + ORV_FARM_SCRIPT_NAME,
                                          folder + "/" + ORV_FARM_RECORD_NAME};
   if (!session.LoadSceneWriting(scene, outputs, error) ||
-      !Orv_AppCheckFrameRange(frames, "--frames " + options.frames, error) || !session.ApplySettings(calc, error))
+      !Orv_AppCheckAnimationRange(frames, "--frames " + options.frames, error) || !session.ApplySettings(calc, error))
     return false;
   Interface* ip = GetCOREInterface();
   const int tpf = ip->GetTicksPerFrame();

@@ -4,11 +4,10 @@
 #include "files/ORV_SolutionFormat.h"
 #include "foundation/Orv_FileUtils.h"
 #include "platform/Orv_MessageBox.h"
-#include "system/ORV_System.h"
 
 bool ORV_Exporter::Open(const ORV_IOParams& params) {
   TakeParams(params);
-  ORV_WindowHandle root = m_Params.m_System->GetRootWindow();
+  ORV_WindowHandle root = System().GetRootWindow();
   const char* name = m_Params.m_FileName.GetText();
   if (m_Params.m_FileName.Length() == 0) {
     Orv_MessageBox(root, "Not Exporting: file name was not provided.", "Orvane Exporter Problem", ORV_MB_OK);
@@ -30,7 +29,7 @@ bool ORV_Exporter::Open(const ORV_IOParams& params) {
 }
 
 void ORV_Exporter::WriteHeader() {
-  const ORV_System& s = *m_Params.m_System;
+  const ORV_SystemState& s = System();
   ORV_CBFile& f = m_CBFile;
 
   f.StartBlock(ORV_SOLUTION_HEADER);

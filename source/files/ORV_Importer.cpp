@@ -5,13 +5,12 @@
 #include "environment/ORV_Environment.h"
 #include "files/ORV_SolutionFormat.h"
 #include "platform/Orv_MessageBox.h"
-#include "system/ORV_System.h"
 
 bool ORV_Importer::Open(const ORV_IOParams& params) {
   TakeParams(params);
   m_EnvironmentStart = 0;
   if (m_Params.m_FileName.Length() == 0) return false;
-  ORV_WindowHandle root = m_Params.m_System->GetRootWindow();
+  ORV_WindowHandle root = System().GetRootWindow();
   const char* name = m_Params.m_FileName.GetText();
   if (!m_CBFile.Open(name, ORV_CBFILE_READ, 0, 0)) {
     ORV_String text;
@@ -52,8 +51,8 @@ bool ORV_Importer::ReadHeader() {
   f.CloseBlock();
   if (!f.SeekSet(settings) || !f.SkipBlock(ORV_SOLUTION_SETTINGS)) return false;
   if (read) {
-    m_Params.m_System->m_SolutionMaxSteps = maxSteps;
-    m_Params.m_System->m_SolutionStopConvergence = stop;
+    System().m_SolutionMaxSteps = maxSteps;
+    System().m_SolutionStopConvergence = stop;
   }
   if (version >= ORV_SOLUTION_VIEW && !f.SkipBlock(ORV_SOLUTION_VIEWBLOCK)) return false;
   if (version >= ORV_SOLUTION_PROGRESS) {
@@ -61,14 +60,14 @@ bool ORV_Importer::ReadHeader() {
     int32_t steps = 0;
     if (!f.StartBlock(ORV_SOLUTION_PROGRESSBLOCK) || !f.ReadFloat(convergence) || !f.ReadInt(steps) || !f.CloseBlock())
       return false;
-    m_Params.m_System->m_Convergence = convergence;
-    m_Params.m_System->m_StepsDone = steps;
+    System().m_Convergence = convergence;
+    System().m_StepsDone = steps;
   }
   return true;
 }
 
 int32_t ORV_Importer::FrameTime(int32_t frame) const {
-  const int64_t time = static_cast<int64_t>(frame) * m_Params.m_System->GetTicksPerFrame();
+  const int64_t time = static_cast<int64_t>(frame) * System().GetTicksPerFrame();
   return static_cast<int32_t>(std::clamp<int64_t>(time, INT32_MIN, INT32_MAX));
 }
 
@@ -97,9 +96,9 @@ bool ORV_Importer::ReadFrame(int32_t frame, ORV_Environment* env) {
     env->DeleteEnvironment();
     return false;
   }
-  if (m_Params.m_System->ValidateEnvironment(time) != ORV_ENV_VALID) {
+  if (System().ValidateEnvironment(time) != ORV_ENV_VALID) {
     env->DeleteEnvironment();
-    Orv_MessageBox(m_Params.m_System->GetRootWindow(), "The file doesn't have a valid environment for this frame.",
+    Orv_MessageBox(System().GetRootWindow(), "The file doesn't have a valid environment for this frame.",
                    "ORV Importer", ORV_MB_OK);
     return false;
   }

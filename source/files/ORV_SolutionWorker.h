@@ -10,6 +10,7 @@
 #include "files/ORV_CBFile.h"
 #include "files/ORV_IOParams.h"
 #include "modules/ORV_IOWorker.h"
+#include "modules/ORV_SystemState.h"
 
 class ORV_SolutionWorker : public ORV_IOWorker {
  public:
@@ -35,4 +36,6 @@ class ORV_SolutionWorker : public ORV_IOWorker {
  protected:
   // Copies the request; one naming no system takes the shared system.
   void TakeParams(const ORV_IOParams& params);
+  // The settings and operations of the request's system.
+  ORV_SystemState& System() const { return *Orv_GetSystemState(m_Params.m_System); }
 };

@@ -17,13 +17,13 @@
 #include "foundation/ORV_Color3.h"
 #include "foundation/Orv_Triangle.h"
 #include "modules/ORV_SolveProgress.h"
+#include "modules/ORV_SystemState.h"
 #include "modules/Orv_DeltaFormFactors.h"
 #include "modules/Orv_DistributeSpecular.h"
 #include "modules/Orv_HemicubeFaces.h"
 #include "modules/Orv_PolygonFormFactor.h"
 #include "platform/ORV_ThreadPool.h"
 #include "platform/Orv_Rand.h"
-#include "system/ORV_System.h"
 
 namespace {
 
@@ -161,6 +161,7 @@ bool ORV_HemicubeDistribution::IsInitialized() { return m_TopTable && m_SideTabl
 bool ORV_HemicubeDistribution::Init(ORV_System* system) {
   if (IsInitialized()) Close();
   m_System = system;
+  m_State = system ? Orv_GetSystemState(system) : nullptr;
   const size_t quadrant = static_cast<size_t>(m_HalfRes) * static_cast<size_t>(m_HalfRes);
   m_TopTable = new (std::nothrow) float[quadrant];
   m_SideTable = new (std::nothrow) float[quadrant];
@@ -356,7 +357,7 @@ void ORV_HemicubeDistribution::ListDrawnElements(const ORV_Environment& env, con
       }
       for (ORV_Element* e : p->m_Elements) m_Drawn.push_back({e, number++, 0, {}});
     }
-    m_System->DispatchMessages();
+    m_State->DispatchMessages();
   }
 }
 
@@ -450,17 +451,38 @@ void ORV_HemicubeDistribution::MergeRow(int32_t row) {
   const uint32_t count = static_cast<uint32_t>(m_FactorCount);
   std::vector<Run>& runs = m_RowRuns[static_cast<size_t>(row)];
   runs.clear();
-  // Neighbouring pixels mostly show the same element: one run each.
+  // Neighbouring pixels mostly show the same element: one run each. The
+  // chunks' buffers are merged a tile of pixels at a time, each pixel
+  // keeping the nearest element and, at equal depths, the earlier chunk's.
+  constexpr int32_t kTile = 256;
+  uint32_t merged[kTile];
+  float nearest[kTile];
   uint32_t run = ORV_INDEXBUFFER_EMPTY;
   int32_t runStart = 0;
-  for (int32_t x = 0; x < 2 * h; ++x) {
-    uint32_t n;
-    float depth;
-    NearestAt(start + static_cast<size_t>(x), n, depth);
-    if (n != run) {
-      if (run < count) runs.push_back({run, sums[x] - sums[runStart]});
-      run = n;
-      runStart = x;
+  for (int32_t x0 = 0; x0 < 2 * h; x0 += kTile) {
+    const int32_t n = std::min(kTile, 2 * h - x0);
+    const size_t first = start + static_cast<size_t>(x0);
+    const uint32_t* items = m_ChunkBuffers[0]->GetElements() + first;
+    if (m_Chunks > 1) {
+      std::copy(items, items + n, merged);
+      std::copy(m_ChunkBuffers[0]->GetDepths() + first, m_ChunkBuffers[0]->GetDepths() + first + n, nearest);
+      for (int32_t k = 1; k < m_Chunks; ++k) {
+        const ORV_IndexBuffer& chunk = *m_ChunkBuffers[static_cast<size_t>(k)];
+        const uint32_t* chunkItems = chunk.GetElements() + first;
+        const float* chunkDepths = chunk.GetDepths() + first;
+        for (int32_t i = 0; i < n; ++i) {
+          const bool nearer = chunkDepths[i] < nearest[i];
+          nearest[i] = nearer ? chunkDepths[i] : nearest[i];
+          merged[i] = nearer ? chunkItems[i] : merged[i];
+        }
+      }
+      items = merged;
+    }
+    for (int32_t i = 0; i < n; ++i) {
+      if (items[i] == run) continue;
+      if (run < count) runs.push_back({run, sums[x0 + i] - sums[runStart]});
+      run = items[i];
+      runStart = x0 + i;
     }
   }
   if (run < count) runs.push_back({run, sums[static_cast<size_t>(2) * h] - sums[runStart]});
@@ -490,7 +512,7 @@ void ORV_HemicubeDistribution::ComputeFactors(ORV_Patch* shooter) {
   if (!IsInitialized() || !m_Factors) return;
   std::fill(m_Factors, m_Factors + m_FactorCount, 0.0f);
   if (m_Coverage) std::fill(m_Coverage, m_Coverage + m_FactorCount, 0.0f);
-  ORV_Environment* env = m_System ? m_System->GetEnvironment() : nullptr;
+  ORV_Environment* env = m_State ? m_State->GetEnvironment() : nullptr;
   if (!env || !HasCorners(shooter)) return;
   if (!SetupFrame(PatchCentre(shooter), PatchNormal(shooter))) {
     // Degenerate shading normal: fall back to the triangle's own.
@@ -501,14 +523,14 @@ void ORV_HemicubeDistribution::ComputeFactors(ORV_Patch* shooter) {
   }
   try {
     ListDrawnElements(*env, shooter);
-    const std::shared_ptr<ORV_ThreadPool> pool = m_System->GetThreadPool();
+    const std::shared_ptr<ORV_ThreadPool> pool = m_State->GetThreadPool();
     TransformDrawnElements(*pool);
     const int32_t drawn = static_cast<int32_t>(m_Drawn.size());
     const int32_t chunks = std::clamp((pool->GetThreadCount() + 2) / 3, 1, std::max(drawn / kChunkElements, 1));
     if (!PrepareParts(chunks) && !PrepareParts(1)) return;
     for (std::vector<float>& coverage : m_FaceCoverage) coverage.assign(static_cast<size_t>(m_FactorCount), 0.0f);
     pool->Run(m_Chunks * 5, [this](int32_t i) { DrawPart(i / 5, i % 5); });
-    m_System->DispatchMessages();
+    m_State->DispatchMessages();
     const int32_t rows = StackedRows(m_FullRes, m_HalfRes);
     ForEachIndex(*pool, static_cast<size_t>(rows), 16, [this](size_t r) { MergeRow(static_cast<int32_t>(r)); });
     // Faces in order, rows in order: the sums of one buffer drawn in order.
@@ -528,22 +550,22 @@ void ORV_HemicubeDistribution::ComputeFactors(ORV_Patch* shooter) {
 }
 
 void ORV_HemicubeDistribution::Distribute(ORV_Patch* shooter) {
-  if (!IsInitialized() || !m_System || !HasCorners(shooter)) return;
-  ORV_Environment* env = m_System->GetEnvironment();
+  if (!IsInitialized() || !m_State || !HasCorners(shooter)) return;
+  ORV_Environment* env = m_State->GetEnvironment();
   if (!env) return;
   if (m_FactorCount != env->m_NumElements || !m_Factors) {
     if (!ResizeFactors(env->m_NumElements)) return;
   }
 
   // Whether the shot also goes through the specular tracer.
-  const bool specular = m_System->m_DoSpecular && (env->m_Flags & ORV_CRITERIA_SPECULAR) &&
-                        !(m_System->m_SpecularDirectOnly && !(shooter->m_State & ORV_PATCH_DIRECTSOURCE));
+  const bool specular = m_State->m_DoSpecular && (env->m_Flags & ORV_CRITERIA_SPECULAR) &&
+                        !(m_State->m_SpecularDirectOnly && !(shooter->m_State & ORV_PATCH_DIRECTSOURCE));
 
   SetStatus(m_System, "Calculating Environment Factors...");
   ComputeFactors(shooter);
 
   SetStatus(m_System, "Distributing Diffuse Energy...");
-  const ORV_Color3 source = m_System->m_SourceEnergy;
+  const ORV_Color3 source = m_State->m_SourceEnergy;
   ShooterShape shape;
   for (int k = 0; k < 3; ++k) shape.corner[k] = shooter->m_Vertex[k]->m_Position;
   shape.centre = PatchCentre(shooter);
@@ -562,7 +584,7 @@ void ORV_HemicubeDistribution::Distribute(ORV_Patch* shooter) {
     // unshot energy, a vertex's gathered factors, the shot's totals) is
     // added afterwards in element order, so the sums do not depend on the
     // number of threads.
-    const std::shared_ptr<ORV_ThreadPool> pool = m_System->GetThreadPool();
+    const std::shared_ptr<ORV_ThreadPool> pool = m_State->GetThreadPool();
     ListPatches(*env, shooter, shape, *pool);
     ForEachIndex(*pool, m_ElementShots.size(), 256, [&](size_t i) { PrepareElement(m_ElementShots[i], shape); });
     GiveVertexSlots();
@@ -620,7 +642,7 @@ void ORV_HemicubeDistribution::ListPatches(const ORV_Environment& env, const ORV
       m_PatchShots.push_back({p, number, excluded});
       number += p->m_Elements.Count();
     }
-    m_System->DispatchMessages();
+    m_State->DispatchMessages();
   }
   // Which patches receive: those facing the shooter (or receiving from
   // behind), diffuse, whole and not the shooter.

@@ -44,6 +44,7 @@ class ORV_Environment;
 class ORV_Instance;
 class ORV_Patch;
 class ORV_System;
+class ORV_SystemState;
 class ORV_ThreadPool;
 class ORV_Vertex;
 
@@ -242,7 +243,8 @@ class ORV_HemicubeDistribution : public ORV_DistributionMethod {
   static int32_t CountElements(const ORV_Instance* instance);
   void FreeBuffers();
 
-  ORV_System* m_System = nullptr;
+  ORV_System* m_System = nullptr;      // the handle handed on to the dialogs
+  ORV_SystemState* m_State = nullptr;  // the same system's settings and operations
   ORV_Vector3 m_U{1.0f, 0.0f, 0.0f};
   ORV_Vector3 m_V{0.0f, 1.0f, 0.0f};
   ORV_Vector3 m_N{0.0f, 0.0f, 1.0f};

@@ -25,10 +25,11 @@
 #include "modules/ORV_SceneEnvironment.h"
 #include "modules/ORV_SolveProgress.h"
 #include "modules/ORV_SolverContext.h"
+#include "modules/ORV_SystemState.h"
+#include "modules/Orv_SharedSystem.h"
 #include "platform/Orv_Clock.h"
 #include "platform/Orv_MessageBox.h"
 #include "platform/Orv_Rand.h"
-#include "system/ORV_System.h"
 
 ORV_ProgressiveRadiosity orv_ProgressiveRadiosity;
 const ORV_BuiltinModule orv_ProgressiveRadiosityEntry(ORV_BUILTIN_SOLVER, &orv_ProgressiveRadiosity);
@@ -78,37 +79,37 @@ constexpr const char* kEqualsLine = "===========================================
 }  // namespace
 
 ORV_ProgressiveRadiosity::ORV_ProgressiveRadiosity(ORV_System* system)
-    : m_System(system ? system : Orv_GetSharedSystem()) {}
+    : m_System(system ? system : Orv_GetSharedSystem()), m_State(Orv_GetSystemState(m_System)) {}
 
 ORV_ProgressiveRadiosity::~ORV_ProgressiveRadiosity() { CloseEnvironment(); }
 
 // ------------------------------------------------------------ module slots
 
-bool ORV_ProgressiveRadiosity::IsActive() { return m_System->m_EnableRadiosity; }
+bool ORV_ProgressiveRadiosity::IsActive() { return m_State->m_EnableRadiosity; }
 
-void ORV_ProgressiveRadiosity::SetActive(bool active) { m_System->SetEnableRadiosity(active); }
+void ORV_ProgressiveRadiosity::SetActive(bool active) { m_State->SetEnableRadiosity(active); }
 
 void ORV_ProgressiveRadiosity::RenderBegin(int32_t) { m_FrameReady = false; }
 
 void ORV_ProgressiveRadiosity::RenderEnd(int32_t) { m_FrameReady = false; }
 
 void ORV_ProgressiveRadiosity::FrameBegin(int32_t time) {
-  m_FrameReady = m_System->ValidateEnvironment(time) == ORV_ENV_VALID;
+  m_FrameReady = m_State->ValidateEnvironment(time) == ORV_ENV_VALID;
 }
 
 bool ORV_ProgressiveRadiosity::IsSolved(int32_t) {
-  if (!m_System->m_EnableRadiosity) return true;
-  if (m_System->GetEnvironment()->m_ValidState != ORV_ENV_VALID) {
-    m_System->m_ContinueCalculations = false;
+  if (!m_State->m_EnableRadiosity) return true;
+  if (m_State->GetEnvironment()->m_ValidState != ORV_ENV_VALID) {
+    m_State->m_ContinueCalculations = false;
     return false;
   }
-  return !m_System->m_ContinueCalculations;
+  return !m_State->m_ContinueCalculations;
 }
 
 ORV_Color3 ORV_ProgressiveRadiosity::GetRadiance(const ORV_SolverContext& context) {
   ORV_Color3 black(0.0f, 0.0f, 0.0f);
   if (!m_FrameReady) return black;
-  const ORV_Instance* instance = m_System->GetEnvironment()->GetInstanceByName(context.m_ObjectName.GetText());
+  const ORV_Instance* instance = m_State->GetEnvironment()->GetInstanceByName(context.m_ObjectName.GetText());
   if (!instance || context.m_Face < 0 || context.m_Face >= instance->m_Patches.Count()) return black;
   const ORV_Patch* patch = instance->m_Patches[context.m_Face];
   if (!patch || !patch->m_Surface || patch->m_Surface->m_Instance != instance) return black;
@@ -116,7 +117,7 @@ ORV_Color3 ORV_ProgressiveRadiosity::GetRadiance(const ORV_SolverContext& contex
 }
 
 ORV_String ORV_ProgressiveRadiosity::GetLogText() {
-  const ORV_System& s = *m_System;
+  const ORV_SystemState& s = *m_State;
   const ORV_Environment& env = *s.GetEnvironment();
   ORV_String text("        Progressive Radiosity Solver\r\n");
   text += ORV_String(kEqualsLine);
@@ -176,68 +177,67 @@ void ORV_ProgressiveRadiosity::Solve(int32_t time) {
   m_FrameReady = false;
   // The scene reaches the solver as the object references the host
   // interface gathered for the frame; without any there is nothing to solve.
-  const ORV_HostInterface* host = m_System->GetHostInterface();
-  const ORV_Table<ORV_ObjectRef*>* refs = host ? host->GetFrameObjectRefs() : nullptr;
+  const ORV_Table<ORV_ObjectRef*>* refs = m_State->GetFrameObjectRefs();
   if (!refs || refs->Count() == 0) return;
-  ORV_Environment* env = m_System->GetEnvironment();
+  ORV_Environment* env = m_State->GetEnvironment();
   ORV_SolveProgress* dialog = Orv_GetSolveProgress(m_System);
 
-  m_System->SetRunning(true);
-  const int32_t ticks = m_System->GetTicksPerFrame();
-  m_System->m_SolutionFrame = ticks != 0 ? time / ticks : time;
-  m_System->m_SolutionTime = time;
+  m_State->SetRunning(true);
+  const int32_t ticks = m_State->GetTicksPerFrame();
+  m_State->m_SolutionFrame = ticks != 0 ? time / ticks : time;
+  m_State->m_SolutionTime = time;
 
   // A stored solution of the frame takes the place of a calculation, unless
   // the user asked to continue it.
-  ORV_IOWorker* importer = m_System->m_Importer;
+  ORV_IOWorker* importer = m_State->m_Importer;
   if (importer && importer->IsOpen()) {
     bool imported;
     {
-      ORV_Lock lock(m_System->m_EnvironmentLock);
-      imported = importer->TransferFrame(m_System->m_SolutionFrame, env);
+      ORV_Lock lock(m_State->m_EnvironmentLock);
+      imported = importer->TransferFrame(m_State->m_SolutionFrame, env);
     }
-    if (imported && !m_System->m_ContinueCalculations) {
-      m_System->SetRunning(false);
-      m_System->m_SolutionReady = true;
-      m_System->UpdateDialogs();
+    if (imported && !m_State->m_ContinueCalculations) {
+      m_State->SetRunning(false);
+      m_State->m_SolutionReady = true;
+      m_State->UpdateDialogs();
       m_FrameReady = true;
       return;
     }
-    if (!imported) m_System->Reset();
+    if (!imported) m_State->Reset();
   }
 
   dialog->StartProgress(m_System);
   dialog->EnablePause(false);
-  if (!Prepare(m_System->m_SolutionTime)) {
+  if (!Prepare(m_State->m_SolutionTime)) {
     // Nothing to shoot with: release the worker now rather than at the next
     // calculation.
     CloseEnvironment();
     dialog->EndProgress();
     env->m_ValidState = ORV_ENV_VALID;
-    m_System->SetRunning(false);
+    m_State->SetRunning(false);
     return;
   }
 
   Run();
 
-  const int32_t elapsed = static_cast<int32_t>(Orv_Clock() - m_System->m_StartClock);
-  if (m_System->m_ContinueCalculations)
-    m_System->m_CalculationTime += elapsed;
+  const int32_t elapsed = static_cast<int32_t>(Orv_Clock() - m_State->m_StartClock);
+  if (m_State->m_ContinueCalculations)
+    m_State->m_CalculationTime += elapsed;
   else
-    m_System->m_CalculationTime = elapsed;
+    m_State->m_CalculationTime = elapsed;
 
   CloseEnvironment();
-  m_System->m_SolutionReady = true;
-  m_System->SetContinueCalculations(false);
+  m_State->m_SolutionReady = true;
+  m_State->SetContinueCalculations(false);
   env->m_ValidState = ORV_ENV_VALID;
 
-  ORV_IOWorker* exporter = m_System->m_Exporter;
-  if (exporter && exporter->IsOpen()) exporter->TransferFrame(m_System->m_SolutionFrame, env);
+  ORV_IOWorker* exporter = m_State->m_Exporter;
+  if (exporter && exporter->IsOpen()) exporter->TransferFrame(m_State->m_SolutionFrame, env);
 
-  m_System->UpdateDialogs();
-  m_System->UpdateSystemLog();
+  m_State->UpdateDialogs();
+  m_State->UpdateSystemLog();
   dialog->EndProgress();
-  m_System->SetRunning(false);
+  m_State->SetRunning(false);
   m_FrameReady = true;
 }
 
@@ -247,14 +247,14 @@ bool ORV_ProgressiveRadiosity::CreateDistributor() {
     m_Distributor->DeleteThis();
     m_Distributor = nullptr;
   }
-  ORV_Module* module = m_System->m_DistributionModule;
+  ORV_Module* module = m_State->m_DistributionModule;
   ORV_Object* worker = module ? module->CreateWorker() : nullptr;
   if (worker && worker->IsType(ORV_TYPE_DISTRIBUTION) && worker != module)
     m_Distributor = static_cast<ORV_DistributionMethod*>(worker);
   else if (worker && worker != module)
     worker->DeleteThis();
   if (!m_Distributor) {
-    Orv_MessageBox(m_System->GetRootWindow(), "Couldn't create Distribution Method component.", kToolsCaption,
+    Orv_MessageBox(m_State->GetRootWindow(), "Couldn't create Distribution Method component.", kToolsCaption,
                    ORV_MB_OK);
     return false;
   }
@@ -263,49 +263,49 @@ bool ORV_ProgressiveRadiosity::CreateDistributor() {
 
 bool ORV_ProgressiveRadiosity::InitDistributor() {
   if (m_Distributor && m_Distributor->Init(m_System)) return true;
-  Orv_MessageBox(m_System->GetRootWindow(),
+  Orv_MessageBox(m_State->GetRootWindow(),
                  "ERROR: Distribution Method Failed To Initialize.\nPossible Problem: Insufficient Memory.",
                  kErrorCaption, ORV_MB_OK | ORV_MB_ICONERROR);
   return false;
 }
 
 bool ORV_ProgressiveRadiosity::Prepare(int32_t time) {
-  ORV_Environment* env = m_System->GetEnvironment();
+  ORV_Environment* env = m_State->GetEnvironment();
   m_PrepareTime = time;
-  m_System->m_StartClock = static_cast<int32_t>(Orv_Clock());
+  m_State->m_StartClock = static_cast<int32_t>(Orv_Clock());
   if (!CreateDistributor()) return false;
 
   if (env->m_ValidState != ORV_ENV_VALID) {
     {
-      ORV_Lock lock(m_System->m_EnvironmentLock);
+      ORV_Lock lock(m_State->m_EnvironmentLock);
       env->DeleteEnvironment();
     }
-    m_System->m_ContinueCalculations = false;
+    m_State->m_ContinueCalculations = false;
   }
 
   Status("Preparing Environment...");
   // From here the solution is this calculation's, with the settings' figures.
-  m_System->m_SolutionMaxSteps = -1;
-  m_System->m_SolutionStopConvergence = -1.0f;
-  bool update = m_System->m_ContinueCalculations;
-  m_System->m_Convergence = 1.0f;
-  m_System->m_TotalUnsent = 0.0f;
+  m_State->m_SolutionMaxSteps = -1;
+  m_State->m_SolutionStopConvergence = -1.0f;
+  bool update = m_State->m_ContinueCalculations;
+  m_State->m_Convergence = 1.0f;
+  m_State->m_TotalUnsent = 0.0f;
   {
-    ORV_Lock lock(m_System->m_EnvironmentLock);
-    m_System->m_Shooter = nullptr;
+    ORV_Lock lock(m_State->m_EnvironmentLock);
+    m_State->m_Shooter = nullptr;
     env->ResetAmbient();
   }
   if (env->m_Instances.Count() == 0) {
-    m_System->m_ContinueCalculations = false;
+    m_State->m_ContinueCalculations = false;
     update = false;
   }
   if (!(update ? PrepareUpdate(time) : PrepareFull(time))) return false;
-  m_System->m_IlluminationReset = false;
+  m_State->m_IlluminationReset = false;
 
   if (!InitDistributor()) return false;
   if (Cancelled()) return false;
   {
-    ORV_Lock lock(m_System->m_EnvironmentLock);
+    ORV_Lock lock(m_State->m_EnvironmentLock);
     env->FindMaxIntensity();
   }
   Status("Finished Preparing Environment.");
@@ -313,34 +313,34 @@ bool ORV_ProgressiveRadiosity::Prepare(int32_t time) {
 }
 
 bool ORV_ProgressiveRadiosity::PrepareFull(int32_t time) {
-  ORV_Environment* env = m_System->GetEnvironment();
-  m_System->m_StepsDone = 0;
+  ORV_Environment* env = m_State->GetEnvironment();
+  m_State->m_StepsDone = 0;
   if (!Orv_ParseEnvironment(m_System, time)) {
-    if (m_System->m_ErrorText.Length() > 0) {
+    if (m_State->m_ErrorText.Length() > 0) {
       ORV_String message("ERROR: ");
-      message += m_System->m_ErrorText;
-      Orv_MessageBox(m_System->GetRootWindow(), message.GetText(), kErrorCaption, ORV_MB_OK | ORV_MB_ICONERROR);
+      message += m_State->m_ErrorText;
+      Orv_MessageBox(m_State->GetRootWindow(), message.GetText(), kErrorCaption, ORV_MB_OK | ORV_MB_ICONERROR);
     }
-    m_System->Reset();
+    m_State->Reset();
     return false;
   }
   Status("Performing Initial Meshing...");
-  if (m_System->m_DoMeshing && !InitialMeshing()) return false;
+  if (m_State->m_DoMeshing && !InitialMeshing()) return false;
   if (Cancelled()) return false;
   InitEmission();
-  if (m_System->m_StandardLights) AddStandardLights();
+  if (m_State->m_StandardLights) AddStandardLights();
   env->GetEnvironmentStats();
   return true;
 }
 
 bool ORV_ProgressiveRadiosity::PrepareUpdate(int32_t time) {
-  ORV_Environment* env = m_System->GetEnvironment();
+  ORV_Environment* env = m_State->GetEnvironment();
   Orv_UpdateEnvironment(m_System, time);
   if (Cancelled()) return false;
-  if (m_System->m_IlluminationReset) {
+  if (m_State->m_IlluminationReset) {
     InitEmission();
     if (Cancelled()) return false;
-    if (m_System->m_StandardLights) AddStandardLights();
+    if (m_State->m_StandardLights) AddStandardLights();
     if (Cancelled()) return false;
     env->GetEnvironmentStats();
     if (Cancelled()) return false;
@@ -350,13 +350,13 @@ bool ORV_ProgressiveRadiosity::PrepareUpdate(int32_t time) {
 
 void ORV_ProgressiveRadiosity::AddStandardLights() {
   Status("Adding Standard Light Contributions...");
-  m_System->AddStandardLights();
+  m_State->AddStandardLights();
 }
 
 // ---------------------------------------------------------------- emission
 
 void ORV_ProgressiveRadiosity::InitEmission() {
-  ORV_Environment* env = m_System->GetEnvironment();
+  ORV_Environment* env = m_State->GetEnvironment();
   ORV_SurfaceSampler* sampler = Orv_GetSurfaceSampler();
   env->ResetVertexExitance();
   env->m_EmittedPower = 0.0f;
@@ -366,7 +366,7 @@ void ORV_ProgressiveRadiosity::InitEmission() {
     for (int k = 0; k < instance->m_Patches.Count(); ++k) {
       ORV_Patch* patch = instance->m_Patches[k];
       if (!patch) continue;
-      m_System->DispatchMessages();
+      m_State->DispatchMessages();
       // Unshot energy is energy per unit area: the emission at the patch,
       // however finely the emitter is tessellated.
       if (!sampler || !sampler->SampleEmission(instance, k, ORV_CENTERBC, patch->m_Unshot)) patch->m_Unshot.Black();
@@ -394,8 +394,8 @@ void ORV_ProgressiveRadiosity::InitEmission() {
 // ----------------------------------------------------------------- meshing
 
 bool ORV_ProgressiveRadiosity::InitialMeshing() {
-  ORV_Environment* env = m_System->GetEnvironment();
-  ORV_Lock lock(m_System->m_EnvironmentLock);
+  ORV_Environment* env = m_State->GetEnvironment();
+  ORV_Lock lock(m_State->m_EnvironmentLock);
   bool changed = false;
   if ((env->m_Flags & ORV_CRITERIA_MINSUBDIVISIONS) && !MinimumSubdivisionPass(changed)) return false;
   if ((env->m_Flags & ORV_CRITERIA_MAXAREA) && !MaximumAreaPass(changed)) return false;
@@ -405,12 +405,12 @@ bool ORV_ProgressiveRadiosity::InitialMeshing() {
 
 bool ORV_ProgressiveRadiosity::MeshingStats() {
   if (!Orv_GetSolveProgress(m_System)->UpdateStats()) return true;
-  m_System->Reset();
+  m_State->Reset();
   return false;
 }
 
 bool ORV_ProgressiveRadiosity::MinimumSubdivisionPass(bool& changed) {
-  ORV_Environment* env = m_System->GetEnvironment();
+  ORV_Environment* env = m_State->GetEnvironment();
   Status("Meshing: Minimum Element Subdivisions");
   std::vector<ORV_Element*> round;
   for (int i = 0; i < env->m_Instances.Count(); ++i) {
@@ -422,7 +422,7 @@ bool ORV_ProgressiveRadiosity::MinimumSubdivisionPass(bool& changed) {
       if (!surface) continue;
       const int32_t n = surface->GetMinSubdivisions();
       if (Cancelled()) {
-        m_System->Reset();
+        m_State->Reset();
         return false;
       }
       if (!surface->UseMinSubdivisions()) continue;
@@ -441,7 +441,7 @@ bool ORV_ProgressiveRadiosity::MinimumSubdivisionPass(bool& changed) {
 }
 
 bool ORV_ProgressiveRadiosity::MaximumAreaPass(bool& changed) {
-  ORV_Environment* env = m_System->GetEnvironment();
+  ORV_Environment* env = m_State->GetEnvironment();
   Status("Meshing: Maximum Element Surface Areas");
   long visited = 0;
   for (int i = 0; i < env->m_Instances.Count(); ++i) {
@@ -482,26 +482,26 @@ bool ORV_ProgressiveRadiosity::MaximumAreaPass(bool& changed) {
 
 void ORV_ProgressiveRadiosity::Run() {
   ORV_SolveProgress* dialog = Orv_GetSolveProgress(m_System);
-  ORV_Environment* env = m_System->GetEnvironment();
+  ORV_Environment* env = m_State->GetEnvironment();
   dialog->EnablePause(true);
   ChooseShooter();
   dialog->UpdateProgress();
   while (!Step()) {
     {
-      ORV_Lock lock(m_System->m_EnvironmentLock);
+      ORV_Lock lock(m_State->m_EnvironmentLock);
       env->FindMaxIntensity();
     }
     if (WaitWhilePaused()) break;
     ChooseShooter();
     dialog->UpdateProgress();
-    const int32_t every = m_System->m_UpdateSteps;
-    if (m_System->m_PreviewUpdate && m_System->m_StepsDone > 0 && every > 0 && m_System->m_StepsDone % every == 0) {
+    const int32_t every = m_State->m_UpdateSteps;
+    if (m_State->m_PreviewUpdate && m_State->m_StepsDone > 0 && every > 0 && m_State->m_StepsDone % every == 0) {
       Status("Rendering Preview...");
       dialog->RenderPreview();
     }
   }
   {
-    ORV_Lock lock(m_System->m_EnvironmentLock);
+    ORV_Lock lock(m_State->m_EnvironmentLock);
     env->LeaveOutHiddenElements();
   }
   dialog->EnablePause(false);
@@ -518,10 +518,10 @@ bool ORV_ProgressiveRadiosity::Cancelled() { return Orv_GetSolveProgress(m_Syste
 void ORV_ProgressiveRadiosity::Status(const char* text) { Orv_GetSolveProgress(m_System)->SetStatusText(text); }
 
 bool ORV_ProgressiveRadiosity::RefinementApplies() {
-  const ORV_Patch* shooter = m_System->m_Shooter;
-  return (m_System->GetEnvironment()->m_Flags & ORV_CRITERIA_MAXGRADIENT) &&
+  const ORV_Patch* shooter = m_State->m_Shooter;
+  return (m_State->GetEnvironment()->m_Flags & ORV_CRITERIA_MAXGRADIENT) &&
          Orv_GetSolveProgress(m_System)->UseMeshing() &&
-         (!m_System->m_AdaptiveDirectOnly || (shooter && (shooter->m_State & ORV_PATCH_DIRECTSOURCE)));
+         (!m_State->m_AdaptiveDirectOnly || (shooter && (shooter->m_State & ORV_PATCH_DIRECTSOURCE)));
 }
 
 namespace {
@@ -607,7 +607,7 @@ void SubdivideMarked(ORV_Environment& env, const RefinementBuffers& buffers) {
 }  // namespace
 
 bool ORV_ProgressiveRadiosity::Step() {
-  ORV_System* system = m_System;
+  ORV_SystemState* system = m_State;
   ORV_Environment* env = system->GetEnvironment();
   system->m_StepsDone += 1;
   if (system->m_StepsDone >= system->m_MaxSteps) return true;
@@ -652,7 +652,7 @@ bool ORV_ProgressiveRadiosity::Step() {
       env->FixMeshing();
     }
     Status("Adaptive Meshing...");
-    Orv_GetSolveProgress(system)->UpdateStats();
+    Orv_GetSolveProgress(m_System)->UpdateStats();
   }
 
   shooter->m_State &= static_cast<uint8_t>(~ORV_PATCH_DIRECTSOURCE);
@@ -660,7 +660,7 @@ bool ORV_ProgressiveRadiosity::Step() {
 }
 
 void ORV_ProgressiveRadiosity::ChooseShooter() {
-  ORV_System* system = m_System;
+  ORV_SystemState* system = m_State;
   ORV_Environment* env = system->GetEnvironment();
   // The shooter and the unsent energies are the preview's to read under it.
   ORV_Lock lock(system->m_EnvironmentLock);
@@ -701,7 +701,7 @@ void ORV_ProgressiveRadiosity::ChooseShooter() {
 }
 
 ORV_Instance* ORV_ProgressiveRadiosity::PickInstance() {
-  ORV_System* system = m_System;
+  ORV_SystemState* system = m_State;
   ORV_Environment* env = system->GetEnvironment();
   ORV_Table<ORV_Instance*> rest;
   for (ORV_Instance* instance : env->m_Instances)

@@ -27,6 +27,7 @@ class ORV_DistributionMethod;
 class ORV_Instance;
 class ORV_Patch;
 class ORV_System;
+class ORV_SystemState;
 
 // Bit of ORV_Surface::m_Flags: the surface's own emission is added to its
 // vertex values when the emission is set up, so an emitter shows its light.
@@ -124,7 +125,8 @@ class ORV_ProgressiveRadiosity : public ORV_Solver {
   bool RefinementApplies();
   void Status(const char* text);
 
-  ORV_System* m_System;
+  ORV_System* m_System;      // the handle handed on to the dialogs and parsers
+  ORV_SystemState* m_State;  // the same system's settings and operations
   bool m_FrameReady = false;
   ORV_DistributionMethod* m_Distributor = nullptr;
   int32_t m_PrepareTime = 0;

@@ -13,7 +13,7 @@
 #include "environment/ORV_Vertex.h"
 #include "foundation/Orv_Triangle.h"
 #include "modules/ORV_SpecularRay.h"
-#include "system/ORV_System.h"
+#include "modules/ORV_SystemState.h"
 
 namespace {
 
@@ -41,8 +41,9 @@ bool SendsSpecular(const ORV_Patch* p, const ORV_Vector3& shooterCentre) {
 
 }  // namespace
 
-void Orv_DistributeSpecular(ORV_System* system, ORV_Patch* shooter, const float* factors, int32_t count) {
-  if (!system || !shooter || !factors || !HasCorners(shooter->m_Vertex)) return;
+void Orv_DistributeSpecular(ORV_System* handle, ORV_Patch* shooter, const float* factors, int32_t count) {
+  if (!handle || !shooter || !factors || !HasCorners(shooter->m_Vertex)) return;
+  ORV_SystemState* system = Orv_GetSystemState(handle);
   ORV_Environment* env = system->GetEnvironment();
   const int32_t samples = system->m_SpecularSamples;
   if (!env || samples <= 0) return;

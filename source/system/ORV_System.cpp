@@ -25,6 +25,12 @@ ORV_System orv_SharedSystem;
 
 ORV_System* Orv_GetSharedSystem() { return &orv_SharedSystem; }
 
+ORV_SystemState* Orv_GetSystemState(ORV_System* system) { return system; }
+
+const ORV_Table<ORV_ObjectRef*>* ORV_System::GetFrameObjectRefs() const {
+  return m_HostInterface ? m_HostInterface->GetFrameObjectRefs() : nullptr;
+}
+
 namespace {
 
 // Modules of kind 7 derive from ORV_Solver.

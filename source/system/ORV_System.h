@@ -6,8 +6,9 @@
 // implementation. Exactly one instance serves the library, orv_SharedSystem
 // (reached through Orv_GetSharedSystem); tests may build their own.
 //
-// Settings are public members, read and written directly by the panels,
-// presets, scene file and script commands. The system reaches the host only
+// Settings and run-time state are the public members of its base,
+// ORV_SystemState, read and written directly by the panels, presets, scene
+// file and script commands. The system reaches the host only
 // through its ORV_HostInterface, installed with SetHostInterface.
 //
 // Locks: the solve lock guards the on-demand solve of FindRadiance, the render
@@ -30,6 +31,7 @@
 #include "foundation/ORV_Table.h"
 #include "modules/ORV_ModuleManager.h"
 #include "modules/ORV_ModuleRegistry.h"
+#include "modules/ORV_SystemState.h"
 #include "modules/Orv_SharedSystem.h"
 #include "platform/ORV_CriticalSection.h"
 #include "platform/ORV_WindowHandle.h"
@@ -52,7 +54,7 @@ class ORV_ThreadPool;
 class RendContext;
 class RenderGlobalContext;
 
-class ORV_System final : public ORV_ModuleRegistry {
+class ORV_System final : public ORV_SystemState, public ORV_ModuleRegistry {
  public:
   ORV_System();
   ~ORV_System();
@@ -68,7 +70,9 @@ class ORV_System final : public ORV_ModuleRegistry {
   ORV_HostInterface* GetHostInterface() const { return m_HostInterface; }
 
   // The owned environment; never null.
-  ORV_Environment* GetEnvironment() const { return m_Environment; }
+  ORV_Environment* GetEnvironment() const override { return m_Environment; }
+  const ORV_Table<ORV_ObjectRef*>* GetFrameObjectRefs() const override;
+  std::shared_ptr<ORV_ThreadPool> GetThreadPool() override;
   // The owned radiosity progress dialog; never null.
   ORV_RadProgressDlg* GetProgressDlg() const { return m_ProgressDlg; }
   ORV_ModuleManager* GetModuleManager() { return &m_ModuleManager; }
@@ -79,16 +83,14 @@ class ORV_System final : public ORV_ModuleRegistry {
   // global illumination light to the scene (enable) or removes it.
   void SetEnableOrvane(bool enable, bool updateLight);
   bool GetEnableRadiosity() const { return m_EnableRadiosity; }
-  void SetEnableRadiosity(bool enable);
+  void SetEnableRadiosity(bool enable) override;
 
-  void SetRunning(bool running) { m_Running = running; }
-  bool IsRunning() const { return m_Running; }
   bool IsSystemActive() const { return m_RenderActive != 0; }
   // The host's current time divided by its ticks per frame (toward zero).
   int32_t GetCurrentFrame();
 
   // Repaints every registered dialog window (the argument is not used).
-  void UpdateDialogs(ORV_WindowHandle window = nullptr);
+  void UpdateDialogs(ORV_WindowHandle window = nullptr) override;
   // Adds a window to, or removes it from, the windows UpdateDialogs repaints.
   void AddDialog(ORV_WindowHandle window);
   void RemoveDialog(ORV_WindowHandle window);
@@ -97,7 +99,7 @@ class ORV_System final : public ORV_ModuleRegistry {
 
   // Forgets the solution and the render-cycle state and deletes the
   // environment's contents.
-  void Reset();
+  void Reset() override;
   // Keeps the meshes and clears the light energy: every vertex's exitance and
   // every patch's unsent energy; the next calculation re-initialises the
   // energy on the existing meshes.
@@ -131,7 +133,7 @@ class ORV_System final : public ORV_ModuleRegistry {
   // scene, the solution frame, the environment's validity interval in frames,
   // the block of every active solver (only while Orvane is enabled) and the
   // ray tracer's statistics. Lines end with "\r\n".
-  void UpdateSystemLog();
+  void UpdateSystemLog() override;
   // Opens the log window (GetInfoWindow) with the last log built.
   void DisplayLog() { m_InfoWindow.Open(); }
   ORV_InfoWindow* GetInfoWindow() { return &m_InfoWindow; }
@@ -175,7 +177,7 @@ class ORV_System final : public ORV_ModuleRegistry {
   // path was reflected or refracted before and the surface is diffuse, and
   // goes on along the mirror direction and the refracted direction where the
   // surface reflects or transmits specularly.
-  void SpecularRaytrace(ORV_SpecularRay& ray);
+  void SpecularRaytrace(ORV_SpecularRay& ray) override;
 
   // Module registration and selection.
   bool RegisterModule(ORV_Module* module) override;
@@ -203,7 +205,7 @@ class ORV_System final : public ORV_ModuleRegistry {
   // Setters of the settings: each stores the value and repaints every
   // registered dialog. Values a setter ignores leave the setting unchanged
   // (and repaint nothing).
-  void SetContinueCalculations(bool on);
+  void SetContinueCalculations(bool on) override;
   void SetMaxSteps(int32_t steps);
   void SetStopConvergence(float fraction);
   void SetUseConvergence(bool on);
@@ -249,149 +251,27 @@ class ORV_System final : public ORV_ModuleRegistry {
   void SetShowSolution(bool on);
 
   // Forwarding operations to the host interface implementation.
-  ORV_WindowHandle GetRootWindow();
+  ORV_WindowHandle GetRootWindow() override;
   void SystemRegisterDialog(ORV_WindowHandle window);
   void SystemUnRegisterDialog(ORV_WindowHandle window);
   void DisableKeyboardShortcuts();
   void EnableKeyboardShortcuts();
   int32_t GetSystemTime();
-  int32_t GetTicksPerFrame();
-  uint8_t ValidateEnvironment(int32_t time);
-  void AddStandardLights();
+  int32_t GetTicksPerFrame() override;
+  uint8_t ValidateEnvironment(int32_t time) override;
+  void AddStandardLights() override;
   void UpdateSystemView(int32_t width, int32_t height);
   bool UpdateVertexColors(int32_t time, bool requested);
   void RemoveAllVertexColors();
-  bool DispatchMessages();
+  bool DispatchMessages() override;
   void SetupGlobalIllumLight();
   void RemoveGlobalIllumLight();
   float ConvertSystemMetric(float value);
 
-  // Locks.
-  ORV_CriticalSection m_SolveLock;
-  ORV_CriticalSection m_RenderLock;
-  ORV_CriticalSection m_TraceLock;
-  ORV_CriticalSection m_EnvironmentLock;
-
-  // Master switches.
-  bool m_EnableOrvane = false;
-  bool m_EnableRadiosity = true;
-  bool m_ContinueCalculations = false;
-
-  // Calculation settings.
-  int32_t m_MaxSteps = 1000;
-  float m_StopConvergence = 0.1f;
-  bool m_UseConvergence = true;
-  bool m_UseAmbience = false;
-  bool m_UseGamma = true;
-  float m_Gamma = 2.2f;
-  bool m_NormalizeOutput = false;
-  bool m_ExcludeParticles = true;
-  bool m_PreviewUpdate = true;
-  int32_t m_UpdateSteps = 3;
-  bool m_AutoVertexColors = false;
-  bool m_StandardLights = true;
-  bool m_ValidateGeometry = true;
-  bool m_ReservedSceneFlag = false;
-
-  // Meshing settings.
-  bool m_DoMeshing = false;
-  bool m_UseMinSubs = false;
-  int32_t m_MinSubdivisions = 1;
-  bool m_UseMaxArea = false;
-  float m_MaxSurfaceArea = 1000.0f;
-  bool m_DoAdaptiveMeshing = true;
-  float m_AdaptiveTolerance = 0.1f;
-  float m_MinSurfaceArea = 10.0f;
-  bool m_AdaptiveDirectOnly = true;
-
-  // Distribution settings. m_Distribution: bit 1 shoots direct energy, bit 2
-  // indirect (reflected) energy.
-  uint8_t m_Distribution = 3;
-  bool m_UsePriorityList = true;
-  bool m_UseOnlyPriority = false;
-  ORV_NameTable m_PriorityList;
-  ORV_NameTable m_GlobalExclude;  // exclude mode
-
-  // Specular settings. m_SpecularDecay: 0 none, 1 inverse, 2 inverse square.
-  bool m_DoSpecular = false;
-  int32_t m_SpecularLimit = 5;
-  int32_t m_SpecularSamples = 1;
-  int32_t m_SpecularDecay = 0;
-  bool m_SpecularDirectOnly = true;
-
-  // Threads the calculation and the renderer use; 0: every core of the
-  // machine. Results do not depend on it.
-  int32_t m_ThreadCount = 0;
-  // The pool of that many threads, made on first use and again after the
-  // setting changed. Holders keep an earlier pool alive while they use it.
-  std::shared_ptr<ORV_ThreadPool> GetThreadPool();
-
-  // Import and export of solutions during rendering.
-  bool m_ImportSolution = false;
-  ORV_String m_ImportFile;
-  bool m_ExportSolution = false;
-  ORV_String m_ExportFile;
-  // The solution-file machinery: the IO manager, the request of render-time
-  // imports, and the importer and exporter of the current render cycle
-  // (owned; ended with DeleteThis; the solver reads and writes frames
-  // through them).
+  // The solution-file machinery: the IO manager and the request of
+  // render-time imports.
   ORV_IOManager m_IOManager{&m_ModuleManager};
   ORV_IOParams m_ImportParams{this};
-  ORV_IOWorker* m_Importer = nullptr;
-  ORV_IOWorker* m_Exporter = nullptr;
-
-  // Preview options. m_FrontShading is a 1-based index into the front-shading
-  // methods, m_BackShading a 0-based one into the back-shading methods.
-  bool m_ShowSourcePatch = true;
-  bool m_OverlayWireframe = false;
-  uint8_t m_FrontShading = 2;
-  uint8_t m_BackShading = 0;
-  bool m_ShowSolution = true;
-
-  // Preview view state, filled from the host's active viewport.
-  ORV_Matrix4 m_ViewProjection{true};
-  ORV_Matrix4 m_ViewMatrix{true};
-  ORV_Matrix4 m_ViewNormalMatrix{true};
-  float m_ViewFov = 42.0f / 57.2952f;  // radians
-  float m_ViewFovDegrees = 42.0f;
-  float m_ViewAspect = 1.0f;     // width / height
-  float m_ViewInvAspect = 1.0f;  // height / width
-  float m_ViewNear = 1.0f;
-  float m_ViewFar = 1000.0f;
-  bool m_ViewPerspective = true;
-  float m_ViewFocalDistance = 1.0f;
-
-  // Run-time state.
-  // The three members other threads read while the render thread writes them
-  // are atomic.
-  std::atomic<int32_t> m_CurrentTime{-1};  // host time of the frame being rendered; -1 when none
-  std::atomic<int32_t> m_RenderActive{0};  // 1 between a successful RenderBegin and RenderEnd
-  std::atomic<bool> m_Running{false};      // a calculation is running
-  int32_t m_SolutionFrame = -1;
-  int32_t m_SolutionTime = 0;
-  bool m_SolutionReady = false;
-  int32_t m_CalculationTime = 0;  // clock ticks, accumulated over continued calculations
-  int32_t m_StepsDone = 0;
-  // The step limit and stop value a loaded solution was calculated with, as
-  // its file stores them; -1 while the solution is the system's own
-  // calculation, whose figures are the settings. The log shows these.
-  int32_t m_SolutionMaxSteps = -1;
-  float m_SolutionStopConvergence = -1.0f;
-  float m_Convergence = 0.0f;  // remaining unsent fraction of the initial energy
-  float m_TotalUnsent = 0.0f;
-  ORV_Patch* m_Shooter = nullptr;
-  ORV_Color3 m_SourceEnergy;
-  int32_t m_StartClock = 0;
-  bool m_IlluminationReset = false;
-  ORV_String m_LogText;
-  ORV_String m_ErrorText;
-  bool m_HostFlag = false;
-
-  // Module selection: the selected modules (not owned) and the ray tracer
-  // worker of the selected ray accelerator (owned, ended with DeleteThis).
-  ORV_Module* m_DistributionModule = nullptr;
-  ORV_Module* m_RayAccelModule = nullptr;
-  ORV_RayAccel* m_RayTracer = nullptr;
 
  private:
   template <class T>

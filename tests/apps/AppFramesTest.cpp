@@ -185,8 +185,11 @@ TEST_F(AppFrames, BadRangesAndPatternsGetOneLineErrors) {
   } cases[] = {
       {{"render", "--frames", "5", "-o", "f_#.png"}, "--frames '5' is not a frame range (A-B or A-B:STEP)"},
       {{"render", "--frames", "1-x", "-o", "f_#.png"}, "is not a frame range"},
+      {{"render", "--frames", "0-3:", "-o", "f_#.png"}, "is not a frame range"},
+      {{"render", "--frames", "0-1234567890", "-o", "f_#.png"}, "is not a frame range"},
       {{"render", "--frames", "7-3", "-o", "f_#.png"}, "the last frame comes before the first"},
       {{"render", "--frames", "0-3:0", "-o", "f_#.png"}, "the step must be 1 or more"},
+      {{"render", "--frames", "0-999999999", "-o", "f_#.png"}, "more than 1000000 frames"},
       {{"render", "--frames", "0-500", "-o", "f_#.png"},
        "--frames 0-500 lies outside the scene's animation range, frames 0 to 119"},
       {{"render", "--frame", "120", "-o", "one.png"}, "--frame 120 lies outside the scene's animation range"},
@@ -219,6 +222,12 @@ TEST(FramePattern, TheRunOfHashesBecomesThePaddedFrame) {
                                 folder);
   EXPECT_EQ(r.code, 0) << r.err;
   EXPECT_EQ(ListFolder(folder), (std::vector<std::string>{"a#b_08.png", "a#b_11.png"}));
+  // A long run pads to its length; a negative frame keeps its sign within it.
+  const RunResult wide = RunOrvane({"render", "-q", "--frames", "100-100", "-o", std::string(40, '#') + ".png",
+                                    "--width", "16", "--height", "16", "--steps", "20", "--antialias", "none"},
+                                   folder);
+  EXPECT_EQ(wide.code, 0) << wide.err;
+  EXPECT_TRUE(std::filesystem::exists(folder + "/" + std::string(37, '0') + "100.png"));
   RemoveFolder(folder);
 }
 

@@ -83,23 +83,6 @@ class LayerCheckTest(unittest.TestCase):
                 os.remove(os.path.join(self.root, path))
                 self.assertEqual(result, (0, ""))
 
-    def test_a_pending_line_whose_include_is_gone_fails(self):
-        table = os.path.join(self.root, "cmake", "layers.txt")
-        with open(table, encoding="utf-8") as text:
-            lines = text.read().splitlines()
-        pending = [line.split() for line in lines if line.startswith("pending ")]
-        if not pending:
-            self.skipTest("no pending includes left")
-        _, path, header = pending[0]
-        source = os.path.join(self.root, path)
-        with open(source, encoding="utf-8") as text:
-            kept = [line for line in text if f'"{header}"' not in line]
-        with open(source, "w", encoding="utf-8") as text:
-            text.writelines(kept)
-        code, errors = self.run_check()
-        self.assertEqual(code, 1)
-        self.assertIn(f"no longer needed: pending {path} {header}", errors)
-
     def test_a_missing_table_is_a_clear_error(self):
         table = os.path.join(self.root, "cmake", "no-such-table.txt")
         done = subprocess.run([sys.executable, CHECK, self.root, table], capture_output=True, text=True)

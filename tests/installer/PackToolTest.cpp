@@ -2,6 +2,7 @@
 // ORV_Archive, its refusals leave the files as they were.
 
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include "installer/ORV_Archive.h"
 #include "installer/ORV_PackTool.h"
@@ -54,6 +55,13 @@ TEST_F(PackToolTest, APackedProgramCarriesItsEntries) {
   EXPECT_EQ(data, ReadBytes(m_Dir.File("readme.txt")));
   ASSERT_TRUE(archive.ReadEntry(*archive.FindEntry("setup.dat"), data));
   EXPECT_EQ(data, ReadBytes(m_Dir.File("setup.dat")));
+  // The packed program can be run; the loose archive is no program.
+  struct stat info;
+  ASSERT_EQ(stat(m_Dir.File("setup").c_str(), &info), 0);
+  EXPECT_NE(info.st_mode & S_IXUSR, 0u);
+  ASSERT_EQ(Pack({"-o", m_Dir.File("setup.arch"), Entry("0", "readme.txt", "%p\\orvane\\readme.txt")}), 0);
+  ASSERT_EQ(stat(m_Dir.File("setup.arch").c_str(), &info), 0);
+  EXPECT_EQ(info.st_mode & S_IXUSR, 0u);
 }
 
 TEST_F(PackToolTest, WithoutAProgramItWritesTheLooseArchive) {

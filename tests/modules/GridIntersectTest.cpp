@@ -44,21 +44,8 @@ class GridIntersectTest : public GridTestFixture {
   void ExpectMatchesBruteForce(int rays, const std::function<ORV_Ray(int)>& makeRay, int* hitCount = nullptr) {
     int hits = 0;
     for (int i = 0; i < rays; ++i) {
-      const ORV_Ray ray = makeRay(i);
-      ORV_TraceContext from, hit;
-      const bool found = Grid().Intersect(ray, from, hit, nullptr);
-      const Nearest expected = BruteForce(ray);
-      ASSERT_EQ(found, expected.face >= 0) << "ray " << i;
-      if (!found) continue;
-      ++hits;
-      const ORV_ObjectRef* ref = Grid().GetObjectRefs()[expected.object];
-      if (hit.m_FaceIndex != expected.face || !(hit.m_ObjectName == ORV_String(ref->GetNode()->GetName()))) {
-        ASSERT_NEAR(hit.m_Distance, expected.distance, 1e-4f * expected.distance) << "ray " << i;
-      }
-      EXPECT_NEAR(hit.m_Distance, expected.distance, 1e-3f * std::max(1.0f, expected.distance));
-      const ORV_Vector3 point = ray.PointAt(hit.m_Distance);
-      EXPECT_NEAR((hit.m_HitPoint - point).Magnitude(), 0.0f, 1e-3f);
-      EXPECT_NEAR(hit.m_BaryCoords.x + hit.m_BaryCoords.y + hit.m_BaryCoords.z, 1.0f, 1e-3f);
+      ExpectSameHitAsBruteForce(Grid(), makeRay(i), i, hits);
+      if (HasFatalFailure()) return;
     }
     EXPECT_GT(hits, rays / 5);  // the test means something only when rays hit
     EXPECT_EQ(Grid().GetRaysEvaluated(), rays);
@@ -257,8 +244,9 @@ TEST_F(GridIntersectTest, AFloorAloneOnAVoxelPlaneIsHitByEveryRayAimedAtIt) {
   ExpectMatchesBruteForce(
       side * side,
       [](int i) {
-        const float x = -99.0f + 198.0f * float(i % side) / float(side - 1);
-        const float y = -99.0f + 198.0f * float(i / side) / float(side - 1);
+        const int column = i % side, row = i / side;
+        const float x = -99.0f + 198.0f * float(column) / float(side - 1);
+        const float y = -99.0f + 198.0f * float(row) / float(side - 1);
         return ORV_Ray(ORV_Vector3(0, 0, 500), ORV_Vector3(x, y, -500.0f).Normalized());
       },
       &hits);

@@ -62,20 +62,8 @@ TEST_P(RayAccelModulesTest, NearestFaceMatchesTestingEveryFace) {
   int hits = 0;
   for (int i = 0; i < 2000; ++i) {
     const ORV_Ray ray = RandomRay();
-    ORV_TraceContext from, hit;
-    const bool found = Accel().Intersect(ray, from, hit, nullptr);
-    const Nearest expected = BruteForce(ray);
-    ASSERT_EQ(found, expected.face >= 0) << "ray " << i;
-    if (!found) continue;
-    ++hits;
-    const ORV_ObjectRef* ref = Grid().GetObjectRefs()[expected.object];
-    // The same face, or another one at the same distance (a shared edge).
-    if (hit.m_FaceIndex != expected.face || !(hit.m_ObjectName == ORV_String(ref->GetNode()->GetName()))) {
-      ASSERT_NEAR(hit.m_Distance, expected.distance, 1e-4f * expected.distance) << "ray " << i;
-    }
-    EXPECT_NEAR(hit.m_Distance, expected.distance, 1e-3f * std::max(1.0f, expected.distance));
-    EXPECT_NEAR((hit.m_HitPoint - ray.PointAt(hit.m_Distance)).Magnitude(), 0.0f, 1e-3f);
-    EXPECT_NEAR(hit.m_BaryCoords.x + hit.m_BaryCoords.y + hit.m_BaryCoords.z, 1.0f, 1e-3f);
+    ExpectSameHitAsBruteForce(Accel(), ray, i, hits);
+    if (HasFatalFailure()) return;
   }
   EXPECT_GT(hits, 400);
   EXPECT_EQ(Accel().GetRaysEvaluated(), 2000);

@@ -105,6 +105,16 @@ class Pipeline(unittest.TestCase):
         orvane.render(image, width=16, height=16)
         self.assertGreater(sum(r + g + b for r, g, b in orvane.vertex_exitance()), 0.0)
 
+    def test_frames_render_the_fly_through_and_resume(self):
+        orvane.render(self.path("f_##.png"), frames=(0, 6, 3), width=24, height=24, antialias="none")
+        self.assertEqual(sorted(os.listdir(self.folder)), ["f_00.png", "f_03.png", "f_06.png"])
+        with open(self.path("f_03.png"), "rb") as f:
+            middle = f.read()
+        os.remove(self.path("f_03.png"))
+        orvane.render(self.path("f_##.png"), frames=(0, 6, 3), resume=True, width=24, height=24, antialias="none")
+        with open(self.path("f_03.png"), "rb") as f:
+            self.assertEqual(f.read(), middle)
+
     def test_bad_settings_and_outputs_raise_the_programs_messages(self):
         cases = [
             (lambda: orvane.set("completion", 150), "--completion: must be from 0 to 100"),
@@ -121,6 +131,12 @@ class Pipeline(unittest.TestCase):
             (lambda: orvane.load_solution(self.path("missing.orv")), "no such file"),
             (lambda: orvane.save_solution(self.path("no/folder.orv")), "no folder"),
             (lambda: orvane.load_preset("Nothing Like It"), "no preset named 'Nothing Like It'"),
+            (lambda: orvane.render(self.path("f.png"), frames=(0, 3)), "has no run of #"),
+            (lambda: orvane.render(self.path("f_#.png"), frames=(3, 0)), "the last frame comes before the first"),
+            (lambda: orvane.render(self.path("f_#.png"), frames=(0, 3, 0)), "the step must be 1 or more"),
+            (lambda: orvane.render(self.path("f_#.png"), frames=(0, 500)), "outside the scene's animation range"),
+            (lambda: orvane.render(self.path("f_#.png"), frames="0-3"), "frames must be (first, last)"),
+            (lambda: orvane.render(self.path("f.png"), resume=True), "resume needs frames"),
         ]
         for call, message in cases:
             with self.subTest(message=message):

@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <memory>
 
 #include "MAXSystem/ORV_ObjectRef.h"
@@ -66,6 +67,26 @@ class GridTestFixture : public ::testing::Test {
       }
     }
     return best;
+  }
+
+  // One ray through accel against testing every face: a hit exactly when the
+  // brute force finds a face, then the same face (or another at the same
+  // distance: a shared edge), at the point on the ray at the hit distance,
+  // with barycentric coordinates that sum to 1. Counts the hits in hits.
+  void ExpectSameHitAsBruteForce(ORV_RayAccel& accel, const ORV_Ray& ray, int i, int& hits) {
+    ORV_TraceContext from, hit;
+    const bool found = accel.Intersect(ray, from, hit, nullptr);
+    const Nearest expected = BruteForce(ray);
+    ASSERT_EQ(found, expected.face >= 0) << "ray " << i;
+    if (!found) return;
+    ++hits;
+    const ORV_ObjectRef* ref = Grid().GetObjectRefs()[expected.object];
+    if (hit.m_FaceIndex != expected.face || !(hit.m_ObjectName == ORV_String(ref->GetNode()->GetName()))) {
+      ASSERT_NEAR(hit.m_Distance, expected.distance, 1e-4f * expected.distance) << "ray " << i;
+    }
+    EXPECT_NEAR(hit.m_Distance, expected.distance, 1e-3f * std::max(1.0f, expected.distance));
+    EXPECT_NEAR((hit.m_HitPoint - ray.PointAt(hit.m_Distance)).Magnitude(), 0.0f, 1e-3f);
+    EXPECT_NEAR(hit.m_BaryCoords.x + hit.m_BaryCoords.y + hit.m_BaryCoords.z, 1.0f, 1e-3f);
   }
 
   ORV_System m_System;
