@@ -10,6 +10,7 @@
 #include <cstdio>
 #include <filesystem>
 
+#include "apps/orvane/ORV_AppCommands.h"
 #include "apps/orvane/ORV_AppSession.h"
 #include "apps/orvane/ORV_FarmCommands.h"
 #include "apps/orvane/ORV_FarmProcess.h"
@@ -56,9 +57,8 @@ bool PrepareFolder(const std::string& given, std::string& folder, std::string& e
 // The render options, read as `orvane render` reads them, for the one
 // calculation: a mistake there is reported now rather than by every task.
 bool ReadRenderOptions(const std::vector<std::string>& tokens, ORV_CalcOptions& calc, ORV_SceneOptions& scene,
-                       std::string& error) {
+                       ORV_ImageOptions& image, std::string& error) {
   CLI::App app("render options", "--");
-  ORV_ImageOptions image;
   Orv_AddSceneArgument(app, scene);
   Orv_AddCalcOptions(app, calc);
   Orv_AddImageOptions(app, image);
@@ -85,15 +85,19 @@ bool SolveOnce(const ORV_AppCommonOptions& common, const ORV_FarmSubmitOptions& 
                const std::string& folder, std::string& solution, std::string& error) {
   ORV_CalcOptions calc;
   ORV_SceneOptions scene;
-  if (!ReadRenderOptions(options.renderOptions, calc, scene, error)) return false;
+  ORV_ImageOptions image;
+  if (!ReadRenderOptions(options.renderOptions, calc, scene, image, error)) return false;
   scene.scene = options.scene;
   const std::string solutionPath = folder + "/" + ORV_FARM_SOLUTION_NAME;
   ORV_AppSession session(common);
   session.ApplyProgramDefaults(true);
   const std::vector<std::string> outputs{solutionPath, folder + "/" + ORV_FARM_SCRIPT_NAME,
                                          folder + "/" + ORV_FARM_RECORD_NAME};
+  // A camera the scene lacks is reported now, not by every task.
+  INode* camera = nullptr;
   if (!session.LoadSceneWriting(scene, outputs, error) ||
-      !Orv_AppCheckAnimationRange(frames, "--frames " + options.frames, error) || !session.ApplySettings(calc, error))
+      !Orv_AppCheckAnimationRange(frames, "--frames " + options.frames, error) ||
+      !Orv_AppRenderCamera(session, image.camera, camera, error) || !session.ApplySettings(calc, error))
     return false;
   Interface* ip = GetCOREInterface();
   const int tpf = ip->GetTicksPerFrame();

@@ -72,6 +72,7 @@ TEST_F(FarmSubmitTest, BadRequestsEndWithOneLineAndNothingSubmitted) {
       {{"--frames", "1-12", "-o", "job", "--", "--bogus"}, "render option after --"},
       {{"--frames", "1-12", "-o", "job", "--", "--width", "0"}, "--width"},
       {{"--frames", "1-12", "-o", "job", "--partition", "a b"}, "may hold only letters"},
+      {{"--frames", "1-12", "-o", "job", "--", "--camera", "Nobody"}, "no camera named 'Nobody'"},
       {{"missing.glb", "--frames", "1-12", "-o", "job"}, "missing.glb"},
       {{"--frames", "1-12", "-o", "job", "--tasks", "0"}, "--tasks"},
   };
