@@ -42,7 +42,24 @@ stop_pid_file() {
   kill -9 "$pid" 2>/dev/null || true
 }
 
+# Jobs still on the cluster are cancelled first: their task processes run
+# under slurmstepd, which outlives slurmd. The cluster is this script's own,
+# so every job on it is one of its users'.
+cancel_jobs() {
+  [ -f "$dir/run/slurmctld.pid" ] && [ -f "$dir/slurm.conf" ] || return 0
+  local conf=$dir/slurm.conf
+  [ -n "$(SLURM_CONF=$conf squeue -h -o %i 2>/dev/null)" ] || return 0
+  local jobs
+  mapfile -t jobs < <(SLURM_CONF=$conf squeue -h -o %A 2>/dev/null | sort -u)
+  [ ${#jobs[@]} -eq 0 ] || SLURM_CONF=$conf scancel --quiet --full "${jobs[@]}" 2>/dev/null || true
+  for _ in $(seq 150); do
+    [ -z "$(SLURM_CONF=$conf squeue -h -o %i 2>/dev/null)" ] && return 0
+    sleep 0.1
+  done
+}
+
 stop_all() {
+  cancel_jobs
   stop_pid_file "$dir/run/slurmd.pid"
   stop_pid_file "$dir/run/slurmctld.pid"
   stop_pid_file "$dir/run/munged.pid"
