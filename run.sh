@@ -22,6 +22,7 @@ PACKAGES+=(libxkbcommon-dev)  # Qt windows: dialogs, preview
 PACKAGES+=(python3-dev pybind11-dev)  # orvane script and the orvane Python module
 PACKAGES+=(libgl1-mesa-dri libegl-mesa0)  # Mesa's llvmpipe: the preview draws headless through EGL
 PACKAGES+=(python3)             # the build's include check (cmake/check_layers.py)
+PACKAGES+=(slurm-wlm munge)     # orvane farm: its test and benchmark run a one-node cluster of their own
 
 install_missing() {
   local missing=()

@@ -6,6 +6,7 @@
 //   orvane log    [SCENE] --load FILE the system log of a stored solution
 //   orvane script FILE.py [--scene S] run a Python script over the scene
 //   orvane presets                    the presets of the presets file
+//   orvane farm submit|status         frames of an animation on a Slurm cluster
 //
 // Without a scene the built-in Cornell box is used. Exit code 0 on success;
 // otherwise 1 with one line on standard error.
@@ -18,6 +19,7 @@
 
 #include "apps/orvane/ORV_AppCommands.h"
 #include "apps/orvane/ORV_AppNumberChecks.h"
+#include "apps/orvane/ORV_FarmCommands.h"
 #include "python/ORV_PyScript.h"
 
 namespace {
@@ -38,6 +40,8 @@ struct Options {
   ORV_CalcOptions calc;
   ORV_ImageOptions image;
   ORV_ScriptOptions script;
+  ORV_FarmSubmitOptions farmSubmit;
+  ORV_FarmStatusOptions farmStatus;
 };
 
 // The commands, to tell which one the line gave.
@@ -48,6 +52,7 @@ struct Commands {
   CLI::App* log;
   CLI::App* script;
   CLI::App* presets;
+  ORV_FarmCommandLine farm;
 };
 
 Commands AddCommands(CLI::App& app, Options& options) {
@@ -105,7 +110,8 @@ Commands AddCommands(CLI::App& app, Options& options) {
                   std::string("Save the log into this text file instead of printing it; ") + kReplaces);
   CLI::App* presets = app.add_subcommand("presets", "List the presets of the presets file");
   Orv_AddCommonOptions(*presets, common);
-  return {render, solve, bake, log, script, presets};
+  const ORV_FarmCommandLine farm = Orv_AddFarmCommands(app, common, options.farmSubmit, options.farmStatus);
+  return {render, solve, bake, log, script, presets, farm};
 }
 
 // Runs the parsed command; 0 on success, else 1 with its error.
@@ -134,6 +140,12 @@ int RunCommand(const Commands& commands, const Options& options) {
   } else if (commands.presets->parsed()) {
     name = "presets";
     ok = Orv_AppPresets(common, error);
+  } else if (commands.farm.submit->parsed()) {
+    name = "farm submit";
+    ok = Orv_AppFarmSubmit(common, options.farmSubmit, error);
+  } else if (commands.farm.status->parsed()) {
+    name = "farm status";
+    ok = Orv_AppFarmStatus(options.farmStatus, error);
   }
   return ok ? 0 : Fail(name, error);
 }
@@ -144,6 +156,8 @@ int Main(int argc, char** argv) {
   app.fallthrough();
   Options options;
   const Commands commands = AddCommands(app, options);
+  // What follows -- on a farm submit line is for the tasks' render.
+  argc = Orv_FarmTakeRenderOptions(argc, argv, options.farmSubmit.renderOptions);
   try {
     app.parse(argc, argv);
   } catch (const CLI::CallForHelp&) {
@@ -153,7 +167,10 @@ int Main(int argc, char** argv) {
     return 0;
   } catch (const CLI::ParseError& e) {
     std::string command;
-    for (CLI::App* sub : app.get_subcommands()) command = sub->get_name();
+    for (CLI::App* sub : app.get_subcommands()) {
+      command = sub->get_name();
+      for (CLI::App* inner : sub->get_subcommands()) command += " " + inner->get_name();
+    }
     return Fail(command, e.what());
   }
   return RunCommand(commands, options);
