@@ -17,6 +17,7 @@
 
 class INode;
 class Object;
+class ReferenceTarget;
 class Renderer;
 
 // Host time: 4800 ticks a second.
@@ -77,6 +78,16 @@ class Interface {
   // Changes name, when a node already has it, to its base (trailing digits
   // removed) followed by the first free two-digit number: "Box" -> "Box01".
   void MakeNameUnique(std::string& name);
+
+  // The selection: one node or none. While a node is selected the command
+  // panel edits its object: selecting another ends that editing
+  // (EndEditParams) before the new object's begins (BeginEditParams).
+  // Deleting the selected node (or a node above it) and Reset clear the
+  // selection first. The hook hears every change of the selection.
+  void SelectNode(INode* node);
+  void ClearSelection() { SelectNode(nullptr); }
+  INode* GetSelNode() const { return m_Selected; }
+  void SetSelectionHook(std::function<void(INode*)> hook) { m_SelectionHook = std::move(hook); }
 
   // Named selection sets.
   int GetNumNamedSelSets() const { return int(m_SelSets.size()); }
@@ -142,6 +153,8 @@ class Interface {
     if (m_AccelDisabled > 0) --m_AccelDisabled;
   }
   bool AcceleratorsEnabled() const { return m_AccelDisabled == 0; }
+  // The object the command panel edits (the selected node's), or null.
+  ReferenceTarget* GetEditObject() const { return m_Editing; }
   // The command panel where plug-ins show their rollup pages: the desktop
   // window's, or a headless one on servers and in tests. Not owned; null
   // until the application installs one, and then the rollup calls fail.
@@ -182,6 +195,9 @@ class Interface {
   void ForgetNode(INode* node);
 
   INode* m_Root = nullptr;
+  INode* m_Selected = nullptr;
+  ReferenceTarget* m_Editing = nullptr;  // held while its editing lasts
+  std::function<void(INode*)> m_SelectionHook;
   TimeValue m_Time = 0;
   int m_FrameRate = 30;
   Interval m_AnimRange;

@@ -15,6 +15,7 @@
 #include "host/Interval.h"
 
 class ReferenceTarget;
+class Interface;
 
 // Change messages.
 constexpr uint32_t REFMSG_CHANGE = 0x50;
@@ -78,6 +79,12 @@ class ReferenceTarget : public ReferenceMaker {
   // The target's own data in a scene file, as chunks.
   virtual IOResult Save(ISave*) { return IO_OK; }
   virtual IOResult Load(ILoad*) { return IO_OK; }
+  // While the host's command panel edits the target (its node is the one
+  // selected): Begin when the editing starts, End when it stops; the target
+  // shows and removes its rollup pages between them. prev and next are the
+  // targets edited before and after it (null when none).
+  virtual void BeginEditParams(Interface* /*ip*/, int /*flags*/, ReferenceTarget* /*prev*/) {}
+  virtual void EndEditParams(Interface* /*ip*/, int /*flags*/, ReferenceTarget* /*next*/) {}
 
  private:
   int m_RefCount = 0;
