@@ -16,6 +16,7 @@
 #include "host/Notify.h"
 #include "host/ParamDimension.h"
 #include "host/ViewExp.h"
+#include "interface/ORV_SystemPanels.h"
 #include "system/ORV_System.h"
 
 const Point3 ORV_GLOBALILLUMLIGHTPOS(999999.0f, -999999.0f, 999999.0f);
@@ -212,6 +213,22 @@ int ORV_GlobalIllumLight::RenderEnd(TimeValue t) {
   m_System->RenderEnd(t);
   return 0;
 }
+
+namespace {
+Interface* g_EditInterface = nullptr;  // while a light is edited
+}  // namespace
+
+void ORV_GlobalIllumLight::BeginEditParams(Interface* ip, int, ReferenceTarget*) {
+  g_EditInterface = ip;
+  Orv_GetSystemPanels().BeginEditParams();
+}
+
+void ORV_GlobalIllumLight::EndEditParams(Interface*, int, ReferenceTarget*) {
+  g_EditInterface = nullptr;
+  Orv_GetSystemPanels().EndEditParams();
+}
+
+Interface* ORV_GlobalIllumLight::GetEditInterface() { return g_EditInterface; }
 
 ObjLightDesc* ORV_GlobalIllumLight::CreateLightDesc(INode* node) { return new ORV_GlobalIllumDesc(node, m_System); }
 

@@ -125,6 +125,12 @@ class ORV_GlobalIllumLight : public GenLight {
   int RenderBegin(TimeValue t, uint32_t flags = 0) override;
   int RenderEnd(TimeValue t) override;
   ObjLightDesc* CreateLightDesc(INode* node) override;
+  // Edited in the command panel, the light shows the system's rollups
+  // (Orv_GetSystemPanels) in place of light parameters of its own; the
+  // host interface is remembered meanwhile (one for every light).
+  void BeginEditParams(Interface* ip, int flags, ReferenceTarget* prev) override;
+  void EndEditParams(Interface* ip, int flags, ReferenceTarget* next) override;
+  static Interface* GetEditInterface();
   void EvalLightState(TimeValue t, Interval& valid, LightState* ls) override;
 
   // Scene file: the light's own chunks, then the system state, written once
