@@ -6,6 +6,7 @@
 //   orvane log    [SCENE] --load FILE the system log of a stored solution
 //   orvane script FILE.py [--scene S] run a Python script over the scene
 //   orvane presets                    the presets of the presets file
+//   orvane gui    [SCENE]             the desktop application
 //
 // Without a scene the built-in Cornell box is used. Exit code 0 on success;
 // otherwise 1 with one line on standard error.
@@ -48,6 +49,7 @@ struct Commands {
   CLI::App* log;
   CLI::App* script;
   CLI::App* presets;
+  CLI::App* gui;
 };
 
 Commands AddCommands(CLI::App& app, Options& options) {
@@ -104,7 +106,13 @@ Commands AddCommands(CLI::App& app, Options& options) {
                   std::string("Save the log into this text file instead of printing it; ") + kReplaces);
   CLI::App* presets = app.add_subcommand("presets", "List the presets of the presets file");
   Orv_AddCommonOptions(*presets, common);
-  return {render, solve, bake, log, script, presets};
+  CLI::App* gui = app.add_subcommand(
+      "gui", "Open the desktop application: load, set up, calculate, watch, render and save (needs a display)");
+  gui->add_option("scene", scene.scene,
+                  "Scene file (.orvscene, .obj, .gltf, .glb, .3ds, .fbx, .dae, .ply); the built-in Cornell box "
+                  "without one");
+  Orv_AddCommonOptions(*gui, common);
+  return {render, solve, bake, log, script, presets, gui};
 }
 
 // Runs the parsed command; 0 on success, else 1 with its error.
@@ -133,6 +141,9 @@ int RunCommand(const Commands& commands, const Options& options) {
   } else if (commands.presets->parsed()) {
     name = "presets";
     ok = Orv_AppPresets(common, error);
+  } else if (commands.gui->parsed()) {
+    name = "gui";
+    ok = Orv_AppGui(common, scene, error);
   }
   return ok ? 0 : Fail(name, error);
 }
