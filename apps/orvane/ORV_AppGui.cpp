@@ -22,7 +22,10 @@ char* g_Argv[] = {g_Name, nullptr};
 }  // namespace
 
 bool Orv_AppGui(const ORV_AppCommonOptions& common, const ORV_SceneOptions& scene, std::string& error) {
-  if (!ORV_AppWindows::CanShow(error)) return false;
+  if (!ORV_AppWindows::CanShow(error)) {
+    error = "the desktop application needs a display (DISPLAY or WAYLAND_DISPLAY is not set)";
+    return false;
+  }
   ORV_QtApplication app(g_Argc, g_Argv);
   QApplication::setApplicationName("Orvane");
   QApplication::setDesktopFileName("orvane");

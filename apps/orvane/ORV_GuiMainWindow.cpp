@@ -21,6 +21,7 @@
 #include "host/Interface.h"
 #include "host/Notify.h"
 #include "platform/Orv_QtCommandPanel.h"
+#include "platform/Orv_QtDialog.h"
 
 namespace {
 
@@ -66,6 +67,8 @@ ORV_GuiMainWindow::ORV_GuiMainWindow(ORV_AppDesktop& desktop, bool withViewport)
 
   Interface* ip = GetCOREInterface();
   ip->SetCommandPanel(m_Panel.get());
+  // Dialogs and message boxes of the system belong to this window.
+  ip->SetMAXHWnd(Orv_QtHandle(this));
   ip->SetSelectionHook([this](INode* node) { UpdateSelection(node); });
   theHold.SetChangeHook([this] { UpdateEditMenu(); });
   m_Desktop.SetChangeHook([this] { SceneChanged(); });
@@ -93,6 +96,7 @@ ORV_GuiMainWindow::~ORV_GuiMainWindow() {
   ip->SetSelectionHook({});
   ip->SetRedrawHook({});
   ip->SetCommandPanel(nullptr);
+  ip->SetMAXHWnd(nullptr);
   theHold.SetChangeHook({});
   m_Desktop.SetChangeHook({});
 }

@@ -3,7 +3,8 @@
 // shaded and, once the solution is applied, in its vertex colours; the
 // light's rollups stand beside it; the rendered frame shows in its window.
 // With ORV_SCREENSHOT_DIR set (tools/gui-screenshot.sh) the pictures of
-// the main window and the frame window are written there.
+// the main window, the progress dialog and the frame window are written
+// there.
 
 #include <gtest/gtest.h>
 
@@ -12,6 +13,7 @@
 #include <QImage>
 #include <QLabel>
 #include <QOpenGLContext>
+#include <QTimer>
 #include <cstdlib>
 #include <set>
 #include <string>
@@ -82,7 +84,24 @@ TEST(DesktopWindow, ShowsTheCornellBoxItsPanelsAndTheRenderedFrame) {
   EXPECT_GT(box.colours, 20u) << "shaded walls, not flat fills";
   Keep(window.grab().toImage(), "gui-main.png");
 
+  // The progress dialog shows the calculation while it runs, over the
+  // main window.
+  QImage progress;
+  QTimer watch;
+  watch.setInterval(0);
+  QObject::connect(&watch, &QTimer::timeout, [&] {
+    if (!progress.isNull() || desktop.Session().System().m_StepsDone < 60) return;
+    for (QWidget* top : QApplication::topLevelWidgets())
+      if (top->isVisible() && top->windowTitle() == "Orvane Radiosity Solver Progress...") {
+        EXPECT_EQ(top->parentWidget(), &window);
+        progress = top->grab().toImage();
+      }
+  });
+  watch.start();
   ASSERT_TRUE(window.Calculate(true));
+  watch.stop();
+  ASSERT_FALSE(progress.isNull()) << "no progress dialog during the calculation";
+  Keep(progress, "gui-progress.png");
   ASSERT_TRUE(desktop.Session().System().UpdateVertexColors(GetCOREInterface()->GetTime(), true));
   Settle();
   EXPECT_GT(window.Viewport()->SceneMesh().vertexColoured, 0);
