@@ -38,7 +38,7 @@ void OnNodesChanged(void* param, NotifyInfo*) {
 void AddNodes(QListWidget* list, INode* parent, int depth) {
   for (int i = 0; i < parent->NumberOfChildren(); ++i) {
     INode* node = parent->GetChildNode(i);
-    auto* item = new QListWidgetItem(QString(depth * 2, ' ') + QString::fromUtf8(node->GetName()), list);
+    auto* item = new QListWidgetItem(QString(qsizetype(depth) * 2, ' ') + QString::fromUtf8(node->GetName()), list);
     item->setData(Qt::UserRole, QVariant::fromValue(static_cast<void*>(node)));
     AddNodes(list, node, depth + 1);
   }
@@ -102,7 +102,7 @@ ORV_GuiMainWindow::~ORV_GuiMainWindow() {
 }
 
 void ORV_GuiMainWindow::BuildMenus() {
-  const auto add = [this](QMenu* menu, const char* text, QKeySequence keys, std::function<void()> act) {
+  const auto add = [this](QMenu* menu, const char* text, const QKeySequence& keys, std::function<void()> act) {
     QAction* action = menu->addAction(text);
     if (!keys.isEmpty()) action->setShortcut(keys);
     connect(action, &QAction::triggered, this, std::move(act));

@@ -34,7 +34,7 @@ Color FaceColor(INode* node, int id) {
   Mtl* mtl = FaceMaterial(node, id);
   if (!mtl) {
     const uint32_t wire = node->GetWireColor();
-    return Color(WireRed(wire) / 255.0f, WireGreen(wire) / 255.0f, WireBlue(wire) / 255.0f);
+    return Color(float(WireRed(wire)) / 255.0f, float(WireGreen(wire)) / 255.0f, float(WireBlue(wire)) / 255.0f);
   }
   const Color emitted = mtl->GetEmittedLight(0);
   return Clamped(Emits(emitted) ? emitted : mtl->GetDiffuse(0));
