@@ -7,6 +7,7 @@
 
 #include "apps/orvane/ORV_AppOptions.h"
 
+class Bitmap;
 class INode;
 class ORV_AppSession;
 
@@ -45,9 +46,12 @@ bool Orv_AppRenderCamera(ORV_AppSession& session, const std::string& name, INode
 bool Orv_AppRenderImage(ORV_AppSession& session, INode* camera, const ORV_ImageOptions& image, bool calculate,
                         const std::string& save, const std::string& output, std::string& error);
 // The same into bitmap (sized to the image), without writing a file.
-class Bitmap;
 bool Orv_AppRenderBitmap(ORV_AppSession& session, INode* camera, const ORV_ImageOptions& image, bool calculate,
                          Bitmap& bitmap, std::string& error);
+// Writes bitmap to output (.png, .exr or .hdr) with the image's gamma, the
+// way render writes it.
+bool Orv_AppWriteImage(const Bitmap& bitmap, const ORV_ImageOptions& image, const std::string& output,
+                       std::string& error);
 // Adds the direct light at the vertices, applies the vertex colours and
 // writes the scene to output. The solution keeps the added light afterwards.
 bool Orv_AppBakeScene(ORV_AppSession& session, const std::string& output, float exposure, std::string& error);

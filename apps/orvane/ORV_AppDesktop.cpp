@@ -1,6 +1,6 @@
 #include "apps/orvane/ORV_AppDesktop.h"
 
-#include <unistd.h>
+#include <stdlib.h>
 
 #include <filesystem>
 #include <system_error>
@@ -39,28 +39,31 @@ bool RefuseBusy(bool busy, std::string& error) {
   return busy;
 }
 
-// The scene as it is, kept in a temporary .orvscene while another is
-// opened, so that a scene that cannot be read leaves the old one in place.
+// The scene as it is, kept in a temporary .orvscene (in a folder of its
+// own, made with an unpredictable name) while another is opened, so that a
+// scene that cannot be read leaves the old one in place.
 class SceneKeeper {
  public:
   explicit SceneKeeper(ORV_AppSession* session) {
     if (!session) return;
     std::error_code ec;
-    const std::filesystem::path folder = std::filesystem::temp_directory_path(ec);
-    if (ec) return;
-    m_Path = (folder / ("orvane-open-" + std::to_string(::getpid()) + ".orvscene")).string();
+    std::string folder = (std::filesystem::temp_directory_path(ec) / "orvane-open-XXXXXX").string();
+    if (ec || !::mkdtemp(folder.data())) return;
+    m_Folder = folder;
+    const std::string path = (std::filesystem::path(folder) / "kept.orvscene").string();
     std::string why;
-    if (!session->SaveScene(m_Path, why)) m_Path.clear();
+    if (session->SaveScene(path, why)) m_Path = path;
   }
   ~SceneKeeper() {
     std::error_code ec;
-    if (!m_Path.empty()) std::filesystem::remove(m_Path, ec);
+    if (!m_Folder.empty()) std::filesystem::remove_all(m_Folder, ec);
   }
   SceneKeeper(const SceneKeeper&) = delete;
   SceneKeeper& operator=(const SceneKeeper&) = delete;
   const std::string& Path() const { return m_Path; }
 
  private:
+  std::string m_Folder;
   std::string m_Path;
 };
 
@@ -202,14 +205,7 @@ bool ORV_AppDesktop::SaveImage(const std::string& path, std::string& error) {
   }
   if (!Orv_AppCheckImagePath(path, error)) return false;
   if (m_Session && !CheckOutputs({path}, false, error)) return false;
-  BitmapWriteOptions options;
-  options.gamma = m_ImageOptions.gamma;
-  std::string why;
-  if (!m_Image.Save(path, why, options)) {
-    error = "cannot write " + Quoted(path) + ": " + ORV_AppResponder::OneLine(why);
-    return false;
-  }
-  return true;
+  return Orv_AppWriteImage(m_Image, m_ImageOptions, path, error);
 }
 
 bool ORV_AppDesktop::Undo() {

@@ -207,12 +207,8 @@ bool Orv_AppRenderBitmap(ORV_AppSession& session, INode* camera, const ORV_Image
   return RenderFrame(session, renderer, camera, image, calculate, bitmap, error);
 }
 
-bool Orv_AppRenderImage(ORV_AppSession& session, INode* camera, const ORV_ImageOptions& image, bool calculate,
-                        const std::string& save, const std::string& output, std::string& error) {
-  Bitmap bitmap;
-  if (!Orv_AppRenderBitmap(session, camera, image, calculate, bitmap, error)) return false;
-  if (!save.empty() && !session.SaveSolution(save, error)) return false;
-
+bool Orv_AppWriteImage(const Bitmap& bitmap, const ORV_ImageOptions& image, const std::string& output,
+                       std::string& error) {
   BitmapWriteOptions options;
   options.gamma = image.gamma;
   std::string why;
@@ -220,6 +216,16 @@ bool Orv_AppRenderImage(ORV_AppSession& session, INode* camera, const ORV_ImageO
     error = "cannot write " + Quoted(output) + ": " + ORV_AppResponder::OneLine(why);
     return false;
   }
+  return true;
+}
+
+bool Orv_AppRenderImage(ORV_AppSession& session, INode* camera, const ORV_ImageOptions& image, bool calculate,
+                        const std::string& save, const std::string& output, std::string& error) {
+  Bitmap bitmap;
+  if (!Orv_AppRenderBitmap(session, camera, image, calculate, bitmap, error)) return false;
+  if (!save.empty() && !session.SaveSolution(save, error)) return false;
+
+  if (!Orv_AppWriteImage(bitmap, image, output, error)) return false;
   session.Status("Wrote " + std::to_string(image.width) + " x " + std::to_string(image.height) + " image " + output);
   return true;
 }

@@ -104,6 +104,32 @@ TEST_F(DesktopTest, TheLightsRollupsShowWhileItIsSelectedAndLeaveWhenItIsNot) {
   EXPECT_EQ(Orv_GetSystemPanels().GetControlsPage(), nullptr);
 }
 
+// "Enable Orvane" switched off in its own rollup takes the light, and with
+// it the rollups, away; the step is undone like any other, and selecting
+// the light makes it again.
+TEST_F(DesktopTest, SwitchingTheSystemOffFromItsRollupTakesTheLightAndItsRollupsAway) {
+  ORV_GuiMainWindow& window = Window();
+  ASSERT_TRUE(window.SelectLight(true));
+  auto* enable = Control<QCheckBox>(Orv_GetSystemPanels().GetControlsPage(), ORV_IDC_SYS_ENABLE);
+  ASSERT_NE(enable, nullptr);
+  ASSERT_TRUE(enable->isChecked());
+  enable->click();
+  QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+  QApplication::processEvents();
+  EXPECT_FALSE(System().GetEnableOrvane());
+  EXPECT_EQ(m_Desktop->Light(), nullptr);
+  EXPECT_EQ(window.CommandPanel().GetNumPages(), 0);
+  EXPECT_EQ(GetCOREInterface()->GetSelNode(), nullptr);
+  for (int i = 0; i < window.SceneList()->count(); ++i)
+    EXPECT_NE(window.SceneList()->item(i)->text().trimmed(), "Global Illum");
+  ASSERT_TRUE(window.UndoAction()->isEnabled());
+  window.UndoAction()->trigger();
+  EXPECT_TRUE(System().GetEnableOrvane());
+  EXPECT_NE(m_Desktop->Light(), nullptr);
+  ASSERT_TRUE(window.SelectLight(true));
+  EXPECT_GE(window.CommandPanel().GetNumPages(), 4);
+}
+
 TEST_F(DesktopTest, UndoFromTheEditMenuGivesBackAChangedSetting) {
   ORV_GuiMainWindow& window = Window();
   QAction* undo = window.UndoAction();
