@@ -158,12 +158,15 @@ bool ORV_GuiMainWindow::Run(const char* what, bool quietly, const std::function<
   for (QAction* action : m_Commands) action->setEnabled(false);
   statusBar()->showMessage(QString(what) + "...");
   statusBar()->repaint();
-  // While it works the window stands still: the progress dialog shows the
-  // calculation, and every repaint of a window that holds an OpenGL view
-  // costs a full composition of it.
+  // While it works the window stands still and takes no input: the
+  // progress dialog shows the calculation and has its controls; a rollup's
+  // button must not reset the system under the solver; and every repaint
+  // of a window that holds an OpenGL view costs a full composition of it.
   centralWidget()->setUpdatesEnabled(false);
+  centralWidget()->setEnabled(false);
   std::string error;
   const bool ok = command(error);
+  centralWidget()->setEnabled(true);
   centralWidget()->setUpdatesEnabled(true);
   for (QAction* action : m_Commands) action->setEnabled(true);
   UpdateEditMenu();

@@ -258,8 +258,10 @@ TEST_F(DesktopTest, ABadSceneGivesItsReasonAndKeepsTheSceneThereWas) {
 }
 
 TEST_F(DesktopTest, CommandsWaitWhileACalculationRuns) {
+  ORV_GuiMainWindow& window = Window();
+  ASSERT_TRUE(window.SelectLight(true));
   std::string during;
-  bool tried = false;
+  bool tried = false, panelsTakeInput = true, menusTakeInput = true;
   QTimer timer;
   timer.setInterval(0);
   QObject::connect(&timer, &QTimer::timeout, [&] {
@@ -267,13 +269,17 @@ TEST_F(DesktopTest, CommandsWaitWhileACalculationRuns) {
     tried = true;
     std::string error;
     if (!m_Desktop->Render(error) && !m_Desktop->Open("", error)) during = error;
+    panelsTakeInput = window.CommandPanel().Widget()->isEnabled();
+    menusTakeInput = window.RedoAction()->isEnabled() || window.SceneList()->isEnabled();
   });
   timer.start();
-  std::string error;
-  ASSERT_TRUE(m_Desktop->Calculate(error)) << error;
+  ASSERT_TRUE(window.Calculate(true));
   ASSERT_TRUE(tried);
   EXPECT_NE(during.find("running"), std::string::npos) << during;
+  EXPECT_FALSE(panelsTakeInput) << "a rollup's Reset All must wait for the calculation";
+  EXPECT_FALSE(menusTakeInput);
   EXPECT_FALSE(m_Desktop->Busy());
+  EXPECT_TRUE(window.CommandPanel().Widget()->isEnabled());
 }
 
 }  // namespace
