@@ -71,9 +71,10 @@ void AddMesh(ORV_GuiSceneMesh& scene, INode* node, Mesh& mesh, const Matrix3& tm
     }
     if (!inside) continue;
     tri.normal = Normalize(CrossProd(tri.p[1] - tri.p[0], tri.p[2] - tri.p[0]));
-    tri.lit = coloured;
     const int id = mesh.getFaceMtlIndex(f);
     const Color base = coloured ? FaceEmission(node, id) : FaceColor(node, id);
+    // An emitter shows its own light, unshaded.
+    tri.lit = coloured || Emits(FaceEmission(node, id));
     for (int k = 0; k < 3; ++k) {
       tri.c[k] = base;
       if (!coloured) continue;

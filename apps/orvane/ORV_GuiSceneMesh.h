@@ -3,8 +3,8 @@
 // node's triangles in world space, each corner with a colour. Meshes that
 // carry vertex colours (a solution applied to the scene) show them, encoded
 // for the screen; the others show their material's diffuse colour (an
-// emitter its light, clamped), or the node's wire colour without a
-// material, to be shaded by the viewport's light.
+// emitter its light, clamped, unshaded), or the node's wire colour without
+// a material, to be shaded by the viewport's light.
 
 #include <vector>
 
@@ -18,7 +18,7 @@ struct ORV_GuiTriangle {
   Point3 p[3];
   Point3 normal;  // unit, from the corners' winding
   Color c[3];
-  bool lit = false;  // vertex colours: the colours are the light
+  bool lit = false;  // vertex colours or an emitter: the colours are the light
 };
 
 struct ORV_GuiSceneMesh {

@@ -55,10 +55,11 @@ TEST(GuiSceneMesh, TheCornellBoxComesInWorldSpaceWithItsMaterialColours) {
   EXPECT_EQ(mesh.vertexColoured, 0) << "no solution applied";
   bool red = false, bright = false;
   for (const ORV_GuiTriangle& tri : mesh.triangles) {
-    EXPECT_FALSE(tri.lit);
     EXPECT_NEAR(Length(tri.normal), 1.0f, 1e-4f);
-    red = red || (tri.c[0].r > 0.4f && tri.c[0].g < 0.2f);
-    bright = bright || (tri.c[0].r >= 0.99f && tri.c[0].g >= 0.99f);
+    red = red || (tri.c[0].r > 0.4f && tri.c[0].g < 0.2f && !tri.lit);
+    const bool white = tri.c[0].r >= 0.99f && tri.c[0].g >= 0.99f;
+    bright = bright || white;
+    EXPECT_EQ(tri.lit, white) << "only the emitter shows unshaded";
   }
   EXPECT_TRUE(red) << "the red wall";
   EXPECT_TRUE(bright) << "the light shows its light";
