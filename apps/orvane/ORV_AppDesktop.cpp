@@ -161,11 +161,17 @@ bool ORV_AppDesktop::HasSolution() const {
   return system.m_SolutionReady && system.GetEnvironment()->m_Instances.Count() > 0;
 }
 
+void ORV_AppDesktop::StartOver() {
+  ORV_System& system = m_Session->System();
+  if (!system.m_ContinueCalculations) system.Reset();
+}
+
 bool ORV_AppDesktop::Calculate(std::string& error) {
   if (RefuseBusy(m_Busy, error)) return false;
   if (!m_Session && !Open("", error)) return false;
   BusyScope busy(m_Busy);
   ORV_AppSession::ClearInterrupt();
+  StartOver();
   const bool solved = m_Session->Solve(error);
   Changed();
   return solved;
@@ -179,7 +185,8 @@ bool ORV_AppDesktop::ExportBaked(const std::string& path, std::string& error) {
   BusyScope busy(m_Busy);
   const bool baked = Orv_AppBakeScene(*m_Session, path, 1.0f, error);
   // The vertices now hold the direct light too, which the renderer adds
-  // itself: the next render calculates again.
+  // itself: the next render calculates again (the colours stay applied).
+  m_Session->System().Reset();
   m_Session->System().m_SolutionReady = false;
   Changed();
   return baked;
@@ -190,9 +197,11 @@ bool ORV_AppDesktop::Render(std::string& error) {
   if (!m_Session && !Open("", error)) return false;
   BusyScope busy(m_Busy);
   ORV_AppSession::ClearInterrupt();
+  const bool calculate = !HasSolution();
+  if (calculate) StartOver();
   Bitmap image;
   const bool rendered =
-      Orv_AppRenderBitmap(*m_Session, m_Session->FirstCamera(), m_ImageOptions, !HasSolution(), image, error);
+      Orv_AppRenderBitmap(*m_Session, m_Session->FirstCamera(), m_ImageOptions, calculate, image, error);
   if (rendered) m_Image = std::move(image);
   Changed();
   return rendered;

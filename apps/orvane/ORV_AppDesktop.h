@@ -45,6 +45,8 @@ class ORV_AppDesktop {
   // The solution as vertex colours (.glb, .gltf, .ply); calculates first
   // when there is no solution. The colours stay applied in the scene.
   bool ExportBaked(const std::string& path, std::string& error);
+  // A new calculation, or with Continue Calculations ticked the one there
+  // is taken further.
   bool Calculate(std::string& error);
   // Renders through the scene's first camera (else a view framing the
   // scene) with the image options; calculates first when there is no
@@ -82,6 +84,8 @@ class ORV_AppDesktop {
   // session) when the scene cannot be used.
   bool StartSession(const std::string& path, std::string& error);
   bool HasSolution() const;
+  // Before a calculation: the system starts over unless it is to continue.
+  void StartOver();
   // Files that no output may replace; with allowDocument the open document
   // is left out of them.
   bool CheckOutputs(const std::vector<std::string>& outputs, bool allowDocument, std::string& error);

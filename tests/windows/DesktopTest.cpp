@@ -7,6 +7,7 @@
 
 #include <gtest/gtest.h>
 
+#include <QAbstractButton>
 #include <QAction>
 #include <QApplication>
 #include <QCheckBox>
@@ -203,8 +204,14 @@ TEST_F(DesktopTest, ExportBakedWritesTheSolutionAndTheViewportShowsItsColours) {
   const ORV_GuiSceneMesh mesh = Orv_GuiBuildSceneMesh(GetCOREInterface(), 0);
   EXPECT_GT(mesh.vertexColoured, 0);
   EXPECT_FALSE(mesh.empty);
-  // The solution now holds the direct light too: a render calculates again.
+  // The solution held the direct light too: a render calculates again, and
+  // so does every Calculate.
   EXPECT_FALSE(System().m_SolutionReady);
+  ASSERT_TRUE(m_Desktop->Render(error)) << error;
+  EXPECT_GT(System().m_StepsDone, 1);
+  ASSERT_TRUE(m_Desktop->Calculate(error)) << error;
+  ASSERT_TRUE(m_Desktop->Calculate(error)) << error;
+  EXPECT_TRUE(System().m_SolutionReady);
 }
 
 TEST_F(DesktopTest, SettingsChangedInThePanelsTravelInTheSceneFile) {
@@ -255,6 +262,48 @@ TEST_F(DesktopTest, ABadSceneGivesItsReasonAndKeepsTheSceneThereWas) {
   EXPECT_FALSE(m_Desktop->SaveImage(m_Dir.File("image.png"), error)) << "no image yet";
   EXPECT_EQ(CountNodes(GetCOREInterface()->GetRootNode()), nodes);
   EXPECT_EQ(ReadAll(broken), "not a scene");
+}
+
+QWidget* ProgressWindow() {
+  for (QWidget* widget : QApplication::topLevelWidgets())
+    if (widget->isVisible() && widget->windowTitle() == "Orvane Radiosity Solver Progress...") return widget;
+  return nullptr;
+}
+
+// Stop ends a calculation with the light sent so far; closing the dialog
+// interrupts it, and the next calculation runs in full all the same.
+TEST_F(DesktopTest, StopAndTheCloseBoxEndACalculationAndTheNextOneRuns) {
+  System().SetMaxSteps(400);
+  System().SetUseConvergence(false);
+  enum { kStop, kClose } how = kStop;
+  bool acted = false;
+  QTimer timer;
+  timer.setInterval(0);
+  QObject::connect(&timer, &QTimer::timeout, [&] {
+    QWidget* window = ProgressWindow();
+    if (acted || !window || System().m_StepsDone < 3) return;
+    acted = true;
+    if (how == kClose) {
+      window->close();
+      return;
+    }
+    for (QAbstractButton* button : window->findChildren<QAbstractButton*>())
+      if (button->property("orvControlId").toInt() == ORV_IDC_CANCEL) button->click();
+  });
+  timer.start();
+  std::string error;
+  EXPECT_TRUE(m_Desktop->Calculate(error)) << error;
+  ASSERT_TRUE(acted);
+  EXPECT_LT(System().m_StepsDone, 400);
+  how = kClose;
+  acted = false;
+  EXPECT_FALSE(m_Desktop->Calculate(error));
+  EXPECT_EQ(error, "interrupted");
+  ASSERT_TRUE(acted);
+  timer.stop();
+  System().SetMaxSteps(30);
+  ASSERT_TRUE(m_Desktop->Calculate(error)) << error;
+  EXPECT_EQ(System().m_StepsDone, 30);
 }
 
 TEST_F(DesktopTest, CommandsWaitWhileACalculationRuns) {
