@@ -156,9 +156,14 @@ bool ORV_AppDesktop::Save(const std::string& path, std::string& error) {
   return true;
 }
 
-bool ORV_AppDesktop::HasSolution() const {
+bool ORV_AppDesktop::HasSolution() {
   ORV_System& system = m_Session->System();
-  return system.m_SolutionReady && system.GetEnvironment()->m_Instances.Count() > 0;
+  if (system.GetEnvironment()->m_Instances.Count() == 0) return false;
+  if (system.m_SolutionReady) return true;
+  // A solution loaded from the panels, or a calculation stopped before its
+  // end, counts while it matches the scene.
+  system.m_SolutionReady = system.ValidateEnvironment(m_Session->Time()) == 0;
+  return system.m_SolutionReady;
 }
 
 void ORV_AppDesktop::StartOver() {

@@ -83,7 +83,8 @@ class ORV_AppDesktop {
   // Ends the old session and starts a new one loading path; false (and no
   // session) when the scene cannot be used.
   bool StartSession(const std::string& path, std::string& error);
-  bool HasSolution() const;
+  // A solution that matches the scene (a calculated or a loaded one).
+  bool HasSolution();
   // Before a calculation: the system starts over unless it is to continue.
   void StartOver();
   // Files that no output may replace; with allowDocument the open document

@@ -195,6 +195,21 @@ TEST_F(DesktopTest, OpensCalculatesRendersAndSavesFromItsCommands) {
   EXPECT_TRUE(std::filesystem::exists(m_Dir.File("frame.exr")));
 }
 
+// A solution loaded from the panels' Load Solution... is what a render
+// shows: it does not calculate again.
+TEST_F(DesktopTest, ARenderUsesALoadedSolution) {
+  std::string error;
+  ASSERT_TRUE(m_Desktop->Calculate(error)) << error;
+  const int steps = System().m_StepsDone;
+  const std::string stored = m_Dir.File("box.orv");
+  ASSERT_TRUE(m_Desktop->Session().SaveSolution(stored, error)) << error;
+  ASSERT_TRUE(m_Desktop->Open("", error)) << error;
+  ASSERT_TRUE(System().LoadSolution(ORV_String(stored.c_str()), System().GetCurrentFrame()));
+  System().SetMaxSteps(5);
+  ASSERT_TRUE(m_Desktop->Render(error)) << error;
+  EXPECT_EQ(System().m_StepsDone, steps) << "the stored solution, not a new calculation of 5 steps";
+}
+
 TEST_F(DesktopTest, ExportBakedWritesTheSolutionAndTheViewportShowsItsColours) {
   EXPECT_EQ(Orv_GuiBuildSceneMesh(GetCOREInterface(), 0).vertexColoured, 0);
   std::string error;
