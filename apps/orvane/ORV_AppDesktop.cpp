@@ -110,6 +110,9 @@ bool ORV_AppDesktop::Open(const std::string& path, std::string& error) {
   BusyScope busy(m_Busy);
   const SceneKeeper kept(m_Session.get());
   const bool hadScene = m_Session != nullptr;
+  // The files the scene there was came from stay out of reach of outputs
+  // when it comes back.
+  const std::vector<std::string> inputs = hadScene ? m_Session->Inputs().Files() : std::vector<std::string>();
   if (StartSession(path, error)) {
     m_Document = path;
     m_Image = Bitmap();
@@ -120,6 +123,7 @@ bool ORV_AppDesktop::Open(const std::string& path, std::string& error) {
   std::string why;
   if (hadScene && !kept.Path().empty() && StartSession(kept.Path(), why)) {
     GetCOREInterface()->SetCurFilePath(m_Document);
+    m_Session->Inputs().Add(inputs);
   } else if (hadScene) {
     error += " (the scene before it could not be kept: " + why + ")";
   }

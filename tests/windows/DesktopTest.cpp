@@ -270,12 +270,21 @@ TEST_F(DesktopTest, ABadSceneGivesItsReasonAndKeepsTheSceneThereWas) {
   EXPECT_NE(error.find("broken.orvscene"), std::string::npos) << error;
   EXPECT_EQ(CountNodes(GetCOREInterface()->GetRootNode()), nodes);
   EXPECT_EQ(m_Desktop->Document(), "");
+  // The scene that came back still keeps its files from every output.
+  const std::string floor = m_Dir.File("floor.ply");
+  std::filesystem::copy_file(std::string(ORV_TEST_DATA_DIR) + "/dark_floor.obj", m_Dir.File("floor.obj"));
+  ASSERT_TRUE(m_Desktop->Import(m_Dir.File("floor.obj"), error)) << error;
+  std::filesystem::create_symlink(m_Dir.File("floor.obj"), floor);
+  EXPECT_FALSE(m_Desktop->Open(broken, error));
+  EXPECT_FALSE(m_Desktop->ExportBaked(floor, error)) << "the imported file, through a link";
+  EXPECT_EQ(ReadAll(m_Dir.File("floor.obj")), ReadAll(std::string(ORV_TEST_DATA_DIR) + "/dark_floor.obj"));
+  const int withFloor = CountNodes(GetCOREInterface()->GetRootNode());
   EXPECT_FALSE(m_Desktop->Open(m_Dir.File("missing.obj"), error));
   EXPECT_NE(error.find("no such file"), std::string::npos) << error;
   EXPECT_FALSE(m_Desktop->Import(broken, error)) << "an .orvscene is opened, not imported";
   EXPECT_FALSE(m_Desktop->Save(m_Dir.File("box.obj"), error));
   EXPECT_FALSE(m_Desktop->SaveImage(m_Dir.File("image.png"), error)) << "no image yet";
-  EXPECT_EQ(CountNodes(GetCOREInterface()->GetRootNode()), nodes);
+  EXPECT_EQ(CountNodes(GetCOREInterface()->GetRootNode()), withFloor);
   EXPECT_EQ(ReadAll(broken), "not a scene");
 }
 
