@@ -18,6 +18,7 @@ void Hold::Accept(const char* name) {
   m_Open = Step();
   if (m_Undo.size() > kMaxSteps) m_Undo.erase(m_Undo.begin());
   m_Redo.clear();
+  Changed();
 }
 
 void Hold::Cancel() {
@@ -32,6 +33,7 @@ bool Hold::Undo() {
   m_Undo.pop_back();
   for (auto it = s.changes.rbegin(); it != s.changes.rend(); ++it) (*it)->Restore(true);
   m_Redo.push_back(std::move(s));
+  Changed();
   return true;
 }
 
@@ -41,6 +43,7 @@ bool Hold::Redo() {
   m_Redo.pop_back();
   for (auto& c : s.changes) c->Redo();
   m_Undo.push_back(std::move(s));
+  Changed();
   return true;
 }
 
@@ -50,4 +53,5 @@ void Hold::Reset() {
   m_Open = Step();
   m_Undo.clear();
   m_Redo.clear();
+  Changed();
 }

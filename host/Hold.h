@@ -4,6 +4,7 @@
 // one step the user can undo and redo. Cancelling a hold undoes its changes
 // at once. Holds nest: only the outermost Accept or Cancel completes one.
 
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -40,6 +41,11 @@ class Hold {
   int NumRedoSteps() const { return int(m_Redo.size()); }
   // The name of the step Undo would take back; empty when none.
   std::string UndoName() const { return m_Undo.empty() ? std::string() : m_Undo.back().name; }
+  // The name of the step Redo would make again; empty when none.
+  std::string RedoName() const { return m_Redo.empty() ? std::string() : m_Redo.back().name; }
+  // Called after every change of the steps (accept, undo, redo, reset), so
+  // that an Edit menu can follow them. Reset keeps it.
+  void SetChangeHook(std::function<void()> hook) { m_ChangeHook = std::move(hook); }
   // Forgets every step (a new or loaded scene).
   void Reset();
 
@@ -48,6 +54,11 @@ class Hold {
     std::string name;
     std::vector<std::unique_ptr<RestoreObj>> changes;
   };
+  void Changed() const {
+    if (m_ChangeHook) m_ChangeHook();
+  }
+
+  std::function<void()> m_ChangeHook;
   int m_Depth = 0;
   int m_Suspend = 0;
   Step m_Open;

@@ -60,6 +60,8 @@ bool IsInSubtree(INode* root, INode* n) {
 Interface::Interface() { Reset(); }
 
 Interface::~Interface() {
+  // The panels are gone by now: the edited object is let go without them.
+  if (m_SelectionHold) m_SelectionHold->Release();
   SetProductionRenderer(nullptr);
   delete m_Root;
 }
@@ -73,6 +75,7 @@ void Interface::SetProductionRenderer(Renderer* renderer) {
 }
 
 void Interface::Reset() {
+  ClearSelection();
   EndEditing();
   if (m_Root) BroadcastNotification(NOTIFY_SYSTEM_PRE_RESET);
   bool notify = m_Root != nullptr;
@@ -133,6 +136,7 @@ void Interface::ForgetNode(INode* node) {
 
 void Interface::DeleteNode(INode* node, bool redraw, bool) {
   if (!node || node->IsRootNode() || !IsInSubtree(m_Root, node)) return;
+  if (m_Selected && IsInSubtree(node, m_Selected)) ClearSelection();
   BroadcastNotification(NOTIFY_SCENE_PRE_DELETED_NODE, node);
   INode* parent = node->GetParentNode();
   while (node->NumberOfChildren() > 0) parent->AttachChild(node->GetChildNode(0), true);
@@ -140,6 +144,21 @@ void Interface::DeleteNode(INode* node, bool redraw, bool) {
   ForgetNode(node);
   delete node;
   if (redraw) RedrawViews(m_Time);
+}
+
+void Interface::SelectNode(INode* node) {
+  if (node && (node->IsRootNode() || !m_Root || !IsInSubtree(m_Root, node))) node = nullptr;
+  if (node == m_Selected) return;
+  // The selected node's object is held while edited, so that a change of
+  // the node's object cannot delete it under its own rollups.
+  ReferenceTarget* held = m_SelectionHold;
+  ReferenceTarget* next = node ? node->GetObjectRef() : nullptr;
+  m_Selected = node;
+  if (next) next->AddRef();
+  m_SelectionHold = next;
+  BeginEditing(next);
+  if (held) held->Release();
+  if (m_SelectionHook) m_SelectionHook(m_Selected);
 }
 
 INode* Interface::GetINodeByName(const char* name) { return name ? FindByName(m_Root, name) : nullptr; }

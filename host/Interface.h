@@ -17,6 +17,7 @@
 
 class INode;
 class Object;
+class ReferenceTarget;
 class Renderer;
 class ReferenceTarget;
 
@@ -78,6 +79,16 @@ class Interface {
   // Changes name, when a node already has it, to its base (trailing digits
   // removed) followed by the first free two-digit number: "Box" -> "Box01".
   void MakeNameUnique(std::string& name);
+
+  // The selection: one node or none. While a node is selected the command
+  // panel edits its object: selecting another ends that editing
+  // (EndEditParams) before the new object's begins (BeginEditParams).
+  // Deleting the selected node (or a node above it) and Reset clear the
+  // selection first. The hook hears every change of the selection.
+  void SelectNode(INode* node);
+  void ClearSelection() { SelectNode(nullptr); }
+  INode* GetSelNode() const { return m_Selected; }
+  void SetSelectionHook(std::function<void(INode*)> hook) { m_SelectionHook = std::move(hook); }
 
   // Named selection sets.
   int GetNumNamedSelSets() const { return int(m_SelSets.size()); }
@@ -159,7 +170,9 @@ class Interface {
   // the editing before the target goes.
   void BeginEditing(ReferenceTarget* target);
   void EndEditing() { BeginEditing(nullptr); }
-  ReferenceTarget* GetEditedObject() const { return m_Edited; }
+  // The object the command panel edits (the selected node's, or one given
+  // to BeginEditing), or null.
+  ReferenceTarget* GetEditObject() const { return m_Edited; }
   // Handles pending user-interface events; false when the application is
   // quitting. Without a message pump there is nothing to do.
   bool ProcessPendingMessages();
@@ -190,6 +203,9 @@ class Interface {
   void ForgetNode(INode* node);
 
   INode* m_Root = nullptr;
+  INode* m_Selected = nullptr;
+  ReferenceTarget* m_SelectionHold = nullptr;  // the selected node's object, held while selected
+  std::function<void(INode*)> m_SelectionHook;
   TimeValue m_Time = 0;
   int m_FrameRate = 30;
   Interval m_AnimRange;

@@ -77,8 +77,9 @@ class ReferenceTarget : public ReferenceMaker {
   }
   virtual int RenderEnd(TimeValue) { return 1; }
   // While the user edits the target in the command panel (Interface::
-  // BeginEditing): the target shows its own rollups at Begin and takes them
-  // away at End. prev and next are the targets edited before and after, or null.
+  // BeginEditing, or its node selected): the target shows its own rollups at
+  // Begin and takes them away at End. prev and next are the targets edited
+  // before and after, or null.
   virtual void BeginEditParams(Interface* /*ip*/, uint32_t /*flags*/, ReferenceTarget* /*prev*/) {}
   virtual void EndEditParams(Interface* /*ip*/, uint32_t /*flags*/, ReferenceTarget* /*next*/) {}
   // The target's own data in a scene file, as chunks.

@@ -7,6 +7,7 @@
 
 #include "apps/orvane/ORV_AppOptions.h"
 
+class Bitmap;
 class INode;
 class ORV_AppSession;
 
@@ -33,6 +34,9 @@ bool Orv_AppPresets(const ORV_AppCommonOptions& common, std::string& error);
 bool Orv_AppRender(const ORV_AppCommonOptions& common, const ORV_SceneOptions& scene, const ORV_CalcOptions& calc,
                    const ORV_ImageOptions& image, std::string& error);
 
+// orvane gui [SCENE]: the desktop application until the user quits it.
+bool Orv_AppGui(const ORV_AppCommonOptions& common, const ORV_SceneOptions& scene, std::string& error);
+
 // The steps of render and bake after the scene, the settings and any stored
 // solution are in the session, for callers that hold a session of their own.
 // The camera of --camera (empty: the scene's first camera, null if none).
@@ -46,6 +50,9 @@ bool Orv_AppPrepareRenderer(ORV_AppSession& session, const ORV_ImageOptions& ima
 // and writes the image to output.
 bool Orv_AppRenderImage(ORV_AppSession& session, INode* camera, const ORV_ImageOptions& image, bool calculate,
                         const std::string& save, const std::string& output, std::string& error);
+// The same into bitmap (sized to the image), without writing a file.
+bool Orv_AppRenderBitmap(ORV_AppSession& session, INode* camera, const ORV_ImageOptions& image, bool calculate,
+                         Bitmap& bitmap, std::string& error);
 // Adds the direct light at the vertices, applies the vertex colours and
 // writes the scene to output. The solution keeps the added light afterwards.
 bool Orv_AppBakeScene(ORV_AppSession& session, const std::string& output, float exposure, std::string& error);

@@ -16,6 +16,9 @@ struct ORV_AppCommonOptions {
   bool quiet = false;   // no progress lines
   bool yes = false;     // answer every question with Yes
   bool window = false;  // show the progress dialog as a window (solve, render)
+  // The desktop application: a stored scene's settings stay as stored (the
+  // preview, the solution files), where the command line keeps its own.
+  bool desktop = false;
 };
 
 // The program's calculation defaults, chosen on the built-in Cornell box

@@ -237,19 +237,24 @@ bool Orv_AppPrepareRenderer(ORV_AppSession& session, const ORV_ImageOptions& ima
   return true;
 }
 
-bool Orv_AppRenderImage(ORV_AppSession& session, INode* camera, const ORV_ImageOptions& image, bool calculate,
-                        const std::string& save, const std::string& output, std::string& error) {
+bool Orv_AppRenderBitmap(ORV_AppSession& session, INode* camera, const ORV_ImageOptions& image, bool calculate,
+                         Bitmap& bitmap, std::string& error) {
   ORV_System& system = session.System();
   ProductionRenderer(system, image);
   // The light through which the renderer receives the solution (its class
   // comes with the plug-in).
   system.SetEnableOrvane(true, true);
-  Bitmap bitmap;
   if (!bitmap.Resize(image.width, image.height)) {
     error = "cannot make a " + std::to_string(image.width) + " x " + std::to_string(image.height) + " image";
     return false;
   }
-  if (!RenderFrame(session, camera, image, calculate, bitmap, error)) return false;
+  return RenderFrame(session, camera, image, calculate, bitmap, error);
+}
+
+bool Orv_AppRenderImage(ORV_AppSession& session, INode* camera, const ORV_ImageOptions& image, bool calculate,
+                        const std::string& save, const std::string& output, std::string& error) {
+  Bitmap bitmap;
+  if (!Orv_AppRenderBitmap(session, camera, image, calculate, bitmap, error)) return false;
   if (!save.empty() && !session.SaveSolution(save, error)) return false;
 
   if (!Orv_AppWriteImage(bitmap, image, output, error)) return false;

@@ -120,7 +120,7 @@ std::string Reason(const ORV_AppResponder& responder, size_t before, const std::
 }  // namespace
 
 ORV_AppSession::ORV_AppSession(const ORV_AppCommonOptions& common)
-    : m_Quiet(common.quiet), m_System(Orv_GetSharedSystem()), m_Responder(common.yes) {
+    : m_Quiet(common.quiet), m_Desktop(common.desktop), m_System(Orv_GetSharedSystem()), m_Responder(common.yes) {
   Orv_SetMessageResponder(&m_Responder);
   m_Views = ORV_TerminalProgressViewFactory::ForStandardError(common.quiet);
   Orv_SetProgressViewFactory(m_Views.get());
@@ -157,6 +157,8 @@ ORV_AppSession::~ORV_AppSession() {
   Orv_SetMessageResponder(nullptr);
 }
 
+void ORV_AppSession::ClearInterrupt() { g_Interrupted.store(false); }
+
 int32_t ORV_AppSession::Time() const { return GetCOREInterface()->GetTime(); }
 
 void ORV_AppSession::Status(const std::string& line) const {
@@ -189,6 +191,30 @@ bool ORV_AppSession::LoadScene(const std::string& path, std::string& error, std:
   const float area = patchArea ? *patchArea : Orv_AppDefaultPatchArea(ip);
   m_PatchArea = area;
   if (area > 0.0f) Orv_AppTessellateScene(ip, area);
+  return true;
+}
+
+bool ORV_AppSession::MergeScene(const std::string& path, std::string& error) {
+  std::error_code ec;
+  if (!std::filesystem::is_regular_file(path, ec)) {
+    error = "cannot read scene " + Quoted(path) + ": " + NotAFile(path);
+    return false;
+  }
+  if (Orv_AppIsStoredScene(path) || !IsSceneFileSupported(path)) {
+    error = "cannot import " + Quoted(path) + ": unknown scene format (.obj, .gltf, .glb, .3ds, .fbx, .dae, .ply)";
+    return false;
+  }
+  Interface* ip = GetCOREInterface();
+  SceneImportResult result;
+  std::string why;
+  if (!ImportScene(path, ip, result, why)) {
+    error = "cannot read scene " + Quoted(path) + ": " + ImportReason(why);
+    return false;
+  }
+  m_Inputs.Add(result.files);
+  m_LightObjects += result.lights;
+  if (!m_FirstCamera) m_FirstCamera = result.firstCamera;
+  if (m_PatchArea > 0.0f) Orv_AppTessellateScene(ip, m_PatchArea);
   return true;
 }
 
@@ -256,6 +282,10 @@ bool ORV_AppSession::LoadStoredScene(const std::string& path, std::string& error
 }
 
 void ORV_AppSession::KeepCommandLineSettings() {
+  if (m_Desktop) {
+    if (!m_System->GetEnableOrvane()) m_System->SetEnableOrvane(true, false);
+    return;
+  }
   m_System->m_PreviewUpdate = false;
   m_System->m_UseGamma = false;
   m_System->SetImportSolution(false);

@@ -58,6 +58,9 @@ class ORV_AppSession {
   // work, when an output would replace the scene, a file its import read or
   // the --load solution.
   bool LoadSceneWriting(const ORV_SceneOptions& scene, std::vector<std::string> outputs, std::string& error);
+  // Adds the objects of a scene file (not an .orvscene) to the scene and
+  // divides their faces as LoadScene does; on failure the scene is as it was.
+  bool MergeScene(const std::string& path, std::string& error);
   INode* FirstCamera() const { return m_FirstCamera; }
   const std::string& SceneName() const { return m_SceneName; }
   // The files this command reads, which no output of it may replace.
@@ -98,11 +101,16 @@ class ORV_AppSession {
   // surface facing it.
   bool SolutionHasLight(std::string& error) const;
 
+  // Forgets an earlier interrupt (a closed progress dialog) before the
+  // next long step of a session that goes on after it.
+  static void ClearInterrupt();
+
   // A line on standard error unless quiet.
   void Status(const std::string& line) const;
 
  private:
   bool m_Quiet;
+  bool m_Desktop;
   ORV_System* m_System;
   ORV_AppResponder m_Responder;
   std::unique_ptr<ORV_TerminalProgressViewFactory> m_Views;

@@ -7,6 +7,7 @@
 //   orvane script FILE.py [--scene S] run a Python script over the scene
 //   orvane presets                    the presets of the presets file
 //   orvane farm submit|status         frames of an animation on a Slurm cluster
+//   orvane gui    [SCENE]             the desktop application
 //
 // Without a scene the built-in Cornell box is used. Exit code 0 on success;
 // otherwise 1 with one line on standard error.
@@ -53,6 +54,7 @@ struct Commands {
   CLI::App* script;
   CLI::App* presets;
   ORV_FarmCommandLine farm;
+  CLI::App* gui;
 };
 
 Commands AddCommands(CLI::App& app, Options& options) {
@@ -110,8 +112,14 @@ Commands AddCommands(CLI::App& app, Options& options) {
                   std::string("Save the log into this text file instead of printing it; ") + kReplaces);
   CLI::App* presets = app.add_subcommand("presets", "List the presets of the presets file");
   Orv_AddCommonOptions(*presets, common);
+  CLI::App* gui = app.add_subcommand(
+      "gui", "Open the desktop application: load, set up, calculate, watch, render and save (needs a display)");
+  gui->add_option("scene", scene.scene,
+                  "Scene file (.orvscene, .obj, .gltf, .glb, .3ds, .fbx, .dae, .ply); the built-in Cornell box "
+                  "without one");
+  Orv_AddCommonOptions(*gui, common);
   const ORV_FarmCommandLine farm = Orv_AddFarmCommands(app, common, options.farmSubmit, options.farmStatus);
-  return {render, solve, bake, log, script, presets, farm};
+  return {render, solve, bake, log, script, presets, farm, gui};
 }
 
 // Runs the parsed command; 0 on success, else 1 with its error.
@@ -146,6 +154,9 @@ int RunCommand(const Commands& commands, const Options& options) {
   } else if (commands.farm.status->parsed()) {
     name = "farm status";
     ok = Orv_AppFarmStatus(options.farmStatus, error);
+  } else if (commands.gui->parsed()) {
+    name = "gui";
+    ok = Orv_AppGui(common, scene, error);
   }
   return ok ? 0 : Fail(name, error);
 }

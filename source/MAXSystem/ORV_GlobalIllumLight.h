@@ -126,7 +126,8 @@ class ORV_GlobalIllumLight : public GenLight {
   int RenderEnd(TimeValue t) override;
   ObjLightDesc* CreateLightDesc(INode* node) override;
   // Edited in the command panel, the light shows the system's rollups
-  // (Orv_GetSystemPanels) in place of a panel of its own.
+  // (Orv_GetSystemPanels) in place of light parameters of its own; the
+  // host interface is remembered meanwhile (one for every light).
   void BeginEditParams(Interface* ip, uint32_t flags, ReferenceTarget* prev) override;
   void EndEditParams(Interface* ip, uint32_t flags, ReferenceTarget* next) override;
   // The host interface while a light is edited, null otherwise.

@@ -153,6 +153,17 @@ void EnableAllBut(ORV_DialogPage& page, bool enable, std::initializer_list<int> 
   }
 }
 
+// Records a setting changed by a click or a choice as one undo step.
+template <class T>
+void RecordChange(ORV_System& system, T before, T after, void (*set)(ORV_System&, T)) {
+  ORV_HostInterface* host = system.GetHostInterface();
+  if (!host || before == after) return;
+  ORV_System* target = &system;
+  host->HoldBegin();
+  host->HoldPut([target, set, before] { set(*target, before); }, [target, set, after] { set(*target, after); });
+  host->HoldAccept(Orv_LoadString(kParameterChange));
+}
+
 }  // namespace
 
 ORV_SystemPanels::~ORV_SystemPanels() {
@@ -375,7 +386,12 @@ void ORV_SystemPanels::SpinnerMessage(ORV_DialogPage& page, const ORV_DialogMess
 bool ORV_SystemPanels::CheckBoxClicked(ORV_DialogPage& page, int id) {
   const CheckBox* box = FindCheckBox(page.Template().id, id);
   if (!box) return false;
-  box->set(System(), page.IsItemChecked(id));
+  ORV_System& system = System();
+  const bool before = box->get(system);
+  // The page may be gone after this ("Enable Orvane" removes the light
+  // whose rollups these are).
+  box->set(system, page.IsItemChecked(id));
+  RecordChange(system, before, box->get(system), box->set);
   return true;
 }
 
@@ -457,8 +473,11 @@ void ORV_SystemPanels::SettingsCommand(ORV_DialogPage& page, const ORV_DialogMes
       if (message.notification == ORV_NOTIFY_ENTER) FileEditEntered(page, id);
       return;
     case ORV_IDC_SET_DECAY:
-      if (message.notification == ORV_NOTIFY_SELCHANGE && page.GetSelection(id) >= 0)
+      if (message.notification == ORV_NOTIFY_SELCHANGE && page.GetSelection(id) >= 0) {
+        const int before = system.m_SpecularDecay;
         system.SetSpecularDecay(page.GetSelection(id));
+        RecordChange<int>(system, before, system.m_SpecularDecay, [](ORV_System& s, int v) { s.SetSpecularDecay(v); });
+      }
       return;
     default: break;
   }
@@ -514,8 +533,20 @@ void ORV_SystemPanels::ComponentsCommand(ORV_DialogPage& page, const ORV_DialogM
   const int selection = page.GetSelection(message.id);
   if (message.notification != ORV_NOTIFY_SELCHANGE || selection < 0) return;
   switch (message.id) {
-    case ORV_IDC_COMP_FRONTSHADING: system.SetFrontShading(uint8_t(selection + 1)); break;
-    case ORV_IDC_COMP_BACKSHADING: system.SetBackShading(uint8_t(selection)); break;
+    case ORV_IDC_COMP_FRONTSHADING: {
+      const uint8_t before = system.m_FrontShading;
+      system.SetFrontShading(uint8_t(selection + 1));
+      RecordChange<uint8_t>(system, before, system.m_FrontShading,
+                            [](ORV_System& s, uint8_t v) { s.SetFrontShading(v); });
+      break;
+    }
+    case ORV_IDC_COMP_BACKSHADING: {
+      const uint8_t before = system.m_BackShading;
+      system.SetBackShading(uint8_t(selection));
+      RecordChange<uint8_t>(system, before, system.m_BackShading,
+                            [](ORV_System& s, uint8_t v) { s.SetBackShading(v); });
+      break;
+    }
     case ORV_IDC_COMP_DISTRIBUTION:
       RemoveModulePanels();
       system.SetDistributionModule(selection);

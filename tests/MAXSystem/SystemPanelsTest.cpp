@@ -380,6 +380,47 @@ TEST_F(SystemPanelsTest, ASpinnerDragIsOneStepToUndoAndRedo) {
   EXPECT_EQ(page.GetSpinnerValue(ORV_IDC_SET_STEPS), before + 3);
 }
 
+// A click or a choice is one step each: undo gives the setting back and the
+// control shows it, redo makes it again.
+TEST_F(SystemPanelsTest, AClickOrAChoiceIsOneStepToUndoAndRedo) {
+  EnableAll();
+  const struct {
+    std::function<void()> act;
+    std::function<int()> setting;
+  } cases[] = {
+      {[&] { Click(ORV_IDD_PANEL_SETTINGS, ORV_IDC_SET_AMBIENT); }, [&] { return int(m_System.m_UseAmbience); }},
+      {[&] { Click(ORV_IDD_PANEL_MESHING, ORV_IDC_MESH_ENABLE); }, [&] { return int(m_System.m_DoMeshing); }},
+      {[&] { Choose(ORV_IDD_PANEL_SETTINGS, ORV_IDC_SET_DECAY, 2); }, [&] { return m_System.m_SpecularDecay; }},
+      {[&] { Choose(ORV_IDD_PANEL_COMPONENTS, ORV_IDC_COMP_FRONTSHADING, 0); },
+       [&] { return int(m_System.m_FrontShading); }},
+      {[&] { Choose(ORV_IDD_PANEL_COMPONENTS, ORV_IDC_COMP_BACKSHADING, 2); },
+       [&] { return int(m_System.m_BackShading); }},
+  };
+  for (const auto& c : cases) {
+    theHold.Reset();
+    const int before = c.setting();
+    c.act();
+    const int after = c.setting();
+    ASSERT_NE(after, before);
+    ASSERT_EQ(theHold.NumUndoSteps(), 1);
+    EXPECT_EQ(theHold.UndoName(), "Parameter Change");
+    ASSERT_TRUE(theHold.Undo());
+    EXPECT_EQ(c.setting(), before);
+    ASSERT_TRUE(theHold.Redo());
+    EXPECT_EQ(c.setting(), after);
+  }
+  // The box shows the setting it gave back.
+  theHold.Reset();
+  Click(ORV_IDD_PANEL_SETTINGS, ORV_IDC_SET_NORMALIZE);
+  const bool ticked = m_System.m_NormalizeOutput;
+  theHold.Undo();
+  EXPECT_EQ(PageOf(ORV_IDD_PANEL_SETTINGS).IsItemChecked(ORV_IDC_SET_NORMALIZE), !ticked);
+  // Choosing what is chosen already is no step.
+  theHold.Reset();
+  Choose(ORV_IDD_PANEL_COMPONENTS, ORV_IDC_COMP_BACKSHADING, m_System.m_BackShading);
+  EXPECT_EQ(theHold.NumUndoSteps(), 0);
+}
+
 TEST_F(SystemPanelsTest, ATakenBackDragRestoresTheValueAndLeavesNoStep) {
   Page& page = PageOf(ORV_IDD_PANEL_MESHING);
   const float before = m_System.m_MaxSurfaceArea;

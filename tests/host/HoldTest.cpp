@@ -76,4 +76,26 @@ TEST_F(HoldTest, CancelSuspendAndLimits) {
   EXPECT_EQ(a, 149);
 }
 
+TEST_F(HoldTest, NamesBothWaysAndTellsEveryChange) {
+  int a = 1, changes = 0;
+  theHold.SetChangeHook([&changes] { ++changes; });
+  theHold.Begin();
+  Change(a, 2);
+  theHold.Accept("Parameter Change");
+  EXPECT_EQ(changes, 1);
+  EXPECT_EQ(theHold.RedoName(), "");
+  ASSERT_TRUE(theHold.Undo());
+  EXPECT_EQ(theHold.UndoName(), "");
+  EXPECT_EQ(theHold.RedoName(), "Parameter Change");
+  ASSERT_TRUE(theHold.Redo());
+  EXPECT_EQ(changes, 3);
+  // A hold with nothing in it is no step and no change.
+  theHold.Begin();
+  theHold.Accept("Nothing");
+  EXPECT_EQ(changes, 3);
+  theHold.Reset();
+  EXPECT_EQ(changes, 4);
+  theHold.SetChangeHook({});
+}
+
 }  // namespace

@@ -65,7 +65,9 @@ def install(build, _source, work):
                  "include/orvane/host/Interface.h", "include/orvane/platform/Orv_Rand.h",
                  "lib/cmake/Orvane/OrvaneConfig.cmake", "lib/cmake/Orvane/OrvaneConfigVersion.cmake",
                  "share/orvane/orvane.cfg", "share/orvane/orvane-macros.json", "share/orvane/readme.txt",
-                 "share/orvane/license.txt", "share/orvane/tutorials/cornell-box.orvscene"]:
+                 "share/orvane/license.txt", "share/orvane/tutorials/cornell-box.orvscene",
+                 "share/applications/orvane.desktop", "share/icons/hicolor/48x48/apps/orvane.png",
+                 "share/icons/hicolor/256x256/apps/orvane.png"]:
         expect(os.path.isfile(os.path.join(prefix, path)), f"the installed tree lacks {path}")
     expect(glob.glob(os.path.join(prefix, "lib/python3/dist-packages/orvane*.so")), "the tree lacks the Python module")
 
