@@ -694,8 +694,13 @@ void ORV_QtDialog::KillTimer(int timerId) {
 }
 
 int ORV_QtDialog::UnitsToPixelsX(int units) const {
+  // A dialog unit across is a quarter of the font's mean letter width, taken
+  // over the alphabet in both cases, as dialog layouts expect: the font's own
+  // average character width is narrower than its letters, and texts laid out
+  // in units would be cut off.
   const QFontMetrics metrics(m_Widget ? m_Widget->font() : QApplication::font());
-  return (units * std::max(metrics.averageCharWidth(), 1) + 2) / 4;
+  const int letters = metrics.horizontalAdvance(QStringLiteral("ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz"));
+  return (units * std::max((letters + 26) / 52, 1) + 2) / 4;
 }
 
 int ORV_QtDialog::UnitsToPixelsY(int units) const {
