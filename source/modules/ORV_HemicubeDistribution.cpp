@@ -203,6 +203,7 @@ void ORV_HemicubeDistribution::FreeBuffers() {
   m_RowRuns = {};
   m_Drawn = {};
   m_PatchShots = {};
+  m_ListedFor = nullptr;
   m_ElementShots = {};
   m_Gathers = {};
   m_VertexFactors = {};
@@ -332,47 +333,56 @@ void ORV_HemicubeDistribution::AddFaceFactors(int face) {
   }
 }
 
-int32_t ORV_HemicubeDistribution::CountElements(const ORV_Instance* instance) {
-  int32_t count = 0;
-  for (const ORV_Patch* p : instance->m_Patches)
-    if (p) count += p->m_Elements.Count();
-  return count;
-}
-
-void ORV_HemicubeDistribution::ListDrawnElements(const ORV_Environment& env, const ORV_Patch* shooter) {
-  m_Drawn.clear();
+void ORV_HemicubeDistribution::ListShotPatches(const ORV_Environment& env, const ORV_Patch* shooter) {
+  m_PatchShots.clear();
+  m_ListedFor = nullptr;
+  // Every patch in order with the number of its first element.
   int32_t number = 0;
   for (ORV_Instance* instance : env.m_Instances) {
     if (!instance) continue;
-    if (shooter->CheckExclusion(instance->m_Name.GetText())) {
-      // Excluded objects neither block nor receive this shot.
-      number += CountElements(instance);
-      continue;
-    }
+    // Objects the shooter excludes neither block nor receive.
+    const bool excluded = shooter->CheckExclusion(instance->m_Name.GetText());
     for (ORV_Patch* p : instance->m_Patches) {
       if (!p) continue;
-      if (p == shooter) {
-        number += p->m_Elements.Count();
-        continue;
-      }
-      for (ORV_Element* e : p->m_Elements) m_Drawn.push_back({e, number++, 0, {}});
+      m_PatchShots.push_back({p, number, excluded});
+      number += p->m_Elements.Count();
     }
     m_State->DispatchMessages();
   }
+  m_ListedFor = shooter;
 }
 
-void ORV_HemicubeDistribution::TransformDrawnElements(ORV_ThreadPool& pool) {
-  ForEachIndex(pool, m_Drawn.size(), 1024, [this](size_t i) {
-    DrawnElement& d = m_Drawn[i];
-    const ORV_Element* e = d.element;
-    d.faces = 0;
-    if (!e || !e->m_Vertex[0] || !e->m_Vertex[1] || !e->m_Vertex[2]) return;
-    for (int k = 0; k < 3; ++k) {
-      const ORV_Vector3 r = e->m_Vertex[k]->m_Position - m_Centre;
-      d.corner[k] = ORV_Vector3(m_U % r, m_V % r, m_N % r);
+void ORV_HemicubeDistribution::ListDrawnElements(const ORV_Patch* shooter, ORV_ThreadPool& pool) {
+  // Where each patch's elements start among the drawn ones; then every
+  // patch lists its own, moved into the current frame, on any thread.
+  int32_t drawn = 0;
+  for (PatchShot& patchShot : m_PatchShots) {
+    patchShot.firstDrawn = drawn;
+    if (!patchShot.excluded && patchShot.patch != shooter) drawn += patchShot.patch->m_Elements.Count();
+  }
+  m_Drawn.resize(static_cast<size_t>(drawn));
+  ForEachIndex(pool, m_PatchShots.size(), 256, [&](size_t i) {
+    const PatchShot& patchShot = m_PatchShots[i];
+    const ORV_Patch* p = patchShot.patch;
+    if (patchShot.excluded || p == shooter) return;
+    for (int32_t k = 0; k < p->m_Elements.Count(); ++k) {
+      DrawnElement& d = m_Drawn[static_cast<size_t>(patchShot.firstDrawn) + static_cast<size_t>(k)];
+      d.element = p->m_Elements[k];
+      d.number = patchShot.firstNumber + k;
+      TransformDrawnElement(d);
     }
-    d.faces = Orv_HemicubeFaces(d.corner);
   });
+}
+
+void ORV_HemicubeDistribution::TransformDrawnElement(DrawnElement& d) const {
+  const ORV_Element* e = d.element;
+  d.faces = 0;
+  if (!e || !e->m_Vertex[0] || !e->m_Vertex[1] || !e->m_Vertex[2]) return;
+  for (int k = 0; k < 3; ++k) {
+    const ORV_Vector3 r = e->m_Vertex[k]->m_Position - m_Centre;
+    d.corner[k] = ORV_Vector3(m_U % r, m_V % r, m_N % r);
+  }
+  d.faces = Orv_HemicubeFaces(d.corner);
 }
 
 bool ORV_HemicubeDistribution::PrepareParts(int32_t chunks) {
@@ -389,6 +399,8 @@ bool ORV_HemicubeDistribution::PrepareParts(int32_t chunks) {
   for (int32_t i = 0; i < chunks * 5; ++i) {
     auto part = std::make_unique<FacePart>();
     if (!part->raster.Init(m_FullRes, m_HalfRes)) return false;
+    // A new buffer holds anything: its first drawing clears every row whole.
+    part->extents.assign(static_cast<size_t>(GetFaceRows(i % 5)), RowExtent{0, m_FullRes});
     m_Parts.push_back(std::move(part));
   }
   m_RowRuns.resize(static_cast<size_t>(rows));
@@ -401,16 +413,24 @@ void ORV_HemicubeDistribution::DrawPart(int32_t chunk, int face) {
   ORV_IndexBuffer& buffer = *m_ChunkBuffers[static_cast<size_t>(chunk)];
   const int32_t rows = GetFaceRows(face);
   const size_t offset = static_cast<size_t>(FirstStackedRow(face, m_FullRes, m_HalfRes)) * m_FullRes;
-  const size_t pixels = static_cast<size_t>(rows) * m_FullRes;
   uint32_t* items = buffer.GetElements() + offset;
   float* depths = buffer.GetDepths() + offset;
-  std::fill(items, items + pixels, ORV_INDEXBUFFER_EMPTY);
-  std::fill(depths, depths + pixels, ORV_INDEXBUFFER_FARDEPTH);
+  // Only what the last drawing wrote needs clearing: the rest stayed empty.
+  for (int32_t r = 0; r < rows; ++r) {
+    RowExtent& extent = part.extents[static_cast<size_t>(r)];
+    const size_t row = static_cast<size_t>(r) * m_FullRes;
+    if (extent.begin < extent.end) {
+      std::fill(items + row + extent.begin, items + row + extent.end, ORV_INDEXBUFFER_EMPTY);
+      std::fill(depths + row + extent.begin, depths + row + extent.end, ORV_INDEXBUFFER_FARDEPTH);
+    }
+    extent = {m_FullRes, 0};
+  }
   SetupFaceClipper(part.clipper, face, ORV_Vector3(0.0f, 0.0f, 0.0f), ORV_Vector3(1.0f, 0.0f, 0.0f),
                    ORV_Vector3(0.0f, 1.0f, 0.0f), ORV_Vector3(0.0f, 0.0f, 1.0f));
   part.raster.SetTarget(items, depths, m_FullRes, rows, face == 0 ? m_TopRowSums : m_SideRowSums);
   part.samples.clear();
   part.raster.SetPointSamples(&part.samples);
+  part.raster.SetRowExtents(part.extents.data());
   float* coverage = m_FaceCoverage[face].data();
   const uint32_t count = static_cast<uint32_t>(m_FactorCount);
   const size_t drawn = m_Drawn.size();
@@ -453,7 +473,9 @@ void ORV_HemicubeDistribution::MergeRow(int32_t row) {
   runs.clear();
   // Neighbouring pixels mostly show the same element: one run each. The
   // chunks' buffers are merged a tile of pixels at a time, each pixel
-  // keeping the nearest element and, at equal depths, the earlier chunk's.
+  // keeping the nearest element and, at equal depths, the earlier chunk's;
+  // a chunk's row counts only where its drawing wrote (elsewhere it is
+  // empty).
   constexpr int32_t kTile = 256;
   uint32_t merged[kTile];
   float nearest[kTile];
@@ -464,13 +486,16 @@ void ORV_HemicubeDistribution::MergeRow(int32_t row) {
     const size_t first = start + static_cast<size_t>(x0);
     const uint32_t* items = m_ChunkBuffers[0]->GetElements() + first;
     if (m_Chunks > 1) {
-      std::copy(items, items + n, merged);
-      std::copy(m_ChunkBuffers[0]->GetDepths() + first, m_ChunkBuffers[0]->GetDepths() + first + n, nearest);
-      for (int32_t k = 1; k < m_Chunks; ++k) {
+      std::fill(merged, merged + n, ORV_INDEXBUFFER_EMPTY);
+      std::fill(nearest, nearest + n, ORV_INDEXBUFFER_FARDEPTH);
+      for (int32_t k = 0; k < m_Chunks; ++k) {
+        const RowExtent& extent =
+            m_Parts[static_cast<size_t>(k) * 5 + static_cast<size_t>(face)]->extents[static_cast<size_t>(y)];
+        const int32_t begin = std::max(extent.begin - x0, 0), end = std::min(extent.end - x0, n);
         const ORV_IndexBuffer& chunk = *m_ChunkBuffers[static_cast<size_t>(k)];
         const uint32_t* chunkItems = chunk.GetElements() + first;
         const float* chunkDepths = chunk.GetDepths() + first;
-        for (int32_t i = 0; i < n; ++i) {
+        for (int32_t i = begin; i < end; ++i) {
           const bool nearer = chunkDepths[i] < nearest[i];
           nearest[i] = nearer ? chunkDepths[i] : nearest[i];
           merged[i] = nearer ? chunkItems[i] : merged[i];
@@ -509,6 +534,7 @@ void ORV_HemicubeDistribution::ResolvePartSamples() {
 
 void ORV_HemicubeDistribution::ComputeFactors(ORV_Patch* shooter) {
   m_Shooter = shooter;
+  m_ListedFor = nullptr;
   if (!IsInitialized() || !m_Factors) return;
   std::fill(m_Factors, m_Factors + m_FactorCount, 0.0f);
   if (m_Coverage) std::fill(m_Coverage, m_Coverage + m_FactorCount, 0.0f);
@@ -522,13 +548,16 @@ void ORV_HemicubeDistribution::ComputeFactors(ORV_Patch* shooter) {
       return;
   }
   try {
-    ListDrawnElements(*env, shooter);
     const std::shared_ptr<ORV_ThreadPool> pool = m_State->GetThreadPool();
-    TransformDrawnElements(*pool);
+    ListShotPatches(*env, shooter);
+    ListDrawnElements(shooter, *pool);
     const int32_t drawn = static_cast<int32_t>(m_Drawn.size());
     const int32_t chunks = std::clamp((pool->GetThreadCount() + 2) / 3, 1, std::max(drawn / kChunkElements, 1));
     if (!PrepareParts(chunks) && !PrepareParts(1)) return;
-    for (std::vector<float>& coverage : m_FaceCoverage) coverage.assign(static_cast<size_t>(m_FactorCount), 0.0f);
+    for (std::vector<float>& coverage : m_FaceCoverage) coverage.resize(static_cast<size_t>(m_FactorCount));
+    ForEachIndex(*pool, static_cast<size_t>(m_FactorCount), 16384, [this](size_t n) {
+      for (std::vector<float>& coverage : m_FaceCoverage) coverage[n] = 0.0f;
+    });
     pool->Run(m_Chunks * 5, [this](int32_t i) { DrawPart(i / 5, i % 5); });
     m_State->DispatchMessages();
     const int32_t rows = StackedRows(m_FullRes, m_HalfRes);
@@ -595,7 +624,7 @@ void ORV_HemicubeDistribution::Distribute(ORV_Patch* shooter) {
             Orv_PointPolygonFactor(m_SlotVertices[i]->m_Position, known.normal, shape.corner, 3, shape.normal);
     });
     ForEachIndex(*pool, m_ElementShots.size(), 64, [&](size_t i) { ReceiveElement(m_ElementShots[i], shape, source); });
-    capturedPower = AddShots(unsentPower);
+    capturedPower = AddShots(*pool, unsentPower);
     // Each vertex takes the area-weighted mean over every element around it
     // but hidden ones, the shooter's own and those facing away counting with
     // nothing: a vertex beside them must not take the light of its other
@@ -628,22 +657,10 @@ void ORV_HemicubeDistribution::Distribute(ORV_Patch* shooter) {
 
 void ORV_HemicubeDistribution::ListPatches(const ORV_Environment& env, const ORV_Patch* shooterPatch,
                                            const ShooterShape& shooter, ORV_ThreadPool& pool) {
-  m_PatchShots.clear();
   m_ElementShots.clear();
   m_PassedOver.clear();
-  // Every patch in order with the number of its first element.
-  int32_t number = 0;
-  for (ORV_Instance* instance : env.m_Instances) {
-    if (!instance) continue;
-    // Objects the shooter excludes neither block nor receive.
-    const bool excluded = shooterPatch->CheckExclusion(instance->m_Name.GetText());
-    for (ORV_Patch* p : instance->m_Patches) {
-      if (!p) continue;
-      m_PatchShots.push_back({p, number, excluded});
-      number += p->m_Elements.Count();
-    }
-    m_State->DispatchMessages();
-  }
+  // The factors' own list of the shot's patches, unless they were not taken.
+  if (m_ListedFor != shooterPatch) ListShotPatches(env, shooterPatch);
   // Which patches receive: those facing the shooter (or receiving from
   // behind), diffuse, whole and not the shooter.
   ForEachIndex(pool, m_PatchShots.size(), 256, [&](size_t i) {
@@ -767,26 +784,35 @@ void ORV_HemicubeDistribution::ReceiveElement(ElementShot& shot, const ShooterSh
   if (shot.patch->m_Elements.Count() > 1) shot.reflected *= e->m_Area / shot.patch->m_Area;
 }
 
-float ORV_HemicubeDistribution::AddShots(ORV_Color3& unsentPower) {
-  float captured = 0.0f;
-  for (const PatchShot& patchShot : m_PatchShots) {
+float ORV_HemicubeDistribution::AddShots(ORV_ThreadPool& pool, ORV_Color3& unsentPower) {
+  // A patch's own sums take only its own elements: any thread adds them, in
+  // element order.
+  ForEachIndex(pool, m_PatchShots.size(), 256, [&](size_t i) {
+    PatchShot& patchShot = m_PatchShots[i];
     ORV_Patch* p = patchShot.patch;
     float patchCaptured = 0.0f;
     for (int32_t k = 0; k < patchShot.shotCount; ++k) {
       const ElementShot& shot = m_ElementShots[static_cast<size_t>(patchShot.firstShot) + static_cast<size_t>(k)];
-      if (shot.state == 0) continue;
-      const float area = shot.element->m_Area;
-      for (int i = 0; i < 3; ++i) {
-        Gather& gather = m_Gathers[static_cast<size_t>(shot.slot[i])];
-        gather.weight += area;
-        if (shot.state == 2) gather.sum += area * shot.visible * shot.corner[i];
-      }
       if (shot.state != 2) continue;
       patchCaptured += shot.captured;
       p->m_Unshot += shot.reflected;
     }
-    if (patchShot.receives) captured += patchCaptured;
-    unsentPower += p->m_Unshot * p->m_Area;
+    patchShot.captured = patchCaptured;
+  });
+  // A vertex gathers from the elements of several patches: in element order.
+  for (const ElementShot& shot : m_ElementShots) {
+    if (shot.state == 0) continue;
+    const float area = shot.element->m_Area;
+    for (int i = 0; i < 3; ++i) {
+      Gather& gather = m_Gathers[static_cast<size_t>(shot.slot[i])];
+      gather.weight += area;
+      if (shot.state == 2) gather.sum += area * shot.visible * shot.corner[i];
+    }
+  }
+  float captured = 0.0f;
+  for (const PatchShot& patchShot : m_PatchShots) {
+    if (patchShot.receives) captured += patchShot.captured;
+    unsentPower += patchShot.patch->m_Unshot * patchShot.patch->m_Area;
   }
   return captured;
 }
