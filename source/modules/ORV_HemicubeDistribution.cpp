@@ -2,7 +2,9 @@
 
 #include <algorithm>
 #include <array>
+#include <atomic>
 #include <bit>
+#include <climits>
 #include <cmath>
 #include <cstring>
 #include <new>
@@ -608,18 +610,41 @@ void ORV_HemicubeDistribution::Distribute(ORV_Patch* shooter) {
                                                      (shape.corner[0] - shape.corner[2]).Magnitude()});
   ORV_Color3 unsentPower(0.0f, 0.0f, 0.0f);
   float capturedPower = 0.0f;  // of the shot, what reached a receiver
+  {
+    // Vertices give their slots back however the hand-out ends: a slot left
+    // behind would be taken as given in the next shot.
+    struct SlotsGiveBack {
+      ORV_HemicubeDistribution& worker;
+      ~SlotsGiveBack() { worker.ForgetVertexSlots(); }
+    } giveBack{*this};
+    HandOut(*env, shooter, shape, source, unsentPower, capturedPower);
+  }
+
+  // Ambient term: the unsent energy spread evenly over the environment.
+  env->UpdateAmbient(unsentPower, Power(source) * shape.area, capturedPower);
+
+  if (specular) {
+    SetStatus(m_System, "Distributing Specular Energy...");
+    DistributeSpecular(shooter);
+  }
+
+  SetStatus(m_System, "Calculating Global Illumination Step...");
+}
+
+void ORV_HemicubeDistribution::HandOut(const ORV_Environment& env, const ORV_Patch* shooter, const ShooterShape& shape,
+                                       const ORV_Color3& source, ORV_Color3& unsentPower, float& capturedPower) {
   try {
     // The work per element runs on every thread; what adds up (a patch's
     // unshot energy, a vertex's gathered factors, the shot's totals) is
     // added afterwards in element order, so the sums do not depend on the
     // number of threads.
     const std::shared_ptr<ORV_ThreadPool> pool = m_State->GetThreadPool();
-    ListPatches(*env, shooter, shape, *pool);
+    ListPatches(env, shooter, shape, *pool);
     ForEachIndex(*pool, m_ElementShots.size(), 256, [&](size_t i) { PrepareElement(m_ElementShots[i], shape); });
-    GiveVertexSlots();
+    GiveVertexSlots(*pool);
     ForEachIndex(*pool, m_VertexFactors.size(), 256, [&](size_t i) {
       VertexFactor& known = m_VertexFactors[i];
-      if (known.asked)
+      if (known.asked && m_SlotVertices[i])
         known.factor =
             Orv_PointPolygonFactor(m_SlotVertices[i]->m_Position, known.normal, shape.corner, 3, shape.normal);
     });
@@ -637,27 +662,16 @@ void ORV_HemicubeDistribution::Distribute(ORV_Patch* shooter) {
       }
     ForEachIndex(*pool, m_SlotVertices.size(), 1024, [&](size_t i) {
       const Gather& gather = m_Gathers[i];
-      if (gather.weight > 0.0) m_SlotVertices[i]->m_Exitance += source * static_cast<float>(gather.sum / gather.weight);
+      if (gather.weight > 0.0 && m_SlotVertices[i])
+        m_SlotVertices[i]->m_Exitance += source * static_cast<float>(gather.sum / gather.weight);
     });
   } catch (const std::bad_alloc&) {
     // Out of memory before anything was handed out: the shot gives nothing.
   }
-  ForgetVertexSlots();
-
-  // Ambient term: the unsent energy spread evenly over the environment.
-  env->UpdateAmbient(unsentPower, Power(source) * shape.area, capturedPower);
-
-  if (specular) {
-    SetStatus(m_System, "Distributing Specular Energy...");
-    DistributeSpecular(shooter);
-  }
-
-  SetStatus(m_System, "Calculating Global Illumination Step...");
 }
 
 void ORV_HemicubeDistribution::ListPatches(const ORV_Environment& env, const ORV_Patch* shooterPatch,
                                            const ShooterShape& shooter, ORV_ThreadPool& pool) {
-  m_ElementShots.clear();
   m_PassedOver.clear();
   // The factors' own list of the shot's patches, unless they were not taken.
   if (m_ListedFor != shooterPatch) ListShotPatches(env, shooterPatch);
@@ -736,36 +750,63 @@ void ORV_HemicubeDistribution::PrepareElement(ElementShot& shot, const ShooterSh
   shot.state = visible > 0.0 ? 2 : 1;
 }
 
-void ORV_HemicubeDistribution::GiveVertexSlots() {
-  m_SlotVertices.clear();
-  m_Gathers.clear();
-  m_VertexFactors.clear();
-  for (ElementShot& shot : m_ElementShots) {
-    if (shot.state == 0) continue;
+void ORV_HemicubeDistribution::GiveVertexSlots(ORV_ThreadPool& pool) {
+  // Every vertex of a counting element takes a slot, whichever thread meets
+  // it first: slot numbers vary, but nothing added up depends on them. A
+  // thread that loses the race for a vertex leaves its slot empty.
+  const size_t shots = m_ElementShots.size();
+  m_SlotVertices.resize(3 * shots);
+  std::atomic<int32_t> next{0};
+  ForEachIndex(pool, shots, 256, [&](size_t s) {
+    ElementShot& shot = m_ElementShots[s];
+    if (shot.state == 0) return;
     for (int i = 0; i < 3; ++i) {
       ORV_Vertex* v = shot.element->m_Vertex[i];
-      const int32_t known = v->m_ShotSlot;
-      if (known < 0 || static_cast<size_t>(known) >= m_SlotVertices.size() ||
-          m_SlotVertices[static_cast<size_t>(known)] != v) {
-        v->m_ShotSlot = static_cast<int32_t>(m_SlotVertices.size());
-        m_SlotVertices.push_back(v);
-        m_Gathers.emplace_back();
-        m_VertexFactors.emplace_back();
+      std::atomic_ref<int32_t> known(v->m_ShotSlot);
+      int32_t slot = known.load(std::memory_order_relaxed);
+      if (slot < 0) {
+        const int32_t mine = next.fetch_add(1, std::memory_order_relaxed);
+        int32_t expected = -1;
+        const bool won = known.compare_exchange_strong(expected, mine, std::memory_order_relaxed);
+        m_SlotVertices[static_cast<size_t>(mine)] = won ? v : nullptr;
+        slot = won ? mine : expected;
       }
-      shot.slot[i] = v->m_ShotSlot;
-      // Elements around a vertex mostly share their plane: the factor for
-      // the first visible one's normal is worked out once.
-      VertexFactor& factor = m_VertexFactors[static_cast<size_t>(v->m_ShotSlot)];
-      if (shot.state == 2 && !factor.asked) {
-        factor.asked = true;
-        factor.normal = shot.normal;
+      shot.slot[i] = slot;
+    }
+  });
+  const size_t slots = static_cast<size_t>(next.load());
+  m_SlotVertices.resize(slots);
+  m_Gathers.resize(slots);
+  m_VertexFactors.resize(slots);
+  m_FirstVisible.resize(slots);
+  ForEachIndex(pool, slots, 4096, [&](size_t i) {
+    m_Gathers[i] = Gather();
+    m_VertexFactors[i] = VertexFactor();
+    m_FirstVisible[i] = INT32_MAX;
+  });
+  // Elements around a vertex mostly share their plane: the factor for the
+  // first visible one's normal (in element order) is worked out once.
+  ForEachIndex(pool, shots, 256, [&](size_t s) {
+    const ElementShot& shot = m_ElementShots[s];
+    if (shot.state != 2) return;
+    for (int32_t slot : shot.slot) {
+      std::atomic_ref<int32_t> first(m_FirstVisible[static_cast<size_t>(slot)]);
+      int32_t seen = first.load(std::memory_order_relaxed);
+      while (static_cast<int32_t>(s) < seen &&
+             !first.compare_exchange_weak(seen, static_cast<int32_t>(s), std::memory_order_relaxed)) {
       }
     }
-  }
+  });
+  ForEachIndex(pool, slots, 1024, [&](size_t i) {
+    if (m_FirstVisible[i] == INT32_MAX) return;
+    m_VertexFactors[i].asked = true;
+    m_VertexFactors[i].normal = m_ElementShots[static_cast<size_t>(m_FirstVisible[i])].normal;
+  });
 }
 
 void ORV_HemicubeDistribution::ForgetVertexSlots() {
-  for (ORV_Vertex* v : m_SlotVertices) v->m_ShotSlot = -1;
+  for (ORV_Vertex* v : m_SlotVertices)
+    if (v) v->m_ShotSlot = -1;
   m_SlotVertices.clear();
 }
 

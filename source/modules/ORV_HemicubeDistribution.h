@@ -230,13 +230,17 @@ class ORV_HemicubeDistribution : public ORV_DistributionMethod {
   // Makes the parts for chunks chunks; false when memory runs out.
   bool PrepareParts(int32_t chunks);
 
-  // The hand-out of one shot in steps (see Distribute).
+  // The diffuse hand-out of one shot: the receivers' light, the unsent power
+  // left in the environment and the power the receivers captured.
+  void HandOut(const ORV_Environment& env, const ORV_Patch* shooter, const ShooterShape& shape,
+               const ORV_Color3& source, ORV_Color3& unsentPower, float& capturedPower);
+  // The hand-out of one shot in steps (see HandOut).
   void ListPatches(const ORV_Environment& env, const ORV_Patch* shooterPatch, const ShooterShape& shooter,
                    ORV_ThreadPool& pool);
   // Also marks the element lit when the shot reaches it; a hidden one it
   // does not reach takes nothing and counts nowhere.
   void PrepareElement(ElementShot& shot, const ShooterShape& shooter) const;
-  void GiveVertexSlots();
+  void GiveVertexSlots(ORV_ThreadPool& pool);
   void ReceiveElement(ElementShot& shot, const ShooterShape& shooter, const ORV_Color3& source) const;
   // Adds the shot's elements to their patches and vertices in order; returns
   // the power received (mean channel times area) and sums the unsent power.
@@ -309,6 +313,7 @@ class ORV_HemicubeDistribution : public ORV_DistributionMethod {
   std::vector<ORV_Vertex*> m_SlotVertices;    // by slot
   std::vector<Gather> m_Gathers;              // by slot
   std::vector<VertexFactor> m_VertexFactors;  // by slot
+  std::vector<int32_t> m_FirstVisible;        // by slot: its first receiving element shot
   // Patches of the shot that receive nothing, the shooter among them.
   std::vector<const ORV_Patch*> m_PassedOver;
   // The current face's point samples of ScanConvert, judged once every
