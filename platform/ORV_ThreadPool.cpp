@@ -52,6 +52,10 @@ void ORV_ThreadPool::Run(int32_t count, const std::function<void(int32_t)>& part
   const int32_t helpers = std::min<int32_t>(count - 1, static_cast<int32_t>(m_Workers.size()));
   for (int32_t i = 0; i < helpers; ++i) m_Wake.notify_one();
   RunParts(part, count);
+  // The last parts end soon after the caller's: it looks a little while
+  // before it sleeps.
+  for (int spin = 0; spin < kSpinChecks && m_Left.load(std::memory_order_acquire) != 0; ++spin)
+    std::this_thread::yield();
   std::unique_lock<std::mutex> lock(m_Lock);
   m_Done.wait(lock, [this] { return m_Left.load(std::memory_order_acquire) == 0 && m_Inside == 0; });
   m_Part = nullptr;

@@ -121,14 +121,42 @@ class SampleJudge {
 // The fewest elements a drawing chunk gets: fewer do not pay for the merge.
 constexpr int32_t kChunkElements = 1000;
 
+// Calls f(begin, end) for parts [begin, end) that cover [0, count) on the
+// pool's threads, each of at least grain indices.
+template <class F>
+void ForEachRange(ORV_ThreadPool& pool, size_t count, size_t grain, F&& f) {
+  const size_t parts = std::clamp<size_t>(count / grain, 1, static_cast<size_t>(pool.GetThreadCount()) * 8);
+  pool.Run(static_cast<int32_t>(parts), [&](int32_t part) {
+    f(count * static_cast<size_t>(part) / parts, count * static_cast<size_t>(part + 1) / parts);
+  });
+}
+
 // Calls f(i) for every i in [0, count) on the pool's threads, in parts of at
 // least grain indices.
 template <class F>
 void ForEachIndex(ORV_ThreadPool& pool, size_t count, size_t grain, F&& f) {
-  const size_t parts = std::clamp<size_t>(count / grain, 1, static_cast<size_t>(pool.GetThreadCount()) * 8);
-  pool.Run(static_cast<int32_t>(parts), [&](int32_t part) {
-    const size_t end = count * static_cast<size_t>(part + 1) / parts;
-    for (size_t i = count * static_cast<size_t>(part) / parts; i < end; ++i) f(i);
+  ForEachRange(pool, count, grain, [&](size_t begin, size_t end) {
+    for (size_t i = begin; i < end; ++i) f(i);
+  });
+}
+
+// Calls f(item, k, i) for the i-th of the items that a table of groups
+// gives out in turn, the k-th of its group item, on the pool's threads: group
+// g holds items [g.*first, g.*first + count(g)), the firsts rising with g.
+// Groups of any size share the work evenly.
+template <class Group, class Count, class F>
+void ForEachGroupItem(ORV_ThreadPool& pool, std::vector<Group>& groups, int32_t Group::*first, size_t items,
+                      size_t grain, Count&& count, F&& f) {
+  ForEachRange(pool, items, grain, [&](size_t begin, size_t end) {
+    if (begin >= end) return;
+    // The last group starting at or before begin holds it.
+    auto g = std::upper_bound(groups.begin(), groups.end(), static_cast<int32_t>(begin),
+                              [first](int32_t i, const Group& group) { return i < group.*first; });
+    --g;
+    for (size_t i = begin; i < end; ++i) {
+      while (static_cast<int32_t>(i) >= (*g).*first + count(*g)) ++g;
+      f(*g, static_cast<int32_t>(i) - (*g).*first, i);
+    }
   });
 }
 
@@ -363,17 +391,16 @@ void ORV_HemicubeDistribution::ListDrawnElements(const ORV_Patch* shooter, ORV_T
     if (!patchShot.excluded && patchShot.patch != shooter) drawn += patchShot.patch->m_Elements.Count();
   }
   m_Drawn.resize(static_cast<size_t>(drawn));
-  ForEachIndex(pool, m_PatchShots.size(), 256, [&](size_t i) {
-    const PatchShot& patchShot = m_PatchShots[i];
-    const ORV_Patch* p = patchShot.patch;
-    if (patchShot.excluded || p == shooter) return;
-    for (int32_t k = 0; k < p->m_Elements.Count(); ++k) {
-      DrawnElement& d = m_Drawn[static_cast<size_t>(patchShot.firstDrawn) + static_cast<size_t>(k)];
-      d.element = p->m_Elements[k];
-      d.number = patchShot.firstNumber + k;
-      TransformDrawnElement(d);
-    }
-  });
+  const auto drawnCount = [shooter](const PatchShot& patchShot) {
+    return patchShot.excluded || patchShot.patch == shooter ? 0 : patchShot.patch->m_Elements.Count();
+  };
+  ForEachGroupItem(pool, m_PatchShots, &PatchShot::firstDrawn, m_Drawn.size(), 1024, drawnCount,
+                   [&](const PatchShot& patchShot, int32_t k, size_t i) {
+                     DrawnElement& d = m_Drawn[i];
+                     d.element = patchShot.patch->m_Elements[k];
+                     d.number = patchShot.firstNumber + k;
+                     TransformDrawnElement(d);
+                   });
 }
 
 void ORV_HemicubeDistribution::TransformDrawnElement(DrawnElement& d) const {
@@ -691,8 +718,8 @@ void ORV_HemicubeDistribution::ListPatches(const ORV_Environment& env, const ORV
   });
   int32_t shots = 0;
   for (PatchShot& patchShot : m_PatchShots) {
+    patchShot.firstShot = shots;
     if (patchShot.receives) {
-      patchShot.firstShot = shots;
       patchShot.shotCount = patchShot.patch->m_Elements.Count();
       shots += patchShot.shotCount;
     } else if (!patchShot.excluded) {
@@ -700,16 +727,16 @@ void ORV_HemicubeDistribution::ListPatches(const ORV_Environment& env, const ORV
     }
   }
   m_ElementShots.resize(static_cast<size_t>(shots));
-  ForEachIndex(pool, m_PatchShots.size(), 256, [&](size_t i) {
-    const PatchShot& patchShot = m_PatchShots[i];
-    for (int32_t k = 0; k < patchShot.shotCount; ++k) {
-      ElementShot& shot = m_ElementShots[static_cast<size_t>(patchShot.firstShot) + static_cast<size_t>(k)];
-      shot = ElementShot();
-      shot.element = patchShot.patch->m_Elements[k];
-      shot.patch = patchShot.patch;
-      shot.number = patchShot.firstNumber + k;
-    }
-  });
+  ForEachGroupItem(
+      pool, m_PatchShots, &PatchShot::firstShot, m_ElementShots.size(), 1024,
+      [](const PatchShot& patchShot) { return patchShot.shotCount; },
+      [&](const PatchShot& patchShot, int32_t k, size_t i) {
+        ElementShot& shot = m_ElementShots[i];
+        shot = ElementShot();
+        shot.element = patchShot.patch->m_Elements[k];
+        shot.patch = patchShot.patch;
+        shot.number = patchShot.firstNumber + k;
+      });
 }
 
 void ORV_HemicubeDistribution::PrepareElement(ElementShot& shot, const ShooterShape& shooter) const {
