@@ -779,27 +779,39 @@ void ORV_HemicubeDistribution::PrepareElement(ElementShot& shot, const ShooterSh
 
 void ORV_HemicubeDistribution::GiveVertexSlots(ORV_ThreadPool& pool) {
   // Every vertex of a counting element takes a slot, whichever thread meets
-  // it first: slot numbers vary, but nothing added up depends on them. A
-  // thread that loses the race for a vertex leaves its slot empty.
+  // it first: slot numbers vary, but nothing added up depends on them. Each
+  // part takes slot numbers a block at a time, so that the threads seldom
+  // meet on the counter; a slot a part does not use (the rest of its last
+  // block, or one whose vertex another thread took first) stays empty.
+  constexpr int32_t kSlotBlock = 256;
   const size_t shots = m_ElementShots.size();
-  m_SlotVertices.resize(3 * shots);
+  const size_t parts = static_cast<size_t>(pool.GetThreadCount()) * 8 + 1;
+  m_SlotVertices.resize(3 * shots + parts * kSlotBlock);
   std::atomic<int32_t> next{0};
-  ForEachIndex(pool, shots, 256, [&](size_t s) {
-    ElementShot& shot = m_ElementShots[s];
-    if (shot.state == 0) return;
-    for (int i = 0; i < 3; ++i) {
-      ORV_Vertex* v = shot.element->m_Vertex[i];
-      std::atomic_ref<int32_t> known(v->m_ShotSlot);
-      int32_t slot = known.load(std::memory_order_relaxed);
-      if (slot < 0) {
-        const int32_t mine = next.fetch_add(1, std::memory_order_relaxed);
-        int32_t expected = -1;
-        const bool won = known.compare_exchange_strong(expected, mine, std::memory_order_relaxed);
-        m_SlotVertices[static_cast<size_t>(mine)] = won ? v : nullptr;
-        slot = won ? mine : expected;
+  ForEachRange(pool, shots, 256, [&](size_t begin, size_t end) {
+    int32_t mine = 0, blockEnd = 0;
+    for (size_t s = begin; s < end; ++s) {
+      ElementShot& shot = m_ElementShots[s];
+      if (shot.state == 0) continue;
+      for (int i = 0; i < 3; ++i) {
+        ORV_Vertex* v = shot.element->m_Vertex[i];
+        std::atomic_ref<int32_t> known(v->m_ShotSlot);
+        int32_t slot = known.load(std::memory_order_relaxed);
+        if (slot < 0) {
+          if (mine == blockEnd) {
+            mine = next.fetch_add(kSlotBlock, std::memory_order_relaxed);
+            blockEnd = mine + kSlotBlock;
+          }
+          int32_t expected = -1;
+          const bool won = known.compare_exchange_strong(expected, mine, std::memory_order_relaxed);
+          m_SlotVertices[static_cast<size_t>(mine)] = won ? v : nullptr;
+          slot = won ? mine : expected;
+          ++mine;
+        }
+        shot.slot[i] = slot;
       }
-      shot.slot[i] = slot;
     }
+    std::fill(m_SlotVertices.begin() + mine, m_SlotVertices.begin() + blockEnd, nullptr);
   });
   const size_t slots = static_cast<size_t>(next.load());
   m_SlotVertices.resize(slots);
