@@ -19,6 +19,10 @@ void ORV_Thread::Join() {
 }
 
 void Orv_SetBackgroundPriority() {
-  // On Linux the nice value is per thread: a higher one for this thread alone.
-  setpriority(PRIO_PROCESS, static_cast<id_t>(gettid()), 10);
+  // On Linux the nice value is per thread: the highest for this thread
+  // alone. The calculation's threads wait at every part's end for the
+  // slowest one, so a slice taken from any of them costs the whole step;
+  // at 19 the thread still gets a little time on a busy machine (the idle
+  // policy would let it starve, and a window waiting for its drawing hang).
+  setpriority(PRIO_PROCESS, static_cast<id_t>(gettid()), 19);
 }

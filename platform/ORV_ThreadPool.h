@@ -11,6 +11,7 @@
 // An exception thrown by a part is thrown again by Run once every started
 // part has ended (the first one, when several throw).
 
+#include <atomic>
 #include <condition_variable>
 #include <cstdint>
 #include <exception>
@@ -38,20 +39,27 @@ class ORV_ThreadPool {
 
  private:
   void WorkerLoop();
+  // Waits for a job newer than seen and joins it (part is null when it
+  // ended before this worker woke); false when the pool stops.
+  bool TakeJob(uint64_t& seen, const std::function<void(int32_t)>*& part, int32_t& count);
   // Takes parts of the current job until none is left.
-  void RunParts();
+  void RunParts(const std::function<void(int32_t)>& part, int32_t count);
 
   const int m_ThreadCount;
   std::vector<std::unique_ptr<ORV_Thread>> m_Workers;
   std::mutex m_RunLock;  // one job at a time
-  std::mutex m_Lock;     // guards everything below
+  std::mutex m_Lock;     // guards the job's set-up, m_Inside, m_Error and m_Stop
   std::condition_variable m_Wake;
   std::condition_variable m_Done;
   const std::function<void(int32_t)>* m_Part = nullptr;
   int32_t m_Count = 0;
-  int32_t m_Next = 0;
-  int32_t m_Running = 0;  // parts taken and not yet ended
-  uint64_t m_Job = 0;     // raised for every job, so sleeping workers see a new one
+  // Parts are claimed and ended without the lock: a shot runs many short
+  // jobs, and every thread taking the lock for every part costs more than
+  // the parts.
+  std::atomic<int32_t> m_Next{0};
+  std::atomic<int32_t> m_Left{0};  // parts not yet ended
+  int32_t m_Inside = 0;            // workers still inside the current job
+  std::atomic<uint64_t> m_Job{0};  // raised for every job, so waiting workers see a new one
   bool m_Stop = false;
   std::exception_ptr m_Error;
 };

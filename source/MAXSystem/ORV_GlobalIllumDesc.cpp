@@ -24,6 +24,7 @@ ORV_GlobalIllumDesc::ORV_GlobalIllumDesc(INode* node, ORV_System* system)
   }
   ambientOnly = false;
   Orv_NameTableToMAXNameTab(m_System->m_GlobalExclude, m_ExclList);
+  m_Host = MAXInterface();
 }
 
 ORV_GlobalIllumDesc::~ORV_GlobalIllumDesc() { m_System->RenderEnd(0); }
@@ -38,6 +39,7 @@ int ORV_GlobalIllumDesc::Update(TimeValue t, const RendContext& rc, RenderGlobal
                                 bool shadowGeomChanged) {
   ObjLightDesc::Update(t, rc, rgc, shadows, shadowGeomChanged);
   m_RenderTime = t;
+  m_Host = MAXInterface();
   m_System->RenderBegin(t, 0);
   m_System->UpdateSystemView(1, 1);
   if (ORV_MAXInterface* host = MAXInterface()) {
@@ -80,9 +82,11 @@ bool ORV_GlobalIllumDesc::Illuminate(ShadeContext& sc, const Point3&, Color& col
   diffuseCoef = 1.0f;
   SetShadingFlags();
 
-  ORV_SolverContext context;
+  // Each rendering thread keeps its query: the node's name is copied only
+  // when the node changes, not for every shading point.
+  thread_local ORV_SolverContext context;
   context.m_Time = sc.CurTime();
-  context.m_ObjectName = node->GetName();
+  if (const char* name = node->GetName(); !context.m_ObjectName.Compare(name)) context.m_ObjectName = name;
   context.m_Face = sc.FaceNumber();
   context.m_Position = Orv_MAXPoint3ToVector3(sc.PointTo(sc.P(), REF_WORLD));
   context.m_Barycentric = Orv_MAXPoint3ToVector3(sc.BarycentricCoords());
@@ -90,7 +94,10 @@ bool ORV_GlobalIllumDesc::Illuminate(ShadeContext& sc, const Point3&, Color& col
   context.m_View = Orv_MAXPoint3ToVector3(sc.VectorTo(sc.V(), REF_WORLD));
   context.m_Radiance.Black();
 
-  if (ORV_MAXInterface* host = MAXInterface()) host->m_RenderSC = &sc;
+  // The calculation reads the shading context it may run under; while the
+  // rows query a current solution no query runs it, and the threads do not
+  // all write the one shared pointer.
+  if (m_Host && !m_System->InReadOnlyQueries()) m_Host->m_RenderSC = &sc;
   const bool found = m_System->FindRadiance(context);
   if (found) color = Orv_Color3ToMAXColor(context.m_Radiance);
   return found;

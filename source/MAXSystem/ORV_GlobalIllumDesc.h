@@ -62,4 +62,7 @@ class ORV_GlobalIllumDesc : public ObjLightDesc {
   void SetShadingFlags();
 
   ORV_System* m_System;
+  // MAXInterface() as of the construction or the latest Update: every
+  // shading point reads it, and the cast is not free.
+  ORV_MAXInterface* m_Host = nullptr;
 };

@@ -322,7 +322,9 @@ bool ORV_Renderer::RenderImage(Bitmap* bitmap, RendProgressCallback* prog) {
   // (spread over the threads itself), and the light gives nothing while it
   // runs.
   const bool radiance = QueriesRadiance();
-  const int groupRows = std::max(kRefreshRows, 4 * pool->GetThreadCount());
+  // A group ends when its slowest row does: groups of many rows a thread
+  // leave the threads idle less often.
+  const int groupRows = std::max(kRefreshRows, 16 * pool->GetThreadCount());
   std::vector<Row> rows;
   int refreshFrom = y0;
   for (int first = y0; first <= y1;) {

@@ -343,6 +343,10 @@ void ORV_RenderWindow::CopyEnvironmentLocked(Frame& frame) {
   frame.output.ambient = env->m_Ambient;
   frame.output.maxIntensity = env->m_MaxIntensity;
   const ORV_Patch* shooter = m_System->m_Shooter;
+  // The calculation waits while the copy runs: room for all of it first,
+  // rather than moving it as it grows.
+  frame.patches.reserve(static_cast<size_t>(std::max(env->NumPatches(), 0)));
+  frame.elements.reserve(static_cast<size_t>(std::max(env->NumElements(), 0)));
   for (ORV_Instance* instance : env->m_Instances) {
     if (!instance) continue;
     for (ORV_Patch* patch : instance->m_Patches) {

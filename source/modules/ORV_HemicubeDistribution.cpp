@@ -2,7 +2,9 @@
 
 #include <algorithm>
 #include <array>
+#include <atomic>
 #include <bit>
+#include <climits>
 #include <cmath>
 #include <cstring>
 #include <new>
@@ -166,14 +168,42 @@ class SampleJudge {
 // The fewest elements a drawing chunk gets: fewer do not pay for the merge.
 constexpr int32_t kChunkElements = 1000;
 
+// Calls f(begin, end) for parts [begin, end) that cover [0, count) on the
+// pool's threads, each of at least grain indices.
+template <class F>
+void ForEachRange(ORV_ThreadPool& pool, size_t count, size_t grain, F&& f) {
+  const size_t parts = std::clamp<size_t>(count / grain, 1, static_cast<size_t>(pool.GetThreadCount()) * 8);
+  pool.Run(static_cast<int32_t>(parts), [&](int32_t part) {
+    f(count * static_cast<size_t>(part) / parts, count * static_cast<size_t>(part + 1) / parts);
+  });
+}
+
 // Calls f(i) for every i in [0, count) on the pool's threads, in parts of at
 // least grain indices.
 template <class F>
 void ForEachIndex(ORV_ThreadPool& pool, size_t count, size_t grain, F&& f) {
-  const size_t parts = std::clamp<size_t>(count / grain, 1, static_cast<size_t>(pool.GetThreadCount()) * 8);
-  pool.Run(static_cast<int32_t>(parts), [&](int32_t part) {
-    const size_t end = count * static_cast<size_t>(part + 1) / parts;
-    for (size_t i = count * static_cast<size_t>(part) / parts; i < end; ++i) f(i);
+  ForEachRange(pool, count, grain, [&](size_t begin, size_t end) {
+    for (size_t i = begin; i < end; ++i) f(i);
+  });
+}
+
+// Calls f(item, k, i) for the i-th of the items that a table of groups
+// gives out in turn, the k-th of its group item, on the pool's threads: group
+// g holds items [g.*first, g.*first + count(g)), the firsts rising with g.
+// Groups of any size share the work evenly.
+template <class Group, class Count, class F>
+void ForEachGroupItem(ORV_ThreadPool& pool, std::vector<Group>& groups, int32_t Group::*first, size_t items,
+                      size_t grain, Count&& count, F&& f) {
+  ForEachRange(pool, items, grain, [&](size_t begin, size_t end) {
+    if (begin >= end) return;
+    // The last group starting at or before begin holds it.
+    auto g = std::upper_bound(groups.begin(), groups.end(), static_cast<int32_t>(begin),
+                              [first](int32_t i, const Group& group) { return i < group.*first; });
+    --g;
+    for (size_t i = begin; i < end; ++i) {
+      while (static_cast<int32_t>(i) >= (*g).*first + count(*g)) ++g;
+      f(*g, static_cast<int32_t>(i) - (*g).*first, i);
+    }
   });
 }
 
@@ -257,6 +287,7 @@ void ORV_HemicubeDistribution::FreeBuffers() {
   m_RowRuns = {};
   m_Drawn = {};
   m_PatchShots = {};
+  m_ListedFor = nullptr;
   m_ElementShots = {};
   m_Gathers = {};
   m_VertexFactors = {};
@@ -386,47 +417,55 @@ void ORV_HemicubeDistribution::AddFaceFactors(int face) {
   }
 }
 
-int32_t ORV_HemicubeDistribution::CountElements(const ORV_Instance* instance) {
-  int32_t count = 0;
-  for (const ORV_Patch* p : instance->m_Patches)
-    if (p) count += p->m_Elements.Count();
-  return count;
-}
-
-void ORV_HemicubeDistribution::ListDrawnElements(const ORV_Environment& env, const ORV_Patch* shooter) {
-  m_Drawn.clear();
+void ORV_HemicubeDistribution::ListShotPatches(const ORV_Environment& env, const ORV_Patch* shooter) {
+  m_PatchShots.clear();
+  m_ListedFor = nullptr;
+  // Every patch in order with the number of its first element.
   int32_t number = 0;
   for (ORV_Instance* instance : env.m_Instances) {
     if (!instance) continue;
-    if (shooter->CheckExclusion(instance->m_Name.GetText())) {
-      // Excluded objects neither block nor receive this shot.
-      number += CountElements(instance);
-      continue;
-    }
+    // Objects the shooter excludes neither block nor receive.
+    const bool excluded = shooter->CheckExclusion(instance->m_Name.GetText());
     for (ORV_Patch* p : instance->m_Patches) {
       if (!p) continue;
-      if (p == shooter) {
-        number += p->m_Elements.Count();
-        continue;
-      }
-      for (ORV_Element* e : p->m_Elements) m_Drawn.push_back({e, number++, 0, {}});
+      m_PatchShots.push_back({p, number, excluded});
+      number += p->m_Elements.Count();
     }
     m_State->DispatchMessages();
   }
+  m_ListedFor = shooter;
 }
 
-void ORV_HemicubeDistribution::TransformDrawnElements(ORV_ThreadPool& pool) {
-  ForEachIndex(pool, m_Drawn.size(), 1024, [this](size_t i) {
-    DrawnElement& d = m_Drawn[i];
-    const ORV_Element* e = d.element;
-    d.faces = 0;
-    if (!e || !e->m_Vertex[0] || !e->m_Vertex[1] || !e->m_Vertex[2]) return;
-    for (int k = 0; k < 3; ++k) {
-      const ORV_Vector3 r = e->m_Vertex[k]->m_Position - m_Centre;
-      d.corner[k] = ORV_Vector3(m_U % r, m_V % r, m_N % r);
-    }
-    d.faces = Orv_HemicubeFaces(d.corner);
-  });
+void ORV_HemicubeDistribution::ListDrawnElements(const ORV_Patch* shooter, ORV_ThreadPool& pool) {
+  // Where each patch's elements start among the drawn ones; then every
+  // patch lists its own, moved into the current frame, on any thread.
+  int32_t drawn = 0;
+  for (PatchShot& patchShot : m_PatchShots) {
+    patchShot.firstDrawn = drawn;
+    if (!patchShot.excluded && patchShot.patch != shooter) drawn += patchShot.patch->m_Elements.Count();
+  }
+  m_Drawn.resize(static_cast<size_t>(drawn));
+  const auto drawnCount = [shooter](const PatchShot& patchShot) {
+    return patchShot.excluded || patchShot.patch == shooter ? 0 : patchShot.patch->m_Elements.Count();
+  };
+  ForEachGroupItem(pool, m_PatchShots, &PatchShot::firstDrawn, m_Drawn.size(), 1024, drawnCount,
+                   [&](const PatchShot& patchShot, int32_t k, size_t i) {
+                     DrawnElement& d = m_Drawn[i];
+                     d.element = patchShot.patch->m_Elements[k];
+                     d.number = patchShot.firstNumber + k;
+                     TransformDrawnElement(d);
+                   });
+}
+
+void ORV_HemicubeDistribution::TransformDrawnElement(DrawnElement& d) const {
+  const ORV_Element* e = d.element;
+  d.faces = 0;
+  if (!e || !e->m_Vertex[0] || !e->m_Vertex[1] || !e->m_Vertex[2]) return;
+  for (int k = 0; k < 3; ++k) {
+    const ORV_Vector3 r = e->m_Vertex[k]->m_Position - m_Centre;
+    d.corner[k] = ORV_Vector3(m_U % r, m_V % r, m_N % r);
+  }
+  d.faces = Orv_HemicubeFaces(d.corner);
 }
 
 bool ORV_HemicubeDistribution::PrepareParts(int32_t chunks) {
@@ -443,6 +482,8 @@ bool ORV_HemicubeDistribution::PrepareParts(int32_t chunks) {
   for (int32_t i = 0; i < chunks * 5; ++i) {
     auto part = std::make_unique<FacePart>();
     if (!part->raster.Init(m_FullRes, m_HalfRes)) return false;
+    // A new buffer holds anything: its first drawing clears every row whole.
+    part->extents.assign(static_cast<size_t>(GetFaceRows(i % 5)), RowExtent{0, m_FullRes});
     m_Parts.push_back(std::move(part));
   }
   m_RowRuns.resize(static_cast<size_t>(rows));
@@ -455,16 +496,24 @@ void ORV_HemicubeDistribution::DrawPart(int32_t chunk, int face) {
   ORV_IndexBuffer& buffer = *m_ChunkBuffers[static_cast<size_t>(chunk)];
   const int32_t rows = GetFaceRows(face);
   const size_t offset = static_cast<size_t>(FirstStackedRow(face, m_FullRes, m_HalfRes)) * m_FullRes;
-  const size_t pixels = static_cast<size_t>(rows) * m_FullRes;
   uint32_t* items = buffer.GetElements() + offset;
   float* depths = buffer.GetDepths() + offset;
-  std::fill(items, items + pixels, ORV_INDEXBUFFER_EMPTY);
-  std::fill(depths, depths + pixels, ORV_INDEXBUFFER_FARDEPTH);
+  // Only what the last drawing wrote needs clearing: the rest stayed empty.
+  for (int32_t r = 0; r < rows; ++r) {
+    RowExtent& extent = part.extents[static_cast<size_t>(r)];
+    const size_t row = static_cast<size_t>(r) * m_FullRes;
+    if (extent.begin < extent.end) {
+      std::fill(items + row + extent.begin, items + row + extent.end, ORV_INDEXBUFFER_EMPTY);
+      std::fill(depths + row + extent.begin, depths + row + extent.end, ORV_INDEXBUFFER_FARDEPTH);
+    }
+    extent = {m_FullRes, 0};
+  }
   SetupFaceClipper(part.clipper, face, ORV_Vector3(0.0f, 0.0f, 0.0f), ORV_Vector3(1.0f, 0.0f, 0.0f),
                    ORV_Vector3(0.0f, 1.0f, 0.0f), ORV_Vector3(0.0f, 0.0f, 1.0f));
   part.raster.SetTarget(items, depths, m_FullRes, rows, face == 0 ? m_TopRowSums : m_SideRowSums);
   part.samples.clear();
   part.raster.SetPointSamples(&part.samples);
+  part.raster.SetRowExtents(part.extents.data());
   float* coverage = m_FaceCoverage[face].data();
   const uint32_t count = static_cast<uint32_t>(m_FactorCount);
   const size_t drawn = m_Drawn.size();
@@ -507,7 +556,9 @@ void ORV_HemicubeDistribution::MergeRow(int32_t row) {
   runs.clear();
   // Neighbouring pixels mostly show the same element: one run each. The
   // chunks' buffers are merged a tile of pixels at a time, each pixel
-  // keeping the nearest element and, at equal depths, the earlier chunk's.
+  // keeping the nearest element and, at equal depths, the earlier chunk's;
+  // a chunk's row counts only where its drawing wrote (elsewhere it is
+  // empty).
   constexpr int32_t kTile = 256;
   uint32_t merged[kTile];
   float nearest[kTile];
@@ -518,13 +569,16 @@ void ORV_HemicubeDistribution::MergeRow(int32_t row) {
     const size_t first = start + static_cast<size_t>(x0);
     const uint32_t* items = m_ChunkBuffers[0]->GetElements() + first;
     if (m_Chunks > 1) {
-      std::copy(items, items + n, merged);
-      std::copy(m_ChunkBuffers[0]->GetDepths() + first, m_ChunkBuffers[0]->GetDepths() + first + n, nearest);
-      for (int32_t k = 1; k < m_Chunks; ++k) {
+      std::fill(merged, merged + n, ORV_INDEXBUFFER_EMPTY);
+      std::fill(nearest, nearest + n, ORV_INDEXBUFFER_FARDEPTH);
+      for (int32_t k = 0; k < m_Chunks; ++k) {
+        const RowExtent& extent =
+            m_Parts[static_cast<size_t>(k) * 5 + static_cast<size_t>(face)]->extents[static_cast<size_t>(y)];
+        const int32_t begin = std::max(extent.begin - x0, 0), end = std::min(extent.end - x0, n);
         const ORV_IndexBuffer& chunk = *m_ChunkBuffers[static_cast<size_t>(k)];
         const uint32_t* chunkItems = chunk.GetElements() + first;
         const float* chunkDepths = chunk.GetDepths() + first;
-        for (int32_t i = 0; i < n; ++i) {
+        for (int32_t i = begin; i < end; ++i) {
           const bool nearer = chunkDepths[i] < nearest[i];
           nearest[i] = nearer ? chunkDepths[i] : nearest[i];
           merged[i] = nearer ? chunkItems[i] : merged[i];
@@ -563,6 +617,7 @@ void ORV_HemicubeDistribution::ResolvePartSamples() {
 
 void ORV_HemicubeDistribution::ComputeFactors(ORV_Patch* shooter) {
   m_Shooter = shooter;
+  m_ListedFor = nullptr;
   if (!IsInitialized() || !m_Factors) return;
   std::fill(m_Factors, m_Factors + m_FactorCount, 0.0f);
   if (m_Coverage) std::fill(m_Coverage, m_Coverage + m_FactorCount, 0.0f);
@@ -576,13 +631,16 @@ void ORV_HemicubeDistribution::ComputeFactors(ORV_Patch* shooter) {
       return;
   }
   try {
-    ListDrawnElements(*env, shooter);
     const std::shared_ptr<ORV_ThreadPool> pool = m_State->GetThreadPool();
-    TransformDrawnElements(*pool);
+    ListShotPatches(*env, shooter);
+    ListDrawnElements(shooter, *pool);
     const int32_t drawn = static_cast<int32_t>(m_Drawn.size());
     const int32_t chunks = std::clamp((pool->GetThreadCount() + 2) / 3, 1, std::max(drawn / kChunkElements, 1));
     if (!PrepareParts(chunks) && !PrepareParts(1)) return;
-    for (std::vector<float>& coverage : m_FaceCoverage) coverage.assign(static_cast<size_t>(m_FactorCount), 0.0f);
+    for (std::vector<float>& coverage : m_FaceCoverage) coverage.resize(static_cast<size_t>(m_FactorCount));
+    ForEachIndex(*pool, static_cast<size_t>(m_FactorCount), 16384, [this](size_t n) {
+      for (std::vector<float>& coverage : m_FaceCoverage) coverage[n] = 0.0f;
+    });
     pool->Run(m_Chunks * 5, [this](int32_t i) { DrawPart(i / 5, i % 5); });
     m_State->DispatchMessages();
     const int32_t rows = StackedRows(m_FullRes, m_HalfRes);
@@ -684,6 +742,12 @@ float ORV_HemicubeDistribution::HandOut(const ShooterShape& shape, ORV_Patch* sh
                                         ORV_Color3& unsentPower) {
   ORV_Environment* env = m_State->GetEnvironment();
   float capturedPower = 0.0f;
+  // Vertices give their slots back however the hand-out ends: a slot left
+  // behind would be taken as given in the next shot.
+  struct SlotsGiveBack {
+    ORV_HemicubeDistribution& worker;
+    ~SlotsGiveBack() { worker.ForgetVertexSlots(); }
+  } giveBack{*this};
   try {
     // The work per element runs on every thread; what adds up (a patch's
     // unshot energy, a vertex's gathered factors, the shot's totals) is
@@ -692,15 +756,15 @@ float ORV_HemicubeDistribution::HandOut(const ShooterShape& shape, ORV_Patch* sh
     const std::shared_ptr<ORV_ThreadPool> pool = m_State->GetThreadPool();
     ListPatches(*env, shooter, shape, *pool);
     ForEachIndex(*pool, m_ElementShots.size(), 256, [&](size_t i) { PrepareElement(m_ElementShots[i], shape); });
-    GiveVertexSlots();
+    GiveVertexSlots(*pool);
     ForEachIndex(*pool, m_VertexFactors.size(), 256, [&](size_t i) {
       VertexFactor& known = m_VertexFactors[i];
-      if (known.asked)
+      if (known.asked && m_SlotVertices[i])
         known.factor =
             Orv_PointPolygonFactor(m_SlotVertices[i]->m_Position, known.normal, shape.corner, 3, shape.normal);
     });
     ForEachIndex(*pool, m_ElementShots.size(), 64, [&](size_t i) { ReceiveElement(m_ElementShots[i], shape, source); });
-    capturedPower = AddShots(unsentPower);
+    capturedPower = AddShots(*pool, unsentPower);
     // Each vertex takes the area-weighted mean over every element around it
     // but hidden ones, the shooter's own and those facing away counting with
     // nothing: a vertex beside them must not take the light of its other
@@ -713,33 +777,20 @@ float ORV_HemicubeDistribution::HandOut(const ShooterShape& shape, ORV_Patch* sh
       }
     ForEachIndex(*pool, m_SlotVertices.size(), 1024, [&](size_t i) {
       const Gather& gather = m_Gathers[i];
-      if (gather.weight > 0.0) m_SlotVertices[i]->m_Exitance += source * static_cast<float>(gather.sum / gather.weight);
+      if (gather.weight > 0.0 && m_SlotVertices[i])
+        m_SlotVertices[i]->m_Exitance += source * static_cast<float>(gather.sum / gather.weight);
     });
   } catch (const std::bad_alloc&) {
     // Out of memory before anything was handed out: this part gives nothing.
   }
-  ForgetVertexSlots();
   return capturedPower;
 }
 
 void ORV_HemicubeDistribution::ListPatches(const ORV_Environment& env, const ORV_Patch* shooterPatch,
                                            const ShooterShape& shooter, ORV_ThreadPool& pool) {
-  m_PatchShots.clear();
-  m_ElementShots.clear();
   m_PassedOver.clear();
-  // Every patch in order with the number of its first element.
-  int32_t number = 0;
-  for (ORV_Instance* instance : env.m_Instances) {
-    if (!instance) continue;
-    // Objects the shooter excludes neither block nor receive.
-    const bool excluded = shooterPatch->CheckExclusion(instance->m_Name.GetText());
-    for (ORV_Patch* p : instance->m_Patches) {
-      if (!p) continue;
-      m_PatchShots.push_back({p, number, excluded});
-      number += p->m_Elements.Count();
-    }
-    m_State->DispatchMessages();
-  }
+  // The factors' own list of the shot's patches, unless they were not taken.
+  if (m_ListedFor != shooterPatch) ListShotPatches(env, shooterPatch);
   // Which patches receive: those facing the shooter (or receiving from
   // behind), diffuse, whole and not the shooter.
   ForEachIndex(pool, m_PatchShots.size(), 256, [&](size_t i) {
@@ -756,8 +807,8 @@ void ORV_HemicubeDistribution::ListPatches(const ORV_Environment& env, const ORV
   });
   int32_t shots = 0;
   for (PatchShot& patchShot : m_PatchShots) {
+    patchShot.firstShot = shots;
     if (patchShot.receives) {
-      patchShot.firstShot = shots;
       patchShot.shotCount = patchShot.patch->m_Elements.Count();
       shots += patchShot.shotCount;
     } else if (!patchShot.excluded) {
@@ -765,16 +816,16 @@ void ORV_HemicubeDistribution::ListPatches(const ORV_Environment& env, const ORV
     }
   }
   m_ElementShots.resize(static_cast<size_t>(shots));
-  ForEachIndex(pool, m_PatchShots.size(), 256, [&](size_t i) {
-    const PatchShot& patchShot = m_PatchShots[i];
-    for (int32_t k = 0; k < patchShot.shotCount; ++k) {
-      ElementShot& shot = m_ElementShots[static_cast<size_t>(patchShot.firstShot) + static_cast<size_t>(k)];
-      shot = ElementShot();
-      shot.element = patchShot.patch->m_Elements[k];
-      shot.patch = patchShot.patch;
-      shot.number = patchShot.firstNumber + k;
-    }
-  });
+  ForEachGroupItem(
+      pool, m_PatchShots, &PatchShot::firstShot, m_ElementShots.size(), 1024,
+      [](const PatchShot& patchShot) { return patchShot.shotCount; },
+      [&](const PatchShot& patchShot, int32_t k, size_t i) {
+        ElementShot& shot = m_ElementShots[i];
+        shot = ElementShot();
+        shot.element = patchShot.patch->m_Elements[k];
+        shot.patch = patchShot.patch;
+        shot.number = patchShot.firstNumber + k;
+      });
 }
 
 void ORV_HemicubeDistribution::PrepareElement(ElementShot& shot, const ShooterShape& shooter) const {
@@ -815,36 +866,75 @@ void ORV_HemicubeDistribution::PrepareElement(ElementShot& shot, const ShooterSh
   shot.state = visible > 0.0 ? 2 : 1;
 }
 
-void ORV_HemicubeDistribution::GiveVertexSlots() {
-  m_SlotVertices.clear();
-  m_Gathers.clear();
-  m_VertexFactors.clear();
-  for (ElementShot& shot : m_ElementShots) {
-    if (shot.state == 0) continue;
-    for (int i = 0; i < 3; ++i) {
-      ORV_Vertex* v = shot.element->m_Vertex[i];
-      const int32_t known = v->m_ShotSlot;
-      if (known < 0 || static_cast<size_t>(known) >= m_SlotVertices.size() ||
-          m_SlotVertices[static_cast<size_t>(known)] != v) {
-        v->m_ShotSlot = static_cast<int32_t>(m_SlotVertices.size());
-        m_SlotVertices.push_back(v);
-        m_Gathers.emplace_back();
-        m_VertexFactors.emplace_back();
-      }
-      shot.slot[i] = v->m_ShotSlot;
-      // Elements around a vertex mostly share their plane: the factor for
-      // the first visible one's normal is worked out once.
-      VertexFactor& factor = m_VertexFactors[static_cast<size_t>(v->m_ShotSlot)];
-      if (shot.state == 2 && !factor.asked) {
-        factor.asked = true;
-        factor.normal = shot.normal;
+void ORV_HemicubeDistribution::GiveVertexSlots(ORV_ThreadPool& pool) {
+  // Every vertex of a counting element takes a slot, whichever thread meets
+  // it first: slot numbers vary, but nothing added up depends on them. Each
+  // part takes slot numbers a block at a time, so that the threads seldom
+  // meet on the counter; a slot a part does not use (the rest of its last
+  // block, or one whose vertex another thread took first) stays empty.
+  constexpr int32_t kSlotBlock = 256;
+  const size_t shots = m_ElementShots.size();
+  const size_t parts = static_cast<size_t>(pool.GetThreadCount()) * 8 + 1;
+  m_SlotVertices.resize(3 * shots + parts * kSlotBlock);
+  std::atomic<int32_t> next{0};
+  ForEachRange(pool, shots, 256, [&](size_t begin, size_t end) {
+    int32_t mine = 0, blockEnd = 0;
+    for (size_t s = begin; s < end; ++s) {
+      ElementShot& shot = m_ElementShots[s];
+      if (shot.state == 0) continue;
+      for (int i = 0; i < 3; ++i) {
+        ORV_Vertex* v = shot.element->m_Vertex[i];
+        std::atomic_ref<int32_t> known(v->m_ShotSlot);
+        int32_t slot = known.load(std::memory_order_relaxed);
+        if (slot < 0) {
+          if (mine == blockEnd) {
+            mine = next.fetch_add(kSlotBlock, std::memory_order_relaxed);
+            blockEnd = mine + kSlotBlock;
+          }
+          int32_t expected = -1;
+          const bool won = known.compare_exchange_strong(expected, mine, std::memory_order_relaxed);
+          m_SlotVertices[static_cast<size_t>(mine)] = won ? v : nullptr;
+          slot = won ? mine : expected;
+          ++mine;
+        }
+        shot.slot[i] = slot;
       }
     }
-  }
+    std::fill(m_SlotVertices.begin() + mine, m_SlotVertices.begin() + blockEnd, nullptr);
+  });
+  const size_t slots = static_cast<size_t>(next.load());
+  m_SlotVertices.resize(slots);
+  m_Gathers.resize(slots);
+  m_VertexFactors.resize(slots);
+  m_FirstVisible.resize(slots);
+  ForEachIndex(pool, slots, 4096, [&](size_t i) {
+    m_Gathers[i] = Gather();
+    m_VertexFactors[i] = VertexFactor();
+    m_FirstVisible[i] = INT32_MAX;
+  });
+  // Elements around a vertex mostly share their plane: the factor for the
+  // first visible one's normal (in element order) is worked out once.
+  ForEachIndex(pool, shots, 256, [&](size_t s) {
+    const ElementShot& shot = m_ElementShots[s];
+    if (shot.state != 2) return;
+    for (int32_t slot : shot.slot) {
+      std::atomic_ref<int32_t> first(m_FirstVisible[static_cast<size_t>(slot)]);
+      int32_t seen = first.load(std::memory_order_relaxed);
+      while (static_cast<int32_t>(s) < seen &&
+             !first.compare_exchange_weak(seen, static_cast<int32_t>(s), std::memory_order_relaxed)) {
+      }
+    }
+  });
+  ForEachIndex(pool, slots, 1024, [&](size_t i) {
+    if (m_FirstVisible[i] == INT32_MAX) return;
+    m_VertexFactors[i].asked = true;
+    m_VertexFactors[i].normal = m_ElementShots[static_cast<size_t>(m_FirstVisible[i])].normal;
+  });
 }
 
 void ORV_HemicubeDistribution::ForgetVertexSlots() {
-  for (ORV_Vertex* v : m_SlotVertices) v->m_ShotSlot = -1;
+  for (ORV_Vertex* v : m_SlotVertices)
+    if (v) v->m_ShotSlot = -1;
   m_SlotVertices.clear();
 }
 
@@ -863,26 +953,35 @@ void ORV_HemicubeDistribution::ReceiveElement(ElementShot& shot, const ShooterSh
   if (shot.patch->m_Elements.Count() > 1) shot.reflected *= e->m_Area / shot.patch->m_Area;
 }
 
-float ORV_HemicubeDistribution::AddShots(ORV_Color3& unsentPower) {
-  float captured = 0.0f;
-  for (const PatchShot& patchShot : m_PatchShots) {
+float ORV_HemicubeDistribution::AddShots(ORV_ThreadPool& pool, ORV_Color3& unsentPower) {
+  // A patch's own sums take only its own elements: any thread adds them, in
+  // element order.
+  ForEachIndex(pool, m_PatchShots.size(), 256, [&](size_t i) {
+    PatchShot& patchShot = m_PatchShots[i];
     ORV_Patch* p = patchShot.patch;
     float patchCaptured = 0.0f;
     for (int32_t k = 0; k < patchShot.shotCount; ++k) {
       const ElementShot& shot = m_ElementShots[static_cast<size_t>(patchShot.firstShot) + static_cast<size_t>(k)];
-      if (shot.state == 0) continue;
-      const float area = shot.element->m_Area;
-      for (int i = 0; i < 3; ++i) {
-        Gather& gather = m_Gathers[static_cast<size_t>(shot.slot[i])];
-        gather.weight += area;
-        if (shot.state == 2) gather.sum += area * shot.visible * shot.corner[i];
-      }
       if (shot.state != 2) continue;
       patchCaptured += shot.captured;
       p->m_Unshot += shot.reflected;
     }
-    if (patchShot.receives) captured += patchCaptured;
-    unsentPower += p->m_Unshot * p->m_Area;
+    patchShot.captured = patchCaptured;
+  });
+  // A vertex gathers from the elements of several patches: in element order.
+  for (const ElementShot& shot : m_ElementShots) {
+    if (shot.state == 0) continue;
+    const float area = shot.element->m_Area;
+    for (int i = 0; i < 3; ++i) {
+      Gather& gather = m_Gathers[static_cast<size_t>(shot.slot[i])];
+      gather.weight += area;
+      if (shot.state == 2) gather.sum += area * shot.visible * shot.corner[i];
+    }
+  }
+  float captured = 0.0f;
+  for (const PatchShot& patchShot : m_PatchShots) {
+    if (patchShot.receives) captured += patchShot.captured;
+    unsentPower += patchShot.patch->m_Unshot * patchShot.patch->m_Area;
   }
   return captured;
 }

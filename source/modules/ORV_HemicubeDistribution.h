@@ -178,6 +178,8 @@ class ORV_HemicubeDistribution : public ORV_DistributionMethod {
     bool receives = false;
     int32_t firstShot = 0;
     int32_t shotCount = 0;
+    int32_t firstDrawn = 0;  // its first element among the drawn ones
+    float captured = 0.0f;   // what its elements received, in power
   };
   // One run of equal element numbers along a row of the merged item buffer.
   struct Run {
@@ -186,12 +188,15 @@ class ORV_HemicubeDistribution : public ORV_DistributionMethod {
   };
   // What one drawing part of ComputeFactors owns.
   using PointSample = ORV_HemicubeRaster::PointSample;
+  using RowExtent = ORV_HemicubeRaster::RowExtent;
   struct FacePart {
     ORV_HemiClipper clipper;
     ORV_HemicubeRaster raster;
     ORV_ScanPolygon polygon;
     // Its elements that covered no pixel centre, in drawing order.
     std::vector<PointSample> samples;
+    // The columns of each of its face's rows that its last drawing wrote.
+    std::vector<RowExtent> extents;
   };
   struct ShooterShape;
   struct ShootingPart;
@@ -204,16 +209,21 @@ class ORV_HemicubeDistribution : public ORV_DistributionMethod {
   // power after it to unsentPower and returns the power received.
   float HandOut(const ShooterShape& shape, ORV_Patch* shooter, const ORV_Color3& source, ORV_Color3& unsentPower);
 
-  // The elements every face draws, with their numbers.
-  void ListDrawnElements(const ORV_Environment& env, const ORV_Patch* shooter);
+  // Every patch of the environment in order for a shot of shooter: the
+  // number of its first element and whether the shooter excludes it.
+  void ListShotPatches(const ORV_Environment& env, const ORV_Patch* shooter);
+  // The elements every face draws, with their numbers, moved into the
+  // current frame (see TransformDrawnElement).
+  struct DrawnElement;
+  void ListDrawnElements(const ORV_Patch* shooter, ORV_ThreadPool& pool);
   // Sets clipper to face 0 (top) to 4 of the frame with the eye at eye and
   // axes u, v, n: the current frame in world coordinates, or the frame's own
   // axes at the origin for corners already in frame coordinates.
   static void SetupFaceClipper(ORV_HemiClipper& clipper, int face, const ORV_Vector3& eye, const ORV_Vector3& u,
                                const ORV_Vector3& v, const ORV_Vector3& n);
-  // Moves the corners of every drawn element into the current frame and
-  // finds the faces each may show on.
-  void TransformDrawnElements(ORV_ThreadPool& pool);
+  // Moves the corners of a drawn element into the current frame and finds
+  // the faces it may show on.
+  void TransformDrawnElement(DrawnElement& d) const;
   // Draws face of the part's share of the drawn elements into its buffer.
   void DrawPart(int32_t chunk, int face);
   // The nearest element of all chunks' buffers at a pixel of the stacked
@@ -229,17 +239,17 @@ class ORV_HemicubeDistribution : public ORV_DistributionMethod {
   // Makes the parts for chunks chunks; false when memory runs out.
   bool PrepareParts(int32_t chunks);
 
-  // The hand-out of one shot in steps (see Distribute).
+  // The hand-out of one shot in steps (see HandOut).
   void ListPatches(const ORV_Environment& env, const ORV_Patch* shooterPatch, const ShooterShape& shooter,
                    ORV_ThreadPool& pool);
   // Also marks the element lit when the shot reaches it; a hidden one it
   // does not reach takes nothing and counts nowhere.
   void PrepareElement(ElementShot& shot, const ShooterShape& shooter) const;
-  void GiveVertexSlots();
+  void GiveVertexSlots(ORV_ThreadPool& pool);
   void ReceiveElement(ElementShot& shot, const ShooterShape& shooter, const ORV_Color3& source) const;
   // Adds the shot's elements to their patches and vertices in order; returns
   // the power received (mean channel times area) and sums the unsent power.
-  float AddShots(ORV_Color3& unsentPower);
+  float AddShots(ORV_ThreadPool& pool, ORV_Color3& unsentPower);
   void ForgetVertexSlots();
 
   // The factor to the shooter at corner k of e, whose unit normal is normal.
@@ -248,8 +258,6 @@ class ORV_HemicubeDistribution : public ORV_DistributionMethod {
   // at e's corners.
   double MeanFactor(const ORV_Element* e, const ORV_Vector3& normal, const double corner[3],
                     const ShooterShape& shooter) const;
-  // Number of elements of the instance's patches, walked.
-  static int32_t CountElements(const ORV_Instance* instance);
   void FreeBuffers();
 
   ORV_System* m_System = nullptr;      // the handle handed on to the dialogs
@@ -305,10 +313,12 @@ class ORV_HemicubeDistribution : public ORV_DistributionMethod {
 
   // The hand-out's working data.
   std::vector<PatchShot> m_PatchShots;
+  const ORV_Patch* m_ListedFor = nullptr;  // the shooter m_PatchShots was listed for
   std::vector<ElementShot> m_ElementShots;
   std::vector<ORV_Vertex*> m_SlotVertices;    // by slot
   std::vector<Gather> m_Gathers;              // by slot
   std::vector<VertexFactor> m_VertexFactors;  // by slot
+  std::vector<int32_t> m_FirstVisible;        // by slot: its first receiving element shot
   // Patches of the shot that receive nothing, the shooter among them.
   std::vector<const ORV_Patch*> m_PassedOver;
   // The current face's point samples of ScanConvert, judged once every

@@ -116,6 +116,11 @@ float ORV_HemicubeRaster::FillSpans(uint32_t element, int32_t lowestRow, int32_t
     const int32_t c1 = std::min(static_cast<int32_t>(std::ceil(xr - 0.5f)), width);
     if (c0 >= c1) continue;
     coversPixel = true;
+    if (m_Extents) {
+      RowExtent& extent = m_Extents[r];
+      extent.begin = std::min(extent.begin, c0);
+      extent.end = std::max(extent.end, c1);
+    }
     if (m_RowSums) {
       // The fold without a division; rows stay below fullRes = 2 * halfRes
       // (the bound only guards a mismatched Init).

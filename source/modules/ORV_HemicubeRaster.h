@@ -29,6 +29,11 @@ class ORV_HemicubeRaster {
     float middle[3];
   };
 
+  // The columns [begin, end) of one row that drawing has written to.
+  struct RowExtent {
+    int32_t begin, end;
+  };
+
   // Sizes the span table for a face fullRes pixels across (halfRes = half of
   // it, the fold of the delta-form-factor tables); false when it cannot be
   // allocated.
@@ -46,6 +51,9 @@ class ORV_HemicubeRaster {
   // Where Scan appends the point samples of polygons that cover no pixel
   // centre; null (or no row sums) keeps none.
   void SetPointSamples(std::vector<PointSample>* samples) { m_Samples = samples; }
+  // Where Scan widens the written columns of each target row (one extent a
+  // row); null keeps none.
+  void SetRowExtents(RowExtent* extents) { m_Extents = extents; }
 
  private:
   struct ScanVertex {
@@ -78,4 +86,5 @@ class ORV_HemicubeRaster {
   int32_t m_Rows = 0;
   const float* m_RowSums = nullptr;
   std::vector<PointSample>* m_Samples = nullptr;
+  RowExtent* m_Extents = nullptr;
 };

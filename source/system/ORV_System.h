@@ -128,6 +128,8 @@ class ORV_System final : public ORV_SystemState, public ORV_ModuleRegistry {
   // run so.
   void BeginReadOnlyQueries() { m_ReadOnlyQueries.fetch_add(1, std::memory_order_acq_rel); }
   void EndReadOnlyQueries() { m_ReadOnlyQueries.fetch_sub(1, std::memory_order_acq_rel); }
+  // True between those calls: no radiance query runs the calculation then.
+  bool InReadOnlyQueries() const { return m_ReadOnlyQueries.load(std::memory_order_acquire) > 0; }
 
   // Rebuilds m_LogText, the plain-text summary of the current solution: the
   // scene, the solution frame, the environment's validity interval in frames,

@@ -7,6 +7,7 @@
 
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "MAXSystem/ORV_GlobalIllumDesc.h"
@@ -160,6 +161,21 @@ TEST_F(GlobalIllumIlluminateTest, IlluminateHandsTheSolversRadianceAlongTheNorma
   EXPECT_EQ(m_Solver.m_Solves, 1);
 }
 
+TEST_F(GlobalIllumIlluminateTest, EachShadingPointQueriesItsOwnNode) {
+  // A thread keeps its query from one point to the next: the name must
+  // follow the node all the same.
+  BeginFrame(320);
+  SampleShadeContext other = m_SC;
+  other.node = Orv_TestTriangleNode("Sphere01", {Point3(0, 0, 0), Point3(1, 0, 0), Point3(0, 1, 0)});
+  Outputs out;
+  const std::pair<SampleShadeContext*, const char*> points[] = {
+      {&m_SC, "Box01"}, {&other, "Sphere01"}, {&other, "Sphere01"}, {&m_SC, "Box01"}};
+  for (const auto& [sc, name] : points) {
+    ASSERT_TRUE(Illuminate(*sc, out));
+    EXPECT_STREQ(m_Solver.m_Last.m_ObjectName.GetText(), name);
+  }
+}
+
 TEST_F(GlobalIllumIlluminateTest, WhileACalculationRunsNothingIsTouched) {
   BeginFrame(320);
   m_System.SetRunning(true);
@@ -261,6 +277,17 @@ TEST(GlobalIllumIlluminateHost, TheHostInterfaceGetsTheShadingContextAndTheViewT
     float dot = 0.0f, coef = 0.0f;
     desc->Illuminate(sc, sc.Normal(), color, dir, dot, coef);
     EXPECT_EQ(host->m_RenderSC, &sc);
+
+    // Rows that query a current solution cannot run the calculation: they
+    // leave the recorded context alone.
+    SampleShadeContext row;
+    row.node = box;
+    system.BeginReadOnlyQueries();
+    desc->Illuminate(row, row.Normal(), color, dir, dot, coef);
+    system.EndReadOnlyQueries();
+    EXPECT_EQ(host->m_RenderSC, &sc);
+    desc->Illuminate(row, row.Normal(), color, dir, dot, coef);
+    EXPECT_EQ(host->m_RenderSC, &row);
   }
   light->RenderEnd(0);
   EXPECT_EQ(host->m_RenderSC, nullptr);  // forgotten when the render ends

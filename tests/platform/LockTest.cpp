@@ -1,4 +1,6 @@
 #include <gtest/gtest.h>
+#include <sys/resource.h>
+#include <unistd.h>
 
 #include <atomic>
 #include <chrono>
@@ -43,6 +45,20 @@ TEST(OrvThread, RunsOnceAtATimeAndReportsRunning) {
   ASSERT_TRUE(thread.Start([&] { ++runs; }));
   thread.Join();
   EXPECT_EQ(runs.load(), 2);
+}
+
+TEST(OrvThread, BackgroundPriorityIsTheLowestAndOnlyTheCallingThreads) {
+  const auto niceOfThisThread = [] { return getpriority(PRIO_PROCESS, static_cast<id_t>(gettid())); };
+  const int before = niceOfThisThread();
+  int inside = 0;
+  ORV_Thread thread;
+  ASSERT_TRUE(thread.Start([&] {
+    Orv_SetBackgroundPriority();
+    inside = niceOfThisThread();
+  }));
+  thread.Join();
+  EXPECT_EQ(inside, 19);
+  EXPECT_EQ(niceOfThisThread(), before);
 }
 
 TEST(OrvClock, CountsMillisecondsMonotonically) {

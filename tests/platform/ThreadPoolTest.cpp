@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <atomic>
 #include <mutex>
 #include <set>
@@ -19,6 +20,24 @@ TEST(ThreadPoolTest, EveryPartRunsExactlyOnceOnAnyThreadCount) {
       pool.Run(count, [&](int32_t i) { runs[static_cast<size_t>(i)].fetch_add(1); });
       for (int32_t i = 0; i < count; ++i) EXPECT_EQ(runs[static_cast<size_t>(i)].load(), 1) << threads << " " << i;
     }
+  }
+}
+
+TEST(ThreadPoolTest, ManyShortJobsInARowEachRunEveryPartOnce) {
+  // Workers that wake late for one job, or still leave it when the next
+  // begins, must never run a part of the wrong job or miss one.
+  ORV_ThreadPool pool(8);
+  std::vector<int> runs(64);
+  for (int job = 0; job < 3000; ++job) {
+    const int32_t count = 2 + job % 63;
+    std::fill(runs.begin(), runs.end(), 0);
+    std::atomic<int> total{0};
+    pool.Run(count, [&](int32_t i) {
+      ++runs[static_cast<size_t>(i)];  // each part alone writes its own
+      total.fetch_add(1, std::memory_order_relaxed);
+    });
+    ASSERT_EQ(total.load(), count) << job;
+    for (int32_t i = 0; i < 64; ++i) ASSERT_EQ(runs[static_cast<size_t>(i)], i < count ? 1 : 0) << job << " " << i;
   }
 }
 
