@@ -125,8 +125,9 @@ case "$cmd" in
     elif [ "${1:-}" = "--sanitize" ]; then
       configure_and_build "$ROOT/build-sanitize" RelWithDebInfo -DORV_SANITIZE=ON -DORV_BUILD_BENCH=OFF
       export ASAN_OPTIONS=detect_leaks=1:abort_on_error=1 UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1
-      # Python's own allocations live until exit (orvane script, the Python module test).
-      export LSAN_OPTIONS=suppressions="$ROOT/tests/python/lsan-python.supp":print_suppressions=0
+      # Python's and Qt's font stack's own allocations live until exit
+      # (tests/support/lsan.supp).
+      export LSAN_OPTIONS=suppressions="$ROOT/tests/support/lsan.supp":print_suppressions=0
       ctest --test-dir "$ROOT/build-sanitize" --output-on-failure -j "$JOBS"
     else
       configure_and_build "$ROOT/build" RelWithDebInfo

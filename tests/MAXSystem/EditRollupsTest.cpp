@@ -63,6 +63,7 @@ TEST_F(EditRollupsTest, TheVertexColorModifierShowsOneRollupWithItsText) {
   ip->BeginEditing(&light);
   EXPECT_EQ(modifier.GetRollup(), nullptr);
   EXPECT_NE(m_Panel.GetPageTitle(0), "Orvane Vertex Color");
+  ip->EndEditing();  // before the light goes
 }
 
 TEST_F(EditRollupsTest, TheRenderersRollupStartsFromItsSettingsAndAcceptWritesThem) {
