@@ -336,6 +336,7 @@ void ORV_AppSession::ApplyGivenOptions(const ORV_CalcOptions& o) {
   }
   if (o.adaptive) s.SetDoAdaptiveMeshing(*o.adaptive);
   if (o.contactLevels) s.m_ContactLevels = *o.contactLevels;
+  if (o.elementLight) s.m_ElementLight = *o.elementLight;
   if (o.tolerance) s.SetAdaptiveTolerance(*o.tolerance);
   if (o.minArea) s.SetMinSurfaceArea(*o.minArea);
   if (o.specular) s.SetDoSpecular(*o.specular);

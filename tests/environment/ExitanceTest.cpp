@@ -92,6 +92,38 @@ TEST_F(PlainOutput, SmoothRadianceOfASingleElementPatchBlendsTheCorners) {
   EXPECT_EQ(p->GetSmoothRadiance(ORV_CENTERBC), ORV_Color3(0.333f, 0.334f, 0.333f));
 }
 
+// An element's excess shows inside it as a bump that is 0 on its edges and
+// averages the excess; never below black, and not under gamma (which bends
+// the corners' light before the blend).
+TEST_F(PlainOutput, SmoothRadianceAddsTheElementsExcessInsideIt) {
+  ORV_Instance* instance = AddInstance(*env, GridMesh(1, 1));
+  ORV_Patch* p = instance->m_Patches[0];
+  ORV_Element* e = p->m_Elements[0];
+  for (int k = 0; k < 3; ++k) p->m_Vertex[k]->m_Exitance = ORV_Color3(1.0f + k, 2.0f, 1.0f);
+  e->m_MeanExcess = ORV_Color3(0.5f, -0.25f, -3.0f);
+  const int n = 200;
+  ORV_Color3 sum;
+  int samples = 0;
+  for (int i = 0; i < n; ++i)
+    for (int j = 0; i + j < n; ++j) {
+      const ORV_Vector3 bc((i + 1.0f / 3.0f) / n, (j + 1.0f / 3.0f) / n, 1.0f - (i + j + 2.0f / 3.0f) / n);
+      const ORV_Color3 c = p->GetSmoothRadiance(bc);
+      EXPECT_GE(c.b, 0.0f);
+      sum += c;
+      ++samples;
+    }
+  sum *= 1.0f / static_cast<float>(samples);
+  EXPECT_NEAR(sum.r, 2.0f + 0.5f, 5e-3f);
+  EXPECT_NEAR(sum.g, 2.0f - 0.25f, 5e-3f);
+  EXPECT_GT(sum.b, 0.0f);  // the bump would go below black: it is cut there
+  EXPECT_EQ(p->GetSmoothRadiance(ORV_Vector3(0.5f, 0.5f, 0.0f)), ORV_Color3(1.5f, 2.0f, 1.0f));
+  system.m_UseGamma = true;
+  system.m_Gamma = 1.0f;
+  EXPECT_TRUE(ExpectNear(p->GetSmoothRadiance(ORV_CENTERBC), ORV_Color3(2.0f, 2.0f, 1.0f), 2e-3f));
+  env->ResetVertexExitance();
+  EXPECT_EQ(e->m_MeanExcess, ORV_Color3());
+}
+
 TEST_F(PlainOutput, SmoothRadianceIsExactAtVerticesAndBlackOutsideARefinedPatch) {
   ORV_Instance* instance = AddInstance(*env, GridMesh(2, 2));
   std::mt19937 random(7);
