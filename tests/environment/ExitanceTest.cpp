@@ -99,14 +99,16 @@ TEST_F(PlainOutput, SmoothRadianceAddsTheElementsExcessInsideIt) {
   ORV_Instance* instance = AddInstance(*env, GridMesh(1, 1));
   ORV_Patch* p = instance->m_Patches[0];
   ORV_Element* e = p->m_Elements[0];
-  for (int k = 0; k < 3; ++k) p->m_Vertex[k]->m_Exitance = ORV_Color3(1.0f + k, 2.0f, 1.0f);
+  for (int k = 0; k < 3; ++k) p->m_Vertex[k]->m_Exitance = ORV_Color3(1.0f + static_cast<float>(k), 2.0f, 1.0f);
   e->m_MeanExcess = ORV_Color3(0.5f, -0.25f, -3.0f);
   const int n = 200;
+  const float side = static_cast<float>(n);
   ORV_Color3 sum;
   int samples = 0;
   for (int i = 0; i < n; ++i)
     for (int j = 0; i + j < n; ++j) {
-      const ORV_Vector3 bc((i + 1.0f / 3.0f) / n, (j + 1.0f / 3.0f) / n, 1.0f - (i + j + 2.0f / 3.0f) / n);
+      const float x = static_cast<float>(i), y = static_cast<float>(j);
+      const ORV_Vector3 bc((x + 1.0f / 3.0f) / side, (y + 1.0f / 3.0f) / side, 1.0f - (x + y + 2.0f / 3.0f) / side);
       const ORV_Color3 c = p->GetSmoothRadiance(bc);
       EXPECT_GE(c.b, 0.0f);
       sum += c;
@@ -280,7 +282,8 @@ TEST(ExitanceTest, SavedLightInfoRestoresExactly) {
   ScatterExitance(env, 3);
   int k = 0;
   for (ORV_Instance* instance : env.m_Instances)
-    for (ORV_Patch* p : instance->m_Patches) p->m_Unshot = ORV_Color3(k * 0.1f, 1.0f / (k + 1), 3.0f), ++k;
+    for (ORV_Patch* p : instance->m_Patches)
+      p->m_Unshot = ORV_Color3(static_cast<float>(k) * 0.1f, 1.0f / static_cast<float>(k + 1), 3.0f), ++k;
   std::vector<ORV_Color3> patches(env.NumPatches()), vertices(env.NumVertices());
   Orv_SaveLightInfo(&env, patches.data(), vertices.data());
   std::vector<ORV_Color3> before = vertices;

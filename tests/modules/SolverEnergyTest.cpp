@@ -79,8 +79,8 @@ TEST(SolverEnergy, AClosedBoxShowsAllTheLightItsLampSends) {
     for (ORV_Instance* wall : walls)
       for (ORV_Patch* p : wall->m_Patches) p->m_Reflectance = Orv_PackColor(ORV_Color3(c.rho, c.rho, c.rho));
     for (ORV_Patch* p : walls[0]->m_Patches) {
-      const ORV_Vector3 m = (p->m_Vertex[0]->m_Position + p->m_Vertex[1]->m_Position + p->m_Vertex[2]->m_Position) *
-                            (1.0f / 3.0f);
+      const ORV_Vector3 m =
+          (p->m_Vertex[0]->m_Position + p->m_Vertex[1]->m_Position + p->m_Vertex[2]->m_Position) * (1.0f / 3.0f);
       if (std::fabs(m.x) > 0.5f || std::fabs(m.y) > 0.5f) continue;
       p->m_Unshot = ORV_Color3(1.0f, 1.0f, 1.0f);
       p->m_State |= ORV_PATCH_DIRECTSOURCE;
@@ -97,7 +97,8 @@ TEST(SolverEnergy, AClosedBoxShowsAllTheLightItsLampSends) {
       for (ORV_Patch* p : wall->m_Patches) {
         unsent += p->m_Unshot.r * p->m_Area;
         for (ORV_Element* e : p->m_Elements) {
-          const double corners = e->m_Vertex[0]->m_Exitance.r + e->m_Vertex[1]->m_Exitance.r + e->m_Vertex[2]->m_Exitance.r;
+          const double corners =
+              e->m_Vertex[0]->m_Exitance.r + e->m_Vertex[1]->m_Exitance.r + e->m_Vertex[2]->m_Exitance.r;
           shown += e->m_Area * (corners / 3.0 + e->m_MeanExcess.r);
         }
       }
