@@ -314,6 +314,7 @@ void ORV_AppSession::ApplyProgramDefaults(bool ambientByDefault) {
   m_System->SetDoMeshing(ORV_APP_DEFAULT_MESHING);
   m_System->SetDoAdaptiveMeshing(ORV_APP_DEFAULT_ADAPTIVE);
   m_System->m_ContactLevels = ORV_APP_DEFAULT_CONTACT_LEVELS;
+  m_System->m_ElementLight = false;
   if (ambientByDefault) m_System->SetUseAmbience(true);
   Orv_GetHemicubeModule()->SetResolution(ORV_APP_DEFAULT_HEMICUBE_RESOLUTION);
 }
