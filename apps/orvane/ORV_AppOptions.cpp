@@ -68,6 +68,11 @@ void AddMeshingOptions(CLI::App& app, ORV_CalcOptions& o, const char* group) {
          "surface, with meshing on (default 1; 0: none)")
       ->check(Orv_WholeNumber(0, ORV_APP_MAX_CONTACT_LEVELS))
       ->group(group);
+  app.add_flag_function(
+         "--element-light,!--no-element-light", [&o](int64_t n) { o.elementLight = n > 0; },
+         "Show each element's whole received light, not only the blend of its corners' light "
+         "(default off; a --save solution keeps the corners' light only)")
+      ->group(group);
 }
 
 }  // namespace

@@ -55,6 +55,7 @@ struct ORV_CalcOptions {
   std::optional<float> maxArea;        // UseMaxArea + MaxSurfaceArea
   std::optional<bool> adaptive;        // DoAdaptiveMeshing
   std::optional<int> contactLevels;    // ContactLevels
+  std::optional<bool> elementLight;    // ElementLight
   std::optional<float> tolerance;      // AdaptiveTolerance
   std::optional<float> minArea;        // MinSurfaceArea
   std::optional<bool> specular;        // DoSpecular

@@ -344,6 +344,7 @@ void ORV_AppSession::ApplyProgramDefaults(bool ambientByDefault) {
   m_System->SetDoMeshing(ORV_APP_DEFAULT_MESHING);
   m_System->SetDoAdaptiveMeshing(ORV_APP_DEFAULT_ADAPTIVE);
   m_System->m_ContactLevels = ORV_APP_DEFAULT_CONTACT_LEVELS;
+  m_System->m_ElementLight = false;
   if (ambientByDefault) m_System->SetUseAmbience(true);
   Orv_GetHemicubeModule()->SetResolution(ORV_APP_DEFAULT_HEMICUBE_RESOLUTION);
 }
@@ -366,6 +367,7 @@ void ORV_AppSession::ApplyGivenOptions(const ORV_CalcOptions& o) {
   }
   if (o.adaptive) s.SetDoAdaptiveMeshing(*o.adaptive);
   if (o.contactLevels) s.m_ContactLevels = *o.contactLevels;
+  if (o.elementLight) s.m_ElementLight = *o.elementLight;
   if (o.tolerance) s.SetAdaptiveTolerance(*o.tolerance);
   if (o.minArea) s.SetMinSurfaceArea(*o.minArea);
   if (o.specular) s.SetDoSpecular(*o.specular);

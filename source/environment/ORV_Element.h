@@ -7,6 +7,7 @@
 // each other's partners; every other element has none. The patch owns its
 // elements. Elements made from others take over their light flags.
 
+#include "foundation/ORV_Color3.h"
 #include "foundation/ORV_MemoryPool.h"
 #include "foundation/ORV_Vector3.h"
 
@@ -93,4 +94,10 @@ class ORV_Element {
   // behind a lamp fixed to it) takes no part in its corners' light.
   bool m_Lit = false;
   bool m_Hidden = false;
+  // How far the light the element received, over its area, exceeds the mean
+  // of its corners' exitance: the corners hold the light at their points, so
+  // a linear blend of them misses the curve of the light between them. The
+  // renderer adds it back as a bump inside the element that is 0 on its
+  // edges, so the element shows all the light it took.
+  ORV_Color3 m_MeanExcess;
 };

@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "environment/ORV_Element.h"
 #include "environment/ORV_Environment.h"
 #include "environment/ORV_EnvironmentProgress.h"
 #include "environment/ORV_EnvironmentSettings.h"
@@ -58,6 +59,11 @@ ORV_Color3 ORV_Vertex::GetAdjustedExitance(bool adjust, bool raw) const {
 void ORV_Environment::ResetVertexExitance() {
   m_MaxIntensity = 0.0f;
   ForEachVertex(*this, [](ORV_Vertex& v) { v.m_Exitance.Black(); });
+  for (ORV_Instance* instance : m_Instances)
+    for (ORV_Patch* p : instance->m_Patches)
+      if (p)
+        for (ORV_Element* e : p->m_Elements)
+          if (e) e->m_MeanExcess.Black();
 }
 
 void ORV_Environment::FindMaxIntensity() {

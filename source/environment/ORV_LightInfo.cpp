@@ -1,5 +1,6 @@
 #include "environment/ORV_LightInfo.h"
 
+#include "environment/ORV_Element.h"
 #include "environment/ORV_Environment.h"
 #include "environment/ORV_Instance.h"
 #include "environment/ORV_Patch.h"
@@ -49,4 +50,24 @@ void Orv_RestoreLightInfo(ORV_Environment* env, const ORV_Color3* patchLight, co
   if (vertexLight)
     ForVertices(env, vertexCount < 0 ? env->NumVertices() : vertexCount,
                 [&](ORV_Vertex& v, int i) { v.m_Exitance = vertexLight[i]; });
+}
+
+void Orv_SaveElementExcess(const ORV_Environment* env, std::vector<ORV_Color3>& excess) {
+  excess.clear();
+  if (!env) return;
+  for (ORV_Instance* instance : env->m_Instances)
+    for (ORV_Patch* p : instance->m_Patches)
+      for (ORV_Element* e : p->m_Elements) excess.push_back(e ? e->m_MeanExcess : ORV_Color3());
+}
+
+void Orv_RestoreElementExcess(ORV_Environment* env, const std::vector<ORV_Color3>& excess) {
+  if (!env) return;
+  size_t i = 0;
+  for (ORV_Instance* instance : env->m_Instances)
+    for (ORV_Patch* p : instance->m_Patches)
+      for (ORV_Element* e : p->m_Elements) {
+        if (i >= excess.size()) return;
+        if (e) e->m_MeanExcess = excess[i];
+        ++i;
+      }
 }

@@ -11,6 +11,8 @@
 // structure, or vertices added by meshing after a save, never run past the
 // arrays: entities past the count keep their values.
 
+#include <vector>
+
 #include "foundation/ORV_Color3.h"
 
 class ORV_Environment;
@@ -20,3 +22,9 @@ void Orv_SaveLightInfo(const ORV_Environment* env, ORV_Color3* patchLight, ORV_C
                        int vertexCount = -1);
 void Orv_RestoreLightInfo(ORV_Environment* env, const ORV_Color3* patchLight, const ORV_Color3* vertexLight,
                           int patchCount = -1, int vertexCount = -1);
+
+// The same for every element's light above its corners (instances, patches,
+// elements in order): a shot undone must take that back as well.
+// Save fills excess, replacing what it held (reserve it to allocate nothing).
+void Orv_SaveElementExcess(const ORV_Environment* env, std::vector<ORV_Color3>& excess);
+void Orv_RestoreElementExcess(ORV_Environment* env, const std::vector<ORV_Color3>& excess);

@@ -21,6 +21,8 @@ bool HasCorners(const ORV_Element* e) { return e->m_Vertex[0] && e->m_Vertex[1] 
 void TakeLightFlags(ORV_Element& part, const ORV_Element& whole) {
   part.m_Lit = whole.m_Lit;
   part.m_Hidden = whole.m_Hidden;
+  // The parts' bumps together hold the whole's light above its corners.
+  part.m_MeanExcess = whole.m_MeanExcess;
 }
 
 bool UsesEndpoint(const ORV_Edge* edge, const ORV_Vertex* v) {
@@ -299,6 +301,8 @@ ORV_Element* ORV_Environment::RestoreBisected(ORV_Element* e) {
   // The merged element is lit where either half was, hidden where both were.
   g->m_Lit = e->m_Lit || f->m_Lit;
   g->m_Hidden = e->m_Hidden && f->m_Hidden;
+  const float halves = e->m_Area + f->m_Area;
+  if (halves > 0.0f) g->m_MeanExcess = (e->m_MeanExcess * e->m_Area + f->m_MeanExcess * f->m_Area) * (1.0f / halves);
 
   s->RemoveEdge(xm);
   --m_NumEdges;

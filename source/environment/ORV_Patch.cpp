@@ -126,18 +126,34 @@ const ORV_Element* ORV_Patch::GetBorderElement(const ORV_Vector3& p) const {
   return best;
 }
 
+namespace {
+
+// The light at barycentric b of a triangle with corners v: the corners'
+// blend, adjusted for output as a vertex's light is. Without gamma (which
+// bends the light before the blend) the element's bump is added: 60 times
+// its excess times b0 b1 b2, which is 0 on its edges and over its area
+// averages the excess, so the element shows the light it received.
+ORV_Color3 ElementLight(const ORV_Vertex* const* v, const ORV_Element* e, const ORV_Vector3& b) {
+  const ORV_ExitanceOutput output = Orv_GetExitanceOutput(v[0]->GetEnvironment());
+  if (output.settings.UseGamma || !e || e->m_MeanExcess == ORV_Color3())
+    return v[0]->GetAdjustedExitance(true, true) * b.x + v[1]->GetAdjustedExitance(true, true) * b.y +
+           v[2]->GetAdjustedExitance(true, true) * b.z;
+  const float bump = 60.0f * std::max(b.x, 0.0f) * std::max(b.y, 0.0f) * std::max(b.z, 0.0f);
+  ORV_Color3 c = v[0]->m_Exitance * b.x + v[1]->m_Exitance * b.y + v[2]->m_Exitance * b.z + e->m_MeanExcess * bump;
+  for (int k = 0; k < 3; ++k) c[k] = std::max(c[k], 0.0f);
+  return Orv_AdjustExitance(output, c, v[0]->m_Color, true, true);
+}
+
+}  // namespace
+
 ORV_Color3 ORV_Patch::GetSmoothRadiance(const ORV_Vector3& bc) const {
   const ORV_Vertex* const* p = m_Vertex;
   if (!p[0] || !p[1] || !p[2]) return {};
-  if (m_Elements.Count() <= 1)
-    return p[0]->GetAdjustedExitance(true, true) * bc.x + p[1]->GetAdjustedExitance(true, true) * bc.y +
-           p[2]->GetAdjustedExitance(true, true) * bc.z;
+  if (m_Elements.Count() <= 1) return ElementLight(p, m_Elements.Count() == 1 ? m_Elements[0] : nullptr, bc);
   const ORV_Vector3 point = p[0]->m_Position * bc.x + p[1]->m_Position * bc.y + p[2]->m_Position * bc.z;
   const ORV_Element* e = GetPatchElement(point);
   if (!e) e = GetBorderElement(point);
   if (!e || e->m_Patch != this || !e->m_Vertex[0] || !e->m_Vertex[1] || !e->m_Vertex[2]) return {};
   const ORV_Vertex* const* v = e->m_Vertex;
-  const ORV_Vector3 b = Orv_BaryCoords(v[0]->m_Position, v[1]->m_Position, v[2]->m_Position, point);
-  return v[0]->GetAdjustedExitance(true, true) * b.x + v[1]->GetAdjustedExitance(true, true) * b.y +
-         v[2]->GetAdjustedExitance(true, true) * b.z;
+  return ElementLight(v, e, Orv_BaryCoords(v[0]->m_Position, v[1]->m_Position, v[2]->m_Position, point));
 }

@@ -775,6 +775,8 @@ float ORV_HemicubeDistribution::HandOut(const ShooterShape& shape, ORV_Patch* sh
         for (ORV_Vertex* v : e->m_Vertex)
           if (v && v->m_ShotSlot >= 0) m_Gathers[static_cast<size_t>(v->m_ShotSlot)].weight += e->m_Area;
       }
+    if (m_State->m_ElementLight)
+      ForEachIndex(*pool, m_ElementShots.size(), 256, [&](size_t i) { AddMeanExcess(m_ElementShots[i], source); });
     ForEachIndex(*pool, m_SlotVertices.size(), 1024, [&](size_t i) {
       const Gather& gather = m_Gathers[i];
       if (gather.weight > 0.0 && m_SlotVertices[i])
@@ -947,7 +949,8 @@ void ORV_HemicubeDistribution::ReceiveElement(ElementShot& shot, const ShooterSh
   ORV_Color3 rho(0.0f, 0.0f, 0.0f);
   for (const ORV_Vertex* v : e->m_Vertex) rho += static_cast<ORV_Color3>(v->m_Color);
   rho *= 0.333f;
-  const ORV_Color3 received = source * static_cast<float>(shot.visible * mean);
+  shot.received = shot.visible * mean;
+  const ORV_Color3 received = source * static_cast<float>(shot.received);
   shot.captured = Power(received) * e->m_Area;
   shot.reflected = received * rho;
   if (shot.patch->m_Elements.Count() > 1) shot.reflected *= e->m_Area / shot.patch->m_Area;
@@ -984,6 +987,12 @@ float ORV_HemicubeDistribution::AddShots(ORV_ThreadPool& pool, ORV_Color3& unsen
     unsentPower += patchShot.patch->m_Unshot * patchShot.patch->m_Area;
   }
   return captured;
+}
+
+void ORV_HemicubeDistribution::AddMeanExcess(const ElementShot& shot, const ORV_Color3& source) const {
+  if (shot.state != 2) return;
+  const double excess = shot.received - shot.visible * (shot.corner[0] + shot.corner[1] + shot.corner[2]) / 3.0;
+  if (excess != 0.0) shot.element->m_MeanExcess += source * static_cast<float>(excess);
 }
 
 double ORV_HemicubeDistribution::MeanFactor(const ORV_Element* e, const ORV_Vector3& normal, const double corner[3],

@@ -168,6 +168,7 @@ class ORV_HemicubeDistribution : public ORV_DistributionMethod {
     int32_t slot[3] = {-1, -1, -1};
     float captured = 0.0f;
     ORV_Color3 reflected;
+    double received = 0.0;  // the factor of the light it takes, over its area
   };
   // A patch of the shot in environment order and its first element shot
   // (receiving patches only).
@@ -252,6 +253,9 @@ class ORV_HemicubeDistribution : public ORV_DistributionMethod {
   float AddShots(ORV_ThreadPool& pool, ORV_Color3& unsentPower);
   void ForgetVertexSlots();
 
+  // Adds to the element what the light it took exceeds the mean of its
+  // corners' shares of this shot (the vertex gathers).
+  void AddMeanExcess(const ElementShot& shot, const ORV_Color3& source) const;
   // The factor to the shooter at corner k of e, whose unit normal is normal.
   double CornerFactor(const ElementShot& shot, int k, const ShooterShape& shooter) const;
   // The mean over e of the factor to the shooter; corner holds the factors

@@ -534,6 +534,7 @@ namespace {
 struct RefinementBuffers {
   ORV_Color3* patchLight = nullptr;
   ORV_Color3* vertexLight = nullptr;
+  std::vector<ORV_Color3> elementExcess;
   uint8_t* marks = nullptr;
   int patches = 0, vertices = 0, elements = 0;
 
@@ -548,12 +549,18 @@ struct RefinementBuffers {
     patchLight = new (std::nothrow) ORV_Color3[patches > 0 ? patches : 1]();
     vertexLight = new (std::nothrow) ORV_Color3[vertices > 0 ? vertices : 1]();
     marks = new (std::nothrow) uint8_t[elements > 0 ? elements : 1]();
+    try {
+      elementExcess.reserve(static_cast<size_t>(elements > 0 ? elements : 1));
+    } catch (const std::bad_alloc&) {
+      return false;
+    }
     return patchLight && vertexLight && marks;
   }
   void FreeLight() {
     delete[] patchLight;
     delete[] vertexLight;
     patchLight = vertexLight = nullptr;
+    elementExcess = {};
   }
 };
 
@@ -632,6 +639,7 @@ bool ORV_ProgressiveRadiosity::Step() {
         return false;
       }
       Orv_SaveLightInfo(env, buffers.patchLight, buffers.vertexLight, buffers.patches, buffers.vertices);
+      Orv_SaveElementExcess(env, buffers.elementExcess);
     }
 
     if (m_Distributor) {
@@ -649,6 +657,7 @@ bool ORV_ProgressiveRadiosity::Step() {
     {
       ORV_Lock lock(system->m_EnvironmentLock);
       Orv_RestoreLightInfo(env, buffers.patchLight, buffers.vertexLight, buffers.patches, buffers.vertices);
+      Orv_RestoreElementExcess(env, buffers.elementExcess);
       buffers.FreeLight();
       SubdivideMarked(*env, buffers);
       Status("Fixing Mesh...");

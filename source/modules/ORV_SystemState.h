@@ -100,6 +100,11 @@ class ORV_SystemState {
   // touching or cutting a surface) in the initial meshing; 0 leaves the
   // meshing to its passes. A setting of the program's run, not stored.
   int32_t m_ContactLevels = 0;
+  // Whether each shot also keeps, per element, how far the light it took
+  // exceeds its corners' blend, for the renderer to show (ORV_Element::
+  // m_MeanExcess). Solution files hold the corners only: a stored solution
+  // renders without it. A setting of the program's run, not stored.
+  bool m_ElementLight = false;
   bool m_UseMinSubs = false;
   int32_t m_MinSubdivisions = 1;
   bool m_UseMaxArea = false;

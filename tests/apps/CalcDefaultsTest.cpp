@@ -2,7 +2,8 @@
 // stop at 94% of the light sent within 2000 steps, meshing into elements of
 // a sixth of the patch area without adaptive refinement and once more along
 // contact lines, the ambient term on for the commands that write light, the
-// hemicube at 80 pixels; and the user's settings over them.
+// hemicube at 80 pixels, the element light off; and the user's settings over
+// them.
 
 #include <gtest/gtest.h>
 
@@ -27,6 +28,7 @@ TEST(CalcDefaultsTest, TheProgramsDefaultsApplyUnlessTheUserSetsOtherwise) {
   EXPECT_EQ(system.m_DoMeshing, ORV_APP_DEFAULT_MESHING);
   EXPECT_EQ(system.m_DoAdaptiveMeshing, ORV_APP_DEFAULT_ADAPTIVE);
   EXPECT_EQ(system.m_ContactLevels, ORV_APP_DEFAULT_CONTACT_LEVELS);
+  EXPECT_FALSE(system.m_ElementLight);
   EXPECT_FALSE(system.m_UseMaxArea);  // no scene divided yet
   EXPECT_TRUE(system.m_UseAmbience);
   EXPECT_EQ(Orv_GetHemicubeModule()->m_Resolution, ORV_APP_DEFAULT_HEMICUBE_RESOLUTION);
@@ -45,16 +47,20 @@ TEST(CalcDefaultsTest, TheProgramsDefaultsApplyUnlessTheUserSetsOtherwise) {
   chosen.meshing = false;
   chosen.adaptive = true;
   chosen.contactLevels = 0;
+  chosen.elementLight = true;
   session.ApplyProgramDefaults(true);
   ASSERT_TRUE(session.ApplySettings(chosen, error)) << error;
   EXPECT_EQ(system.m_MaxSteps, 50);
   EXPECT_FALSE(system.m_DoMeshing);
   EXPECT_TRUE(system.m_DoAdaptiveMeshing);
   EXPECT_EQ(system.m_ContactLevels, 0);
+  EXPECT_TRUE(system.m_ElementLight);
   EXPECT_NEAR(system.m_StopConvergence, 0.1f, 1e-6f);
   EXPECT_FALSE(system.m_UseAmbience);
   EXPECT_EQ(Orv_GetHemicubeModule()->m_Resolution, 320);
   Orv_GetHemicubeModule()->SetResolution(ORV_HEMICUBE_DEFAULTRESOLUTION);
+  session.ApplyProgramDefaults(true);
+  EXPECT_FALSE(system.m_ElementLight);
 }
 
 TEST(CalcDefaultsTest, MeshingMakesElementsOfASixthOfThePatchAreaUnlessToldASize) {

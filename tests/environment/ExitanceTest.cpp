@@ -92,6 +92,40 @@ TEST_F(PlainOutput, SmoothRadianceOfASingleElementPatchBlendsTheCorners) {
   EXPECT_EQ(p->GetSmoothRadiance(ORV_CENTERBC), ORV_Color3(0.333f, 0.334f, 0.333f));
 }
 
+// An element's excess shows inside it as a bump that is 0 on its edges and
+// averages the excess; never below black, and not under gamma (which bends
+// the corners' light before the blend).
+TEST_F(PlainOutput, SmoothRadianceAddsTheElementsExcessInsideIt) {
+  ORV_Instance* instance = AddInstance(*env, GridMesh(1, 1));
+  ORV_Patch* p = instance->m_Patches[0];
+  ORV_Element* e = p->m_Elements[0];
+  for (int k = 0; k < 3; ++k) p->m_Vertex[k]->m_Exitance = ORV_Color3(1.0f + static_cast<float>(k), 2.0f, 1.0f);
+  e->m_MeanExcess = ORV_Color3(0.5f, -0.25f, -3.0f);
+  const int n = 200;
+  const float side = static_cast<float>(n);
+  ORV_Color3 sum;
+  int samples = 0;
+  for (int i = 0; i < n; ++i)
+    for (int j = 0; i + j < n; ++j) {
+      const float x = static_cast<float>(i), y = static_cast<float>(j);
+      const ORV_Vector3 bc((x + 1.0f / 3.0f) / side, (y + 1.0f / 3.0f) / side, 1.0f - (x + y + 2.0f / 3.0f) / side);
+      const ORV_Color3 c = p->GetSmoothRadiance(bc);
+      EXPECT_GE(c.b, 0.0f);
+      sum += c;
+      ++samples;
+    }
+  sum *= 1.0f / static_cast<float>(samples);
+  EXPECT_NEAR(sum.r, 2.0f + 0.5f, 5e-3f);
+  EXPECT_NEAR(sum.g, 2.0f - 0.25f, 5e-3f);
+  EXPECT_GT(sum.b, 0.0f);  // the bump would go below black: it is cut there
+  EXPECT_EQ(p->GetSmoothRadiance(ORV_Vector3(0.5f, 0.5f, 0.0f)), ORV_Color3(1.5f, 2.0f, 1.0f));
+  system.m_UseGamma = true;
+  system.m_Gamma = 1.0f;
+  EXPECT_TRUE(ExpectNear(p->GetSmoothRadiance(ORV_CENTERBC), ORV_Color3(2.0f, 2.0f, 1.0f), 2e-3f));
+  env->ResetVertexExitance();
+  EXPECT_EQ(e->m_MeanExcess, ORV_Color3());
+}
+
 TEST_F(PlainOutput, SmoothRadianceIsExactAtVerticesAndBlackOutsideARefinedPatch) {
   ORV_Instance* instance = AddInstance(*env, GridMesh(2, 2));
   std::mt19937 random(7);
@@ -248,7 +282,8 @@ TEST(ExitanceTest, SavedLightInfoRestoresExactly) {
   ScatterExitance(env, 3);
   int k = 0;
   for (ORV_Instance* instance : env.m_Instances)
-    for (ORV_Patch* p : instance->m_Patches) p->m_Unshot = ORV_Color3(k * 0.1f, 1.0f / (k + 1), 3.0f), ++k;
+    for (ORV_Patch* p : instance->m_Patches)
+      p->m_Unshot = ORV_Color3(static_cast<float>(k) * 0.1f, 1.0f / static_cast<float>(k + 1), 3.0f), ++k;
   std::vector<ORV_Color3> patches(env.NumPatches()), vertices(env.NumVertices());
   Orv_SaveLightInfo(&env, patches.data(), vertices.data());
   std::vector<ORV_Color3> before = vertices;

@@ -10,6 +10,8 @@
 #include <map>
 #include <tuple>
 
+#include "environment/ORV_Element.h"
+#include "foundation/ORV_PackedColor.h"
 #include "platform/Orv_Rand.h"
 #include "system/ORV_RenderSeed.h"
 #include "tests/modules/HemicubeTestUtil.h"
@@ -39,6 +41,71 @@ TEST(SolverEnergy, EachShotInAClosedBoxHandsOnRhoTimesItsPower) {
     scene.solver.ChooseShooter();
   }
   EXPECT_EQ(scene.hemicube.m_Shots, 40);
+}
+
+// A closed box lit by a lamp in the middle of its ceiling: whatever was shot
+// and whatever is still to be shot, the light the walls show (corners blended
+// over each element, plus its excess) is all the lamp sent, bounces included:
+// incident light + unsent power / (1 - rho) = emitted power / (1 - rho).
+// The corners hold the light at their points, and their blend misses the
+// curve between them: 3.7% too little on the coarse mesh, 0.5% on the fine.
+TEST(SolverEnergy, AClosedBoxShowsAllTheLightItsLampSends) {
+  const struct {
+    int cells, subdivisions;
+    float rho;
+    bool elementLight;
+    double low, high;
+  } cases[] = {{4, 0, 0.5f, false, 0.95, 0.98},
+               {4, 0, 0.5f, true, 0.998, 1.002},
+               {4, 1, 0.73f, false, 0.99, 0.997},
+               {4, 1, 0.73f, true, 0.998, 1.002}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(testing::Message() << c.cells << " cells, " << c.subdivisions << " subdivisions, rho " << c.rho
+                                    << (c.elementLight ? ", element light" : ""));
+    SolverScene scene;
+    scene.system.m_ElementLight = c.elementLight;
+    const int cells[6] = {c.cells, c.cells, c.cells, c.cells, c.cells, c.cells};
+    std::vector<ORV_Instance*> walls = BuildBox(scene.Env(), cells, c.rho);
+    for (int round = 0; round < c.subdivisions; ++round) {
+      for (ORV_Instance* wall : walls)
+        for (int j = 0; j < wall->m_Patches.Count(); ++j) {
+          const std::vector<ORV_Element*> elements(wall->m_Patches[j]->m_Elements.begin(),
+                                                   wall->m_Patches[j]->m_Elements.end());
+          for (ORV_Element* e : elements) scene.Env().SubdivideElement(j, e);
+        }
+      scene.Env().FixMeshing();
+    }
+    double emitted = 0.0;
+    for (ORV_Instance* wall : walls)
+      for (ORV_Patch* p : wall->m_Patches) p->m_Reflectance = Orv_PackColor(ORV_Color3(c.rho, c.rho, c.rho));
+    for (ORV_Patch* p : walls[0]->m_Patches) {
+      const ORV_Vector3 m =
+          (p->m_Vertex[0]->m_Position + p->m_Vertex[1]->m_Position + p->m_Vertex[2]->m_Position) * (1.0f / 3.0f);
+      if (std::fabs(m.x) > 0.5f || std::fabs(m.y) > 0.5f) continue;
+      p->m_Unshot = ORV_Color3(1.0f, 1.0f, 1.0f);
+      p->m_State |= ORV_PATCH_DIRECTSOURCE;
+      emitted += p->m_Area;
+    }
+    ASSERT_TRUE(scene.Open());
+    scene.system.m_MaxSteps = 100000;
+    scene.system.m_StopConvergence = 0.01f;
+    Orv_SRand(ORV_RENDER_SEED);
+    scene.solver.Run();
+    const double rho = EffectiveReflectance(walls[0]);
+    double shown = 0.0, unsent = 0.0;
+    for (ORV_Instance* wall : walls)
+      for (ORV_Patch* p : wall->m_Patches) {
+        unsent += p->m_Unshot.r * p->m_Area;
+        for (ORV_Element* e : p->m_Elements) {
+          const double corners =
+              e->m_Vertex[0]->m_Exitance.r + e->m_Vertex[1]->m_Exitance.r + e->m_Vertex[2]->m_Exitance.r;
+          shown += e->m_Area * (corners / 3.0 + e->m_MeanExcess.r);
+        }
+      }
+    const double balance = (shown + unsent / (1.0 - rho)) * (1.0 - rho) / emitted;
+    EXPECT_GT(balance, c.low);
+    EXPECT_LT(balance, c.high);
+  }
 }
 
 // Closed spheres of latitude bands: slivers at the poles beside wide
