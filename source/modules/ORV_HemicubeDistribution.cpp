@@ -65,6 +65,9 @@ bool IsLit(const ORV_Element* e) { return HasCorners(e) && e->m_Lit && !e->m_Hid
 // light (not its own emission), and some of its elements have received
 // none (a floor patch reaching under a block, or in a shadow no shot has
 // reached yet), so its energy lies on the others.
+// The most lit elements a shooter sends from one by one.
+constexpr std::ptrdiff_t kMaxShootingParts = 8;
+
 bool ShootsFromLitPart(const ORV_Patch* p) {
   if ((p->m_State & ORV_PATCH_DIRECTSOURCE) || p->m_Elements.Count() < 2) return false;
   bool lit = false, unlit = false;
@@ -719,7 +722,11 @@ std::vector<ORV_HemicubeDistribution::ShootingPart> ORV_HemicubeDistribution::Sh
   const ORV_Vector3 eye = ShootingEye(shooter);
   const ORV_Vector3 facing = PatchNormal(shooter);
   std::vector<ShootingPart> parts;
-  if (!ShootsFromLitPart(shooter)) {
+  // Each part is a hand-out over every receiver: beyond a few lit elements
+  // (a finely meshed patch) the whole patch sends, from the lit part's eye,
+  // so that the shot's cost does not grow with the patch's elements.
+  const auto lit = std::count_if(shooter->m_Elements.begin(), shooter->m_Elements.end(), IsLit);
+  if (!ShootsFromLitPart(shooter) || lit > kMaxShootingParts) {
     const ORV_Vector3 corner[3] = {shooter->m_Vertex[0]->m_Position, shooter->m_Vertex[1]->m_Position,
                                    shooter->m_Vertex[2]->m_Position};
     parts.push_back({MakeShape(corner, facing, eye, shooter->m_Area), 1.0f});
@@ -727,15 +734,15 @@ std::vector<ORV_HemicubeDistribution::ShootingPart> ORV_HemicubeDistribution::Sh
   }
   // The patch's energy came in on its lit elements only: they send it all,
   // at the patch's exitance times its area over theirs.
-  float lit = 0.0f;
+  float litArea = 0.0f;
   for (const ORV_Element* e : shooter->m_Elements)
     if (IsLit(e)) {
       const ORV_Vector3 corner[3] = {e->m_Vertex[0]->m_Position, e->m_Vertex[1]->m_Position,
                                      e->m_Vertex[2]->m_Position};
       parts.push_back({MakeShape(corner, facing, eye, e->m_Area), 1.0f});
-      lit += e->m_Area;
+      litArea += e->m_Area;
     }
-  for (ShootingPart& part : parts) part.scale = shooter->m_Area / lit;
+  for (ShootingPart& part : parts) part.scale = shooter->m_Area / litArea;
   return parts;
 }
 float ORV_HemicubeDistribution::HandOut(const ShooterShape& shape, ORV_Patch* shooter, const ORV_Color3& source,
