@@ -1,5 +1,7 @@
 #include "platform/ORV_Thread.h"
 
+#include <pthread.h>
+#include <sched.h>
 #include <sys/resource.h>
 #include <unistd.h>
 
@@ -19,10 +21,13 @@ void ORV_Thread::Join() {
 }
 
 void Orv_SetBackgroundPriority() {
-  // On Linux the nice value is per thread: the highest for this thread
-  // alone. The calculation's threads wait at every part's end for the
-  // slowest one, so a slice taken from any of them costs the whole step;
-  // at 19 the thread still gets a little time on a busy machine (the idle
-  // policy would let it starve, and a window waiting for its drawing hang).
+  // On Linux the nice value and the policy are per thread: this thread
+  // alone takes the idle policy (the scheduler's lowest weight, below that
+  // of nice 19) and the highest nice value. The calculation's threads wait
+  // at every part's end for the slowest one, so a slice taken from any of
+  // them costs the whole step; the idle policy still gives the thread its
+  // share of a busy machine, only a smaller one, so a drawing always ends.
   setpriority(PRIO_PROCESS, static_cast<id_t>(gettid()), 19);
+  sched_param param{};
+  pthread_setschedparam(pthread_self(), SCHED_IDLE, &param);
 }

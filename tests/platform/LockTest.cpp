@@ -1,4 +1,6 @@
 #include <gtest/gtest.h>
+#include <pthread.h>
+#include <sched.h>
 #include <sys/resource.h>
 #include <unistd.h>
 
@@ -49,16 +51,25 @@ TEST(OrvThread, RunsOnceAtATimeAndReportsRunning) {
 
 TEST(OrvThread, BackgroundPriorityIsTheLowestAndOnlyTheCallingThreads) {
   const auto niceOfThisThread = [] { return getpriority(PRIO_PROCESS, static_cast<id_t>(gettid())); };
-  const int before = niceOfThisThread();
-  int inside = 0;
+  const auto policyOfThisThread = [] {
+    int policy = -1;
+    sched_param param{};
+    pthread_getschedparam(pthread_self(), &policy, &param);
+    return policy;
+  };
+  const int before = niceOfThisThread(), policyBefore = policyOfThisThread();
+  int inside = 0, policyInside = -1;
   ORV_Thread thread;
   ASSERT_TRUE(thread.Start([&] {
     Orv_SetBackgroundPriority();
     inside = niceOfThisThread();
+    policyInside = policyOfThisThread();
   }));
   thread.Join();
   EXPECT_EQ(inside, 19);
+  EXPECT_EQ(policyInside, SCHED_IDLE);
   EXPECT_EQ(niceOfThisThread(), before);
+  EXPECT_EQ(policyOfThisThread(), policyBefore);
 }
 
 TEST(OrvClock, CountsMillisecondsMonotonically) {
