@@ -8,6 +8,7 @@
 #include <QListWidget>
 #include <QMenuBar>
 #include <QMessageBox>
+#include <QPointer>
 #include <QSplitter>
 #include <QStatusBar>
 #include <QTimer>
@@ -20,6 +21,7 @@
 #include "host/INode.h"
 #include "host/Interface.h"
 #include "host/Notify.h"
+#include "interface/ORV_SystemPanels.h"
 #include "platform/Orv_QtCommandPanel.h"
 #include "platform/Orv_QtDialog.h"
 
@@ -164,8 +166,14 @@ bool ORV_GuiMainWindow::Run(const char* what, bool quietly, const std::function<
   // of a window that holds an OpenGL view costs a full composition of it.
   centralWidget()->setUpdatesEnabled(false);
   centralWidget()->setEnabled(false);
+  // The floating System Controls panel, when it is open, rests too: its
+  // buttons reach the same system.
+  const ORV_DialogPage* page = Orv_GetSystemPanels().GetSystemControls().GetPage();
+  const QPointer<QWidget> floating = page ? Orv_QtWidget(page->Handle()) : nullptr;
+  if (floating) floating->setEnabled(false);
   std::string error;
   const bool ok = command(error);
+  if (floating) floating->setEnabled(true);
   centralWidget()->setEnabled(true);
   centralWidget()->setUpdatesEnabled(true);
   for (QAction* action : m_Commands) action->setEnabled(true);

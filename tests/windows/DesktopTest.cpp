@@ -333,8 +333,15 @@ TEST_F(DesktopTest, StopAndTheCloseBoxEndACalculationAndTheNextOneRuns) {
 TEST_F(DesktopTest, CommandsWaitWhileACalculationRuns) {
   ORV_GuiMainWindow& window = Window();
   ASSERT_TRUE(window.SelectLight(true));
+  // The floating System Controls panel reaches the same system.
+  ORV_SystemControls& controls = Orv_GetSystemPanels().GetSystemControls();
+  controls.Setup();
+  controls.Show(1);
+  ASSERT_NE(controls.GetPage(), nullptr);
+  QWidget* floating = Orv_QtWidget(controls.GetPage()->Handle());
+  ASSERT_NE(floating, nullptr);
   std::string during;
-  bool tried = false, panelsTakeInput = true, menusTakeInput = true;
+  bool tried = false, panelsTakeInput = true, menusTakeInput = true, floatingTakesInput = true;
   QTimer timer;
   timer.setInterval(0);
   QObject::connect(&timer, &QTimer::timeout, [&] {
@@ -344,6 +351,7 @@ TEST_F(DesktopTest, CommandsWaitWhileACalculationRuns) {
     if (!m_Desktop->Render(error) && !m_Desktop->Open("", error)) during = error;
     panelsTakeInput = window.CommandPanel().Widget()->isEnabled();
     menusTakeInput = window.RedoAction()->isEnabled() || window.SceneList()->isEnabled();
+    floatingTakesInput = floating->isEnabled();
   });
   timer.start();
   ASSERT_TRUE(window.Calculate(true));
@@ -351,8 +359,11 @@ TEST_F(DesktopTest, CommandsWaitWhileACalculationRuns) {
   EXPECT_NE(during.find("running"), std::string::npos) << during;
   EXPECT_FALSE(panelsTakeInput) << "a rollup's Reset All must wait for the calculation";
   EXPECT_FALSE(menusTakeInput);
+  EXPECT_FALSE(floatingTakesInput) << "the floating panel's Reset All must wait too";
   EXPECT_FALSE(m_Desktop->Busy());
   EXPECT_TRUE(window.CommandPanel().Widget()->isEnabled());
+  EXPECT_TRUE(floating->isEnabled());
+  controls.Finish();
 }
 
 }  // namespace
