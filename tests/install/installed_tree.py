@@ -61,13 +61,16 @@ def install(build, _source, work):
     os.makedirs(work)
     run(["cmake", "--install", build, "--prefix", os.path.join(work, "prefix")], work)
     prefix = os.path.join(work, "prefix")
-    for path in ["bin/orvane", "lib/liborvane.so", "lib/orvane/plugins/OrvTools.so", "include/orvane/system/ORV_System.h",
+    # Every folder the README's table of the installed tree names.
+    for path in ["bin/orvane", "bin/orvane-preview", "bin/orvane-pack", "bin/orvane-setup", "lib/liborvane.so",
+                 "lib/orvane/plugins/OrvTools.so", "include/orvane/system/ORV_System.h",
                  "include/orvane/host/Interface.h", "include/orvane/platform/Orv_Rand.h",
                  "lib/cmake/Orvane/OrvaneConfig.cmake", "lib/cmake/Orvane/OrvaneConfigVersion.cmake",
                  "share/orvane/orvane.cfg", "share/orvane/orvane-macros.json", "share/orvane/readme.txt",
                  "share/orvane/license.txt", "share/orvane/tutorials/cornell-box.orvscene",
                  "share/applications/orvane.desktop", "share/icons/hicolor/48x48/apps/orvane.png",
-                 "share/icons/hicolor/256x256/apps/orvane.png"]:
+                 "share/icons/hicolor/128x128/apps/orvane.png", "share/icons/hicolor/256x256/apps/orvane.png",
+                 "share/orvane/setup.dat", "share/doc/orvane/copyright"]:
         expect(os.path.isfile(os.path.join(prefix, path)), f"the installed tree lacks {path}")
     expect(glob.glob(os.path.join(prefix, "lib/python3/dist-packages/orvane*.so")), "the tree lacks the Python module")
 
